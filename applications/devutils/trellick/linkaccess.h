@@ -1,0 +1,21 @@
+// Reaching link files: as a stream, as a loaded shell link object, saving,
+// removing and adding data blocks and changing link flags through the object.
+#pragma once
+
+#include "platform/shellinterfaces.h"
+
+HRESULT Open(const WCHAR* path, IStream** stream, IShellLinkW** link, unsigned int mode);
+HRESULT Save(IShellLinkW* link, const WCHAR* path);
+HRESULT RemoveDatablock(IShellLinkW* link, unsigned int signature, unsigned int clear, unsigned int set);
+
+template <class Record>
+HRESULT AddDataBlock(IShellLinkW* link, Record& record)
+{
+    IShellLinkDataList* dataList = nullptr;
+    HRESULT result = link->QueryInterface(IID_IShellLinkDataList, reinterpret_cast<void**>(&dataList));
+    if (FAILED(result))
+        return result;
+    result = dataList->AddDataBlock(&record);
+    dataList->Release();
+    return result;
+}

@@ -1,0 +1,32 @@
+// The names of link flags and data blocks, and the parsing of numbers.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/kernel32.h"
+
+struct NumberName {
+    unsigned int Value;
+    const char* Name;
+};
+
+extern const NumberName DataBlockNames[7];
+extern const NumberName LinkFlagNames[28];
+
+// The 32-bit value of the number the text begins with (decimal, 0x hex, 0 octal,
+// signed values as their bit pattern); 0 when it begins with none.
+unsigned int StrToNum(const WCHAR* text);
+
+// The value of the row whose name equals the text without regard to case, else
+// the number the text begins with.
+template <class Row, std::size_t Count>
+unsigned int MapToNumber(const WCHAR* text, const Row (&table)[Count])
+{
+    char narrow[200];
+    WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    narrow[199] = 0;
+    for (const Row& row : table)
+        if (lstrcmpiA(narrow, row.Name) == 0)
+            return row.Value;
+    return StrToNum(text);
+}

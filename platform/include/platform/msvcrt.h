@@ -1,0 +1,21 @@
+// The runtime library's wide routines, with the platform's rules.
+#pragma once
+
+#include <cstdarg>
+
+#include "platform/types.h"
+
+// Formatted print of a wide format to standard output, written as UTF-8.
+// %hs narrow (ANSI) text, %s and %ls wide text, %hc and %lc characters,
+// flags, width, precision and '*'; %#x gives no prefix to zero.
+int wprintf(const WCHAR* format, ...);
+int vwprintf(const WCHAR* format, va_list args);
+// The same rules, into a buffer of `capacity` characters (always terminated
+// when capacity > 0); returns the characters written, or -1 when cut.
+int vswprintf_s(WCHAR* buffer, SIZE_T capacity, const WCHAR* format, va_list args);
+// Writes what wprintf has buffered to standard output.
+void FlushStandardOutput();
+
+long wcstol(const WCHAR* text, WCHAR** end, int base);
+unsigned long wcstoul(const WCHAR* text, WCHAR** end, int base);
+SIZE_T wcslen(const WCHAR* text);

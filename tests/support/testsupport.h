@@ -1,0 +1,90 @@
+// Helpers shared by the test programs: temporary folders, files, running the
+// real binaries, calling the program in-process, and the corpus of real links.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<unsigned char>;
+
+// A fresh folder that is removed with everything in it at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+Bytes ReadBytes(const fs::path& file);
+void WriteBytes(const fs::path& file, const Bytes& bytes);
+std::string ReadText(const fs::path& file);
+
+std::u16string U16(const std::string& utf8);
+std::string U8(const std::u16string& utf16);
+
+struct RunResult {
+    int exitCode;  // the process's exit status, or -signal when a signal ended it
+    std::string out;
+    std::string err;
+};
+// Runs a program with no standard input and captures both outputs.
+RunResult Run(const std::vector<std::string>& argv);
+// Runs the built trellick with these arguments.
+RunResult RunTrellick(const std::vector<std::string>& args);
+std::string TrellickBinary();
+std::string MervaneLibrary();
+
+// Calls wmain in-process with "trellick" and these arguments; returns the full
+// 32-bit result and what was printed on standard output.
+struct CallResult {
+    int result;
+    std::string out;
+};
+CallResult CallWmain(const std::vector<std::string>& args);
+// Runs `body` with standard output captured (the program's own buffer included).
+std::string CaptureStdout(const std::function<void()>& body);
+
+// The corpus of real link files beside the project, when it is there.
+fs::path CorpusDir();
+bool HaveCorpus();
+std::vector<fs::path> CorpusFiles();  // every data file, sorted; not README.md or LICENSE
+// Files of the corpus that the link object loads (those that are link files).
+#define REQUIRE_CORPUS()                                                                \
+    do {                                                                                \
+        if (!::testsupport::HaveCorpus())                                               \
+            GTEST_SKIP() << "skipped: the corpus " << ::testsupport::CorpusDir()        \
+                         << " is absent (it is beside the project in CI)";              \
+    } while (0)
+
+// The independent reader of link files (lnkinfo), when installed.
+std::string LnkinfoProgram();
+#define REQUIRE_LNKINFO()                                                               \
+    do {                                                                                \
+        if (::testsupport::LnkinfoProgram().empty())                                    \
+            GTEST_SKIP() << "skipped: lnkinfo is not installed (liblnk-utils)";         \
+    } while (0)
+
+// Folder of small fixture files kept with the tests.
+fs::path FixturesDir();
+
+// Little-endian builders for byte-made fixtures.
+void PutU16(Bytes& bytes, unsigned value);
+void PutU32(Bytes& bytes, unsigned long value);
+void PutText(Bytes& bytes, const std::string& text, bool terminate = true);
+
+}  // namespace testsupport
