@@ -6,3 +6,7 @@
 int wmain(int argc, WCHAR** argv);
 int ErrMsg(int code);
 HRESULT RemoveDatablockCommand(const WCHAR* path, unsigned int count, WCHAR** names);
+
+// The process exit status for wmain's result: its low 8 bits, except that a
+// nonzero result whose low 8 bits are 0 gives 1, so a failure never exits 0.
+int ExitStatus(int result);

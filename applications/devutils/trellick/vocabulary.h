@@ -22,8 +22,9 @@ unsigned int StrToNum(const WCHAR* text);
 template <class Row, std::size_t Count>
 unsigned int MapToNumber(const WCHAR* text, const Row (&table)[Count])
 {
-    char narrow[200];
-    WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    // Zeroed first: a conversion that fails part-way must not leave bytes unset.
+    char narrow[200] = {};
+    WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, static_cast<int>(sizeof narrow), nullptr, nullptr);
     narrow[199] = 0;
     for (const Row& row : table)
         if (lstrcmpiA(narrow, row.Name) == 0)
