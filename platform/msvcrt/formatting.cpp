@@ -1,0 +1,420 @@
+// A wide format with the Microsoft runtime's rules: %s and %c take wide text
+// unless h says narrow (%S and %C the other way round), narrow text is
+// Windows-1252, a plain or l-sized integer is 32 bits, and the alternate hex
+// form gives no prefix to zero.
+
+#include "formatting.h"
+
+#include <climits>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include "platform/windows1252.h"
+
+namespace {
+
+enum class Size { Default, Char, Short, Long, Int32, Int64, PointerSized };
+
+struct Directive {
+    bool left = false;
+    bool plus = false;
+    bool space = false;
+    bool alternate = false;
+    bool zero = false;
+    int width = 0;
+    int precision = -1;  // -1 when none was given
+    Size size = Size::Default;
+    bool wideSized = false;   // l or w: wide text
+    bool narrowSized = false; // h: narrow text
+};
+
+bool IsDigit(WCHAR unit) { return unit >= u'0' && unit <= u'9'; }
+
+class Formatter {
+public:
+    Formatter(WideSink& sink, va_list* args) : sink_(sink), args_(args) {}
+
+    int Run(const WCHAR* format)
+    {
+        const WCHAR* cursor = format;
+        while (*cursor != 0 && !stopped_) {
+            if (*cursor != u'%') {
+                Emit(*cursor++);
+                continue;
+            }
+            cursor = Convert(cursor);
+        }
+        return stopped_ ? -1 : count_;
+    }
+
+private:
+    void Emit(WCHAR unit)
+    {
+        if (stopped_)
+            return;
+        if (count_ == INT_MAX || !sink_.Put(unit)) {
+            stopped_ = true;
+            return;
+        }
+        ++count_;
+    }
+    void Repeat(WCHAR unit, long long times)
+    {
+        for (long long index = 0; index < times && !stopped_; ++index)
+            Emit(unit);
+    }
+
+    // A width or a precision: digits (saturating) or '*' from the arguments.
+    int ReadCount(const WCHAR*& cursor)
+    {
+        if (*cursor == u'*') {
+            ++cursor;
+            return va_arg(*args_, int);
+        }
+        int value = 0;
+        for (; IsDigit(*cursor); ++cursor)
+            value = value > (INT_MAX - 9) / 10 ? INT_MAX : value * 10 + (*cursor - u'0');
+        return value;
+    }
+
+    // Handles the directive at `start` (a '%'); returns where the text goes on.
+    const WCHAR* Convert(const WCHAR* start)
+    {
+        const WCHAR* cursor = start + 1;
+        Directive directive;
+        for (;; ++cursor) {
+            if (*cursor == u'-')
+                directive.left = true;
+            else if (*cursor == u'+')
+                directive.plus = true;
+            else if (*cursor == u' ')
+                directive.space = true;
+            else if (*cursor == u'#')
+                directive.alternate = true;
+            else if (*cursor == u'0')
+                directive.zero = true;
+            else
+                break;
+        }
+        int width = ReadCount(cursor);
+        if (width < 0) {
+            directive.left = true;
+            width = width == INT_MIN ? INT_MAX : -width;
+        }
+        directive.width = width;
+        if (*cursor == u'.') {
+            ++cursor;
+            int precision = ReadCount(cursor);
+            directive.precision = precision < 0 ? -1 : precision;
+        }
+        ReadSize(cursor, directive);
+
+        WCHAR conversion = *cursor;
+        switch (conversion) {
+        case u'%':
+            Emit(u'%');
+            break;
+        case u'd':
+        case u'i':
+            FormatSigned(directive);
+            break;
+        case u'u':
+        case u'o':
+        case u'x':
+        case u'X':
+            FormatUnsigned(directive, conversion);
+            break;
+        case u'p':
+            FormatPointer(directive);
+            break;
+        case u's':
+            FormatString(directive, directive.narrowSized);
+            break;
+        case u'S':
+            FormatString(directive, !directive.wideSized);
+            break;
+        case u'c':
+            FormatCharacter(directive, directive.narrowSized);
+            break;
+        case u'C':
+            FormatCharacter(directive, !directive.wideSized);
+            break;
+        case u'e':
+        case u'E':
+        case u'f':
+        case u'F':
+        case u'g':
+        case u'G':
+        case u'a':
+        case u'A':
+            FormatFloating(directive, conversion);
+            break;
+        default:
+            // Not a conversion (or the format ends inside the directive): the
+            // text stands as written and takes no argument.
+            for (const WCHAR* literal = start; literal != cursor; ++literal)
+                Emit(*literal);
+            return cursor;
+        }
+        return cursor + 1;
+    }
+
+    static void ReadSize(const WCHAR*& cursor, Directive& directive)
+    {
+        switch (*cursor) {
+        case u'h':
+            ++cursor;
+            directive.narrowSized = true;
+            directive.size = Size::Short;
+            if (*cursor == u'h') {
+                ++cursor;
+                directive.size = Size::Char;
+            }
+            break;
+        case u'l':
+            ++cursor;
+            directive.wideSized = true;
+            directive.size = Size::Long;
+            if (*cursor == u'l') {
+                ++cursor;
+                directive.size = Size::Int64;
+            }
+            break;
+        case u'w':
+            ++cursor;
+            directive.wideSized = true;
+            break;
+        case u'L':
+        case u'j':
+            ++cursor;
+            directive.size = Size::Int64;
+            break;
+        case u'z':
+        case u't':
+            ++cursor;
+            directive.size = Size::PointerSized;
+            break;
+        case u'I':
+            ++cursor;
+            if (cursor[0] == u'6' && cursor[1] == u'4') {
+                cursor += 2;
+                directive.size = Size::Int64;
+            } else if (cursor[0] == u'3' && cursor[1] == u'2') {
+                cursor += 2;
+                directive.size = Size::Int32;
+            } else {
+                directive.size = Size::PointerSized;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    long long ReadSigned(Size size)
+    {
+        switch (size) {
+        case Size::Char:
+            return static_cast<signed char>(va_arg(*args_, int));
+        case Size::Short:
+            return static_cast<short>(va_arg(*args_, int));
+        case Size::Int64:
+            return va_arg(*args_, long long);
+        case Size::PointerSized:
+            return va_arg(*args_, std::ptrdiff_t);
+        default:
+            return va_arg(*args_, int);
+        }
+    }
+    unsigned long long ReadUnsigned(Size size)
+    {
+        switch (size) {
+        case Size::Char:
+            return static_cast<unsigned char>(va_arg(*args_, unsigned int));
+        case Size::Short:
+            return static_cast<unsigned short>(va_arg(*args_, unsigned int));
+        case Size::Int64:
+            return va_arg(*args_, unsigned long long);
+        case Size::PointerSized:
+            return va_arg(*args_, std::size_t);
+        default:
+            return va_arg(*args_, unsigned int);
+        }
+    }
+
+    void FormatSigned(const Directive& directive)
+    {
+        long long value = ReadSigned(directive.size);
+        unsigned long long magnitude =
+            value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+        const char* sign = value < 0 ? "-" : directive.plus ? "+" : directive.space ? " " : "";
+        FormatInteger(directive, magnitude, 10, false, sign);
+    }
+
+    void FormatUnsigned(const Directive& directive, WCHAR conversion)
+    {
+        unsigned long long value = ReadUnsigned(directive.size);
+        if (conversion == u'u') {
+            FormatInteger(directive, value, 10, false, "");
+        } else if (conversion == u'o') {
+            FormatInteger(directive, value, 8, false, "");
+        } else {
+            bool upper = conversion == u'X';
+            const char* prefix = directive.alternate && value != 0 ? (upper ? "0X" : "0x") : "";
+            FormatInteger(directive, value, 16, upper, prefix);
+        }
+    }
+
+    // A pointer: all its hexadecimal digits, upper case, without a prefix.
+    void FormatPointer(Directive directive)
+    {
+        auto value = reinterpret_cast<std::uintptr_t>(va_arg(*args_, void*));
+        directive.precision = static_cast<int>(2 * sizeof(void*));
+        FormatInteger(directive, value, 16, true, "");
+    }
+
+    // Digits padded with zeros to the precision, after the sign or prefix,
+    // then padded to the width.
+    void FormatInteger(const Directive& directive, unsigned long long value, unsigned base, bool upper,
+                       const char* prefix)
+    {
+        char digits[24];
+        int length = 0;
+        const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+        for (unsigned long long rest = value; rest != 0; rest /= base)
+            digits[length++] = set[rest % base];
+        if (value == 0 && directive.precision != 0)
+            digits[length++] = '0';
+
+        long long zeros = directive.precision > length ? directive.precision - length : 0;
+        // The alternate octal form starts with a zero digit.
+        if (base == 8 && directive.alternate && zeros == 0 && (length == 0 || digits[length - 1] != '0'))
+            zeros = 1;
+        long long prefixLength = static_cast<long long>(std::char_traits<char>::length(prefix));
+        long long total = prefixLength + zeros + length;
+        if (directive.zero && !directive.left && directive.precision < 0 && directive.width > total) {
+            zeros += directive.width - total;
+            total = directive.width;
+        }
+        long long padding = directive.width > total ? directive.width - total : 0;
+
+        if (!directive.left)
+            Repeat(u' ', padding);
+        for (const char* p = prefix; *p != 0; ++p)
+            Emit(static_cast<WCHAR>(*p));
+        Repeat(u'0', zeros);
+        while (length > 0)
+            Emit(static_cast<WCHAR>(digits[--length]));
+        if (directive.left)
+            Repeat(u' ', padding);
+    }
+
+    // Text of `length` characters, taken one by one from `text`, padded to the width.
+    template <typename Character>
+    void EmitPadded(const Directive& directive, const Character* text, long long length)
+    {
+        long long padding = directive.width > length ? directive.width - length : 0;
+        if (!directive.left)
+            Repeat(u' ', padding);
+        for (long long index = 0; index < length && !stopped_; ++index)
+            Emit(Widen(text[index]));
+        if (directive.left)
+            Repeat(u' ', padding);
+    }
+    static WCHAR Widen(char byte) { return Windows1252ToUnicode(static_cast<BYTE>(byte)); }
+    static WCHAR Widen(WCHAR unit) { return unit; }
+
+    // The precision counts characters of the stored width and never reads past
+    // a terminator.
+    template <typename Character>
+    static long long BoundedLength(const Character* text, int precision)
+    {
+        long long length = 0;
+        while ((precision < 0 || length < precision) && text[length] != 0)
+            ++length;
+        return length;
+    }
+
+    void FormatString(const Directive& directive, bool narrow)
+    {
+        if (narrow) {
+            const char* text = va_arg(*args_, const char*);
+            if (text == nullptr)
+                text = "(null)";
+            EmitPadded(directive, text, BoundedLength(text, directive.precision));
+        } else {
+            const WCHAR* text = va_arg(*args_, const WCHAR*);
+            if (text == nullptr)
+                text = u"(null)";
+            EmitPadded(directive, text, BoundedLength(text, directive.precision));
+        }
+    }
+
+    void FormatCharacter(const Directive& directive, bool narrow)
+    {
+        int value = va_arg(*args_, int);
+        if (narrow) {
+            char byte = static_cast<char>(value);
+            EmitPadded(directive, &byte, 1);
+        } else {
+            WCHAR unit = static_cast<WCHAR>(value);
+            EmitPadded(directive, &unit, 1);
+        }
+    }
+
+    // Floating point through the C library, which follows the same rules for
+    // these conversions.
+    void FormatFloating(const Directive& directive, WCHAR conversion)
+    {
+        std::string spec = "%";
+        if (directive.left)
+            spec += '-';
+        if (directive.plus)
+            spec += '+';
+        if (directive.space)
+            spec += ' ';
+        if (directive.alternate)
+            spec += '#';
+        if (directive.zero)
+            spec += '0';
+        spec += "*.*";
+        if (directive.size == Size::Int64) {  // L: long double
+            spec += 'L';
+            spec += static_cast<char>(conversion);
+            EmitFloating(directive, spec, va_arg(*args_, long double));
+        } else {
+            spec += static_cast<char>(conversion);
+            EmitFloating(directive, spec, va_arg(*args_, double));
+        }
+    }
+    template <typename Floating>
+    void EmitFloating(const Directive& directive, const std::string& spec, Floating value)
+    {
+        int length = std::snprintf(nullptr, 0, spec.c_str(), directive.width, directive.precision, value);
+        if (length <= 0)
+            return;
+        std::string text(static_cast<std::size_t>(length) + 1, '\0');
+        std::snprintf(text.data(), text.size(), spec.c_str(), directive.width, directive.precision, value);
+        for (int index = 0; index < length && !stopped_; ++index)
+            Emit(static_cast<WCHAR>(static_cast<unsigned char>(text[static_cast<std::size_t>(index)])));
+    }
+
+    WideSink& sink_;
+    va_list* args_;
+    int count_ = 0;
+    bool stopped_ = false;
+};
+
+}  // namespace
+
+int FormatWide(WideSink& sink, const WCHAR* format, va_list args)
+{
+    if (format == nullptr)
+        return -1;
+    va_list own;
+    va_copy(own, args);
+    int result = Formatter(sink, &own).Run(format);
+    va_end(own);
+    return result;
+}

@@ -1,0 +1,117 @@
+// wprintf: formatted text to standard output as UTF-8, through one buffer that
+// is written when full, on FlushStandardOutput and at process exit.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "formatting.h"
+#include "platform/msvcrt.h"
+#include "platform/unicode.h"
+
+namespace {
+
+constexpr SIZE_T OutputCapacity = 64 * 1024;
+
+// The buffer and its state; every use holds `lock`.
+struct StandardOutput {
+    std::mutex lock;
+    char bytes[OutputCapacity];
+    SIZE_T used = 0;
+    bool failed = false;  // a write failed since the last wprintf began
+};
+StandardOutput output;
+
+// Writes what is buffered; what cannot be written is dropped.
+void FlushLocked()
+{
+    SIZE_T done = 0;
+    while (done < output.used) {
+        ssize_t written = write(STDOUT_FILENO, output.bytes + done, output.used - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            output.failed = true;
+            break;
+        }
+        done += static_cast<SIZE_T>(written);
+    }
+    output.used = 0;
+}
+
+void Append(const char* bytes, SIZE_T count)
+{
+    static const bool flushAtExit = (std::atexit(FlushStandardOutput), true);
+    (void)flushAtExit;
+    if (OutputCapacity - output.used < count)
+        FlushLocked();
+    std::memcpy(output.bytes + output.used, bytes, count);
+    output.used += count;
+}
+
+// UTF-16 to UTF-8; a surrogate pair becomes one character, a lone surrogate U+FFFD.
+class Utf8OutputSink final : public WideSink {
+public:
+    bool Put(WCHAR unit) override
+    {
+        if (pendingHigh_ != 0) {
+            char32_t high = pendingHigh_;
+            pendingHigh_ = 0;
+            if (IsLowSurrogate(unit)) {
+                AppendCodePoint(CombineSurrogates(high, unit));
+                return true;
+            }
+            AppendCodePoint(ReplacementCharacter);
+        }
+        if (IsHighSurrogate(unit))
+            pendingHigh_ = unit;
+        else
+            AppendCodePoint(unit);
+        return true;
+    }
+    // A high surrogate at the end of the text stands alone.
+    void Finish()
+    {
+        if (pendingHigh_ != 0)
+            AppendCodePoint(ReplacementCharacter);
+        pendingHigh_ = 0;
+    }
+
+private:
+    static void AppendCodePoint(char32_t codePoint)
+    {
+        char encoded[4];
+        Append(encoded, static_cast<SIZE_T>(EncodeUtf8(codePoint, encoded)));
+    }
+    char32_t pendingHigh_ = 0;
+};
+
+}  // namespace
+
+int vwprintf(const WCHAR* format, va_list args)
+{
+    std::lock_guard<std::mutex> guard(output.lock);
+    output.failed = false;
+    Utf8OutputSink sink;
+    int written = FormatWide(sink, format, args);
+    sink.Finish();
+    return output.failed ? -1 : written;
+}
+
+int wprintf(const WCHAR* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    int written = vwprintf(format, args);
+    va_end(args);
+    return written;
+}
+
+void FlushStandardOutput()
+{
+    std::lock_guard<std::mutex> guard(output.lock);
+    FlushLocked();
+}

@@ -1,0 +1,4 @@
+// Whether the calling thread has initialised OLE.
+#pragma once
+
+bool IsOleInitialized();
