@@ -29,3 +29,13 @@ struct DataBlockListEnd {
     DWORD terminalValue;  // the terminal block's 32-bit value, as read
 };
 HRESULT ReadDataBlocks(IStream* stream, std::vector<BYTE>& blocks, DataBlockListEnd& end);
+
+// The bytes between the stream's position and its end, from Stat and Seek, so
+// that a reader can refuse a size before allocating for it.
+HRESULT StreamBytesLeft(IStream* stream, ULONGLONG& left);
+
+// The host (UTF-8) name of a wide file path. A lone surrogate U+DC80-U+DCFF
+// stands for the raw byte 0x80-0xFF, so every host name can be reached; any
+// other lone surrogate has no host form and gives false.
+#include <string>
+bool HostFileNameFromWide(LPCWSTR path, std::string& name);
