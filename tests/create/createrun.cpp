@@ -1,0 +1,23 @@
+#include "createrun.h"
+
+#include "frontend.h"
+
+namespace createtest {
+
+testsupport::RunResult RunCreate(const testsupport::fs::path& link, const std::vector<std::string>& options)
+{
+    std::vector<std::string> args = {"Create", link.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    return testsupport::RunTrellick(args);
+}
+
+std::string ErrorLine(int result)
+{
+    return testsupport::CaptureStdout([result] { ErrMsg(result); });
+}
+
+int ExitFor(int result) { return ExitStatus(result); }
+
+std::string UnparsableMessage(const std::string& word) { return "Error: Unable to parse \"" + word + "\"!\n"; }
+
+}  // namespace createtest

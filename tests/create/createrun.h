@@ -1,0 +1,24 @@
+// Running "trellick Create" on a link in a temporary folder, and the error
+// line the front end prints for a result.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "testsupport.h"
+
+namespace createtest {
+
+// trellick Create <link> <options...>
+testsupport::RunResult RunCreate(const testsupport::fs::path& link, const std::vector<std::string>& options);
+
+// What the front end prints for a nonzero result, taken from the real ErrMsg.
+std::string ErrorLine(int result);
+
+// The process exit status for a 32-bit result.
+int ExitFor(int result);
+
+// The unparsable-word message.
+std::string UnparsableMessage(const std::string& word);
+
+}  // namespace createtest

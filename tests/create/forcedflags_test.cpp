@@ -1,0 +1,203 @@
+// The forced-flags rewrite of a saved link's header, in-process: it changes the
+// 32-bit link flags at offset 20 and nothing else, and a failure to open, read,
+// seek or write is reported and leaves the file as it was.
+#include <gtest/gtest.h>
+
+
+#include <algorithm>
+#include <cstring>
+
+#include "forcedflags.h"
+#include "linkfilereader.h"
+#include "platform/shlwapi.h"
+
+namespace {
+
+using namespace testsupport;
+using createtest::U32At;
+
+constexpr unsigned InitialFlags = 0x0000209B;
+
+// A link header with these flags, then bytes that stand for the rest of the file.
+Bytes LinkBytes()
+{
+    Bytes bytes;
+    PutU32(bytes, 76);
+    for (int i = 0; i < 16; ++i)
+        bytes.push_back(static_cast<unsigned char>(0x40 + i));
+    PutU32(bytes, InitialFlags);
+    for (size_t i = bytes.size(); i < 76; ++i)
+        bytes.push_back(static_cast<unsigned char>(i));
+    for (int i = 0; i < 50; ++i)
+        bytes.push_back(static_cast<unsigned char>(0xA0 + i));
+    return bytes;
+}
+
+struct Rewrite {
+    const char* label;
+    DWORD set;
+    DWORD clear;
+    unsigned expected;
+};
+
+class ForcedFlagsRewrite : public ::testing::TestWithParam<Rewrite> {};
+
+TEST_P(ForcedFlagsRewrite, ChangesOnlyTheFlagWord)
+{
+    const Rewrite& row = GetParam();
+    TempDir dir;
+    const fs::path link = dir / "link.lnk";
+    const Bytes before = LinkBytes();
+    WriteBytes(link, before);
+    EXPECT_EQ(RewriteLinkFlags(U16(link.string()).c_str(), row.set, row.clear), S_OK);
+    const Bytes after = ReadBytes(link);
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(U32At(after, 20), row.expected) << std::hex << U32At(after, 20);
+    for (size_t i = 0; i < before.size(); ++i) {
+        if (i < 20 || i >= 24) {
+            EXPECT_EQ(after[i], before[i]) << "byte " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, ForcedFlagsRewrite,
+                         ::testing::Values(Rewrite{"SetOne", 0x2000000, 0, InitialFlags | 0x2000000},
+                                           Rewrite{"ClearIdList", 0, 0x1, InitialFlags & ~1u},
+                                           Rewrite{"BothWaysEndsSet", 0x200, 0x200, InitialFlags | 0x200},
+                                           Rewrite{"BothWaysKeepsSetBit", 0x2000, 0x2000, InitialFlags},
+                                           Rewrite{"ClearEverything", 0, 0xFFFFFFFF, 0}),
+                         [](const ::testing::TestParamInfo<Rewrite>& named) { return std::string(named.param.label); });
+
+TEST(ForcedFlagsFailure, AbsentFileStaysAbsent)
+{
+    TempDir dir;
+    const fs::path link = dir / "missing.lnk";
+    EXPECT_EQ(RewriteLinkFlags(U16(link.string()).c_str(), 0x2000, 0), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(fs::exists(link));
+}
+
+TEST(ForcedFlagsFailure, FileShorterThanAHeaderIsUntouched)
+{
+    TempDir dir;
+    const fs::path link = dir / "short.lnk";
+    Bytes bytes = LinkBytes();
+    bytes.resize(40);
+    WriteBytes(link, bytes);
+    EXPECT_LT(RewriteLinkFlags(U16(link.string()).c_str(), 0x2000, 0x1), 0);
+    EXPECT_EQ(ReadBytes(link), bytes);
+}
+
+TEST(ForcedFlagsFailure, FolderIsRefused)
+{
+    TempDir dir;
+    EXPECT_LT(RewriteLinkFlags(U16(dir.path().string()).c_str(), 0x2000, 0), 0);
+}
+
+TEST(ForcedFlagsFailure, FileLockedByAnotherWriterIsUntouched)
+{
+    TempDir dir;
+    const fs::path link = dir / "locked.lnk";
+    const Bytes before = LinkBytes();
+    WriteBytes(link, before);
+    const std::u16string path = U16(link.string());
+    IStream* holder = nullptr;
+    ASSERT_EQ(SHCreateStreamOnFileW(path.c_str(), STGM_READWRITE | STGM_SHARE_DENY_WRITE, &holder), S_OK);
+    EXPECT_EQ(RewriteLinkFlags(path.c_str(), 0x2000, 0x1), HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION));
+    holder->Release();
+    EXPECT_EQ(ReadBytes(link), before);
+}
+
+// A writable stream over a buffer whose seek and write can be made to fail.
+class FaultyStream final : public IStream {
+public:
+    enum class Fault { None, Seek, Write, ShortWrite };
+    FaultyStream(Bytes bytes, Fault fault) : bytes_(std::move(bytes)), fault_(fault) {}
+    const Bytes& bytes() const { return bytes_; }
+
+    HRESULT QueryInterface(REFIID, void** object) override
+    {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    HRESULT Read(void* buffer, ULONG size, ULONG* read) override
+    {
+        const size_t count = std::min<size_t>(size, bytes_.size() - position_);
+        std::memcpy(buffer, bytes_.data() + position_, count);
+        position_ += count;
+        if (read)
+            *read = static_cast<ULONG>(count);
+        return count == size ? S_OK : S_FALSE;
+    }
+    HRESULT Write(const void* buffer, ULONG size, ULONG* written) override
+    {
+        if (fault_ == Fault::Write)
+            return HRESULT_FROM_WIN32(ERROR_DISK_FULL);
+        // A short write stores a part of the header and says so.
+        const ULONG count = fault_ == Fault::ShortWrite ? size / 2 : size;
+        if (position_ + count > bytes_.size())
+            bytes_.resize(position_ + count);
+        std::memcpy(bytes_.data() + position_, buffer, count);
+        position_ += count;
+        if (written)
+            *written = count;
+        return S_OK;
+    }
+    HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override
+    {
+        if (fault_ == Fault::Seek)
+            return HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE);
+        if (origin != STREAM_SEEK_SET || move.QuadPart < 0 || static_cast<size_t>(move.QuadPart) > bytes_.size())
+            return E_INVALIDARG;
+        position_ = static_cast<size_t>(move.QuadPart);
+        if (newPosition)
+            newPosition->QuadPart = position_;
+        return S_OK;
+    }
+    HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
+    HRESULT Commit(DWORD) override { return S_OK; }
+    HRESULT Revert() override { return E_NOTIMPL; }
+    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
+    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
+
+private:
+    Bytes bytes_;
+    Fault fault_;
+    size_t position_ = 0;
+};
+
+TEST(ForcedFlagsFailure, SeekFailureIsTheResultAndNothingIsWritten)
+{
+    FaultyStream stream(LinkBytes(), FaultyStream::Fault::Seek);
+    EXPECT_EQ(ForceLinkFlags(&stream, 0x2000, 0x1), HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(stream.bytes(), LinkBytes());
+}
+
+TEST(ForcedFlagsFailure, WriteFailureIsTheResult)
+{
+    FaultyStream stream(LinkBytes(), FaultyStream::Fault::Write);
+    EXPECT_EQ(ForceLinkFlags(&stream, 0x2000, 0x1), HRESULT_FROM_WIN32(ERROR_DISK_FULL));
+}
+
+TEST(ForcedFlagsFailure, ShortWriteIsAFailure)
+{
+    FaultyStream stream(LinkBytes(), FaultyStream::Fault::ShortWrite);
+    EXPECT_LT(ForceLinkFlags(&stream, 0x2000, 0x1), 0) << "a torn header was reported as success";
+}
+
+TEST(ForcedFlagsRewrite, StreamIsWrittenFromItsStart)
+{
+    FaultyStream stream(LinkBytes(), FaultyStream::Fault::None);
+    EXPECT_EQ(ForceLinkFlags(&stream, 0x2000000, 0x1), S_OK);
+    Bytes expected = LinkBytes();
+    const unsigned flags = (InitialFlags & ~1u) | 0x2000000;
+    for (int i = 0; i < 4; ++i)
+        expected[20 + i] = static_cast<unsigned char>(flags >> (8 * i));
+    EXPECT_EQ(stream.bytes(), expected);
+}
+
+}  // namespace
