@@ -1,0 +1,185 @@
+// The command line: usage text, verb selection, the error line for a result,
+// the exit status, and the UTF-8 arguments that reach wmain.
+#include <gtest/gtest.h>
+
+#include "argumentconversion.h"
+#include "errorline.h"
+#include "frontend.h"
+#include "linkbytes.h"
+#include "testsupport.h"
+
+namespace {
+
+using frontendtest::ErrorLine;
+using testsupport::CallWmain;
+using testsupport::RunTrellick;
+using testsupport::TempDir;
+
+const std::string UsageText =
+    "trellick <Create|Dump|RemoveDatablock> <LnkFile> [Options]\n\nCreate Options:\n/Pidl <Path>\n/Path "
+    "<TargetPath>\n/Icon <Path,Index>\n/Arguments <String>\n/RelativePath <LnkPath>\n/WorkingDir <Path>\n/Comment "
+    "<String>\n/ShowCmd <Number>\n/SpecialFolderOffset <CSIDL> <Offset|-Count>\n/AddExp <TargetPath>\n/AddExpIcon "
+    "<Path>\n/RemoveExpIcon\n/AddSLDF <Flag>\n/RemoveSLDF <Flag>\n";
+
+constexpr int InvalidArgument = static_cast<int>(0x80070057u);
+
+TEST(Usage, ProgramAlonePrintsUsageAndExitsZero)
+{
+    const auto run = RunTrellick({});
+    EXPECT_EQ(run.out, UsageText);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(CallWmain({}).result, 0);
+}
+
+class OnlyOneArgument : public testing::TestWithParam<const char*> {};
+
+TEST_P(OnlyOneArgument, PrintsUsageWithoutErrorLineAndExits87)
+{
+    const auto run = RunTrellick({GetParam()});
+    EXPECT_EQ(run.out, UsageText);
+    EXPECT_EQ(run.exitCode, 87);
+    const auto call = CallWmain({GetParam()});
+    EXPECT_EQ(call.result, 87);
+    EXPECT_EQ(call.out, UsageText);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrontEnd, OnlyOneArgument, testing::Values("Dump", "create", "RemoveDatablock", "NoVerb"));
+
+TEST(Verbs, UnknownVerbPrintsOnlyTheErrorLineFor87)
+{
+    const auto run = RunTrellick({"Remove", "some.lnk"});
+    EXPECT_EQ(run.out, ErrorLine(87));
+    EXPECT_EQ(run.exitCode, 87);
+    const auto call = CallWmain({"Dumps", "some.lnk", "extra"});
+    EXPECT_EQ(call.result, 87);
+    EXPECT_EQ(call.out, ErrorLine(87));
+}
+
+// Each spelling must reach the same verb as the canonical one: same result, same output.
+struct VerbSpelling {
+    const char* canonical;
+    const char* spelling;
+};
+
+class VerbCase : public testing::TestWithParam<VerbSpelling> {};
+
+TEST_P(VerbCase, SelectsTheSameVerbWithoutRegardToCase)
+{
+    TempDir dir;
+    const std::string missing = (dir / "missing.lnk").string();
+    const auto expected = CallWmain({GetParam().canonical, missing});
+    ASSERT_NE(expected.result, 0);
+    ASSERT_NE(expected.result, 87) << "the canonical verb must do more than refuse the command line";
+    const auto call = CallWmain({GetParam().spelling, missing});
+    EXPECT_EQ(call.result, expected.result);
+    EXPECT_EQ(call.out, expected.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrontEnd, VerbCase,
+                         testing::Values(VerbSpelling{"Dump", "dump"}, VerbSpelling{"Dump", "DUMP"},
+                                         VerbSpelling{"Dump", "dUmP"},
+                                         VerbSpelling{"RemoveDatablock", "removedatablock"},
+                                         VerbSpelling{"RemoveDatablock", "REMOVEDATABLOCK"}));
+
+TEST(Verbs, DumpOfAMissingFilePrintsItsErrorLineLast)
+{
+    TempDir dir;
+    const auto call = CallWmain({"Dump", (dir / "missing.lnk").string()});
+    ASSERT_LT(call.result, 0);
+    const std::string line = ErrorLine(call.result);
+    ASSERT_GE(call.out.size(), line.size());
+    EXPECT_EQ(call.out.substr(call.out.size() - line.size()), line);
+}
+
+TEST(Verbs, DumpIgnoresWordsAfterThePath)
+{
+    REQUIRE_CORPUS();
+    TempDir dir;
+    const std::string link = frontendtest::CopyCorpusFile(frontendtest::RichLink, dir).string();
+    const auto plain = RunTrellick({"Dump", link});
+    const auto extra = RunTrellick({"Dump", link, "SZ_LINK", "/Path", "C:\\x"});
+    EXPECT_EQ(plain.exitCode, 0);
+    EXPECT_EQ(extra.exitCode, plain.exitCode);
+    EXPECT_EQ(extra.out, plain.out);
+}
+
+// Exit statuses are 8 bits: the low 8 bits of the result, never 0 for a failure.
+struct StatusCase {
+    unsigned int result;
+    int status;
+};
+
+class ExitStatuses : public testing::TestWithParam<StatusCase> {};
+
+TEST_P(ExitStatuses, AreTheLow8BitsButNeverZeroForNonzero)
+{
+    EXPECT_EQ(ExitStatus(static_cast<int>(GetParam().result)), GetParam().status);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrontEnd, ExitStatuses,
+                         testing::Values(StatusCase{0, 0}, StatusCase{87, 87}, StatusCase{0x80070057, 0x57},
+                                         StatusCase{0x80004005, 5}, StatusCase{0x80070100, 1}, StatusCase{256, 1},
+                                         StatusCase{0x80000000, 1}, StatusCase{0xFFFFFFFF, 0xFF},
+                                         StatusCase{0x800700FF, 0xFF}, StatusCase{1, 1}));
+
+TEST(ExitStatusOfTheBinary, IsTheLow8BitsOfAFailingHresult)
+{
+    REQUIRE_CORPUS();
+    TempDir dir;
+    const std::string link = frontendtest::CopyCorpusFile(frontendtest::RichLink, dir).string();
+    const auto run = RunTrellick({"RemoveDatablock", link});
+    EXPECT_EQ(run.exitCode, 0x57);
+    EXPECT_EQ(run.out, ErrorLine(InvalidArgument));
+}
+
+// UTF-8 words become UTF-16; bytes that are not UTF-8 become U+DC80 to U+DCFF.
+struct ConversionCase {
+    const char* name;
+    std::string utf8;
+    std::u16string wide;
+};
+
+std::ostream& operator<<(std::ostream& out, const ConversionCase& c) { return out << c.name; }
+
+class ArgumentConversion : public testing::TestWithParam<ConversionCase> {};
+
+TEST_P(ArgumentConversion, GivesTheUtf16Form)
+{
+    EXPECT_EQ(WideFromUtf8Argument(GetParam().utf8.c_str()), GetParam().wide);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrontEnd, ArgumentConversion,
+    testing::Values(
+        ConversionCase{"Empty", "", u""}, ConversionCase{"Ascii", "C:\\dir\\a b.lnk", u"C:\\dir\\a b.lnk"},
+        ConversionCase{"TwoBytes", "caf\xC3\xA9", u"caf\u00E9"},
+        ConversionCase{"ThreeBytes", "\xE2\x82\xAC", u"\u20AC"},
+        ConversionCase{"FourBytesToSurrogatePair", "\xF0\x9F\x98\x80", u"\U0001F600"},
+        ConversionCase{"HighestCodePoint", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+        ConversionCase{"StrayContinuationByte", "a\x80z", u"a\xDC80z"},
+        ConversionCase{"Latin1Byte", "\xFF\xFE", u"\xDCFF\xDCFE"},
+        ConversionCase{"CutShortAtTheEnd", "ab\xE2\x82", u"ab\xDCE2\xDC82"},
+        ConversionCase{"LeadByteBeforeAscii", "\xC3" "A", u"\xDCC3" "A"},
+        ConversionCase{"OverlongSlash", "\xC0\xAF", u"\xDCC0\xDCAF"},
+        ConversionCase{"OverlongThreeBytes", "\xE0\x80\xAF", u"\xDCE0\xDC80\xDCAF"},
+        ConversionCase{"EncodedSurrogate", "\xED\xB2\x80", u"\xDCED\xDCB2\xDC80"},
+        ConversionCase{"AboveU10FFFF", "\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},
+        ConversionCase{"ValidAfterInvalid", "\xFF\xC3\xA9", u"\xDCFF\u00E9"}));
+
+TEST(ArgumentConversionOfTheBinary, AFileNameThatIsNotUtf8CanBeOpenedAndSaved)
+{
+    REQUIRE_CORPUS();
+    TempDir dir;
+    const std::string name = "link-\xFF\xC3.lnk";
+    const auto link = frontendtest::CopyCorpusFile(frontendtest::RichLink, dir, name);
+    const auto before = testsupport::ReadBytes(link);
+    const auto run = RunTrellick({"RemoveDatablock", link.string(), "TRACKER"});
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(testsupport::ReadBytes(link), frontendtest::WithoutBlocks(before, {0xA0000003}));
+    // Saved under the same name, and no second file beside it.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
+}  // namespace
