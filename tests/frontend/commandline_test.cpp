@@ -165,7 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"OverlongThreeBytes", "\xE0\x80\xAF", u"\xDCE0\xDC80\xDCAF"},
         ConversionCase{"EncodedSurrogate", "\xED\xB2\x80", u"\xDCED\xDCB2\xDC80"},
         ConversionCase{"AboveU10FFFF", "\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80"},
-        ConversionCase{"ValidAfterInvalid", "\xFF\xC3\xA9", u"\xDCFF\u00E9"}));
+        ConversionCase{"ValidAfterInvalid", "\xFF\xC3\xA9", u"\xDCFF\u00E9"},
+        ConversionCase{"ReplacementCharacterItself", "\xEF\xBF\xBD", u"\uFFFD"},
+        ConversionCase{"FourByteSequenceCutBeforeAscii", "\xF0\x90\x80" "A", u"\xDCF0\xDC90\xDC80" "A"}));
 
 TEST(ArgumentConversionOfTheBinary, AFileNameThatIsNotUtf8CanBeOpenedAndSaved)
 {
