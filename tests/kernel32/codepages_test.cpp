@@ -1,0 +1,185 @@
+// Code page conversions: Windows-1252 as CP_ACP, and UTF-8.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/kernel32.h"
+#include "platform/results.h"
+
+namespace {
+
+// Windows-1252 bytes 0x80-0x9F, as the code page defines them; the five bytes
+// it leaves undefined stand for the C1 control of the same value.
+const char16_t Expected80To9F[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+std::u16string ToWide(UINT codePage, const std::string& narrow)
+{
+    std::vector<WCHAR> out(narrow.size() * 2 + 1);
+    int length = MultiByteToWideChar(codePage, 0, narrow.data(), static_cast<int>(narrow.size()), out.data(),
+                                     static_cast<int>(out.size()));
+    EXPECT_GT(length, 0);
+    return std::u16string(out.data(), static_cast<size_t>(length));
+}
+
+std::string ToNarrow(UINT codePage, const std::u16string& wide, BOOL* usedDefault = nullptr,
+                     const char* defaultChar = nullptr)
+{
+    std::vector<char> out(wide.size() * 4 + 1);
+    int length = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), out.data(),
+                                     static_cast<int>(out.size()), defaultChar, usedDefault);
+    EXPECT_GT(length, 0);
+    return std::string(out.data(), static_cast<size_t>(length));
+}
+
+TEST(AnsiCodePage, EveryByteFrom80To9F)
+{
+    for (int byte = 0x80; byte <= 0x9F; ++byte) {
+        std::string narrow(1, static_cast<char>(byte));
+        std::u16string wide = ToWide(CP_ACP, narrow);
+        ASSERT_EQ(wide.size(), 1u);
+        EXPECT_EQ(static_cast<int>(wide[0]), Expected80To9F[byte - 0x80]) << "byte " << byte;
+        BOOL usedDefault = TRUE;
+        EXPECT_EQ(ToNarrow(CP_ACP, wide, &usedDefault), narrow) << "byte " << byte;
+        EXPECT_FALSE(usedDefault);
+    }
+}
+
+TEST(AnsiCodePage, EveryByteRoundTrips)
+{
+    std::string all;
+    for (int byte = 1; byte < 256; ++byte)
+        all += static_cast<char>(byte);
+    std::u16string wide = ToWide(CP_ACP, all);
+    ASSERT_EQ(wide.size(), all.size());
+    for (int byte = 0xA0; byte < 256; ++byte)
+        EXPECT_EQ(static_cast<int>(wide[static_cast<size_t>(byte - 1)]), byte);
+    EXPECT_EQ(ToNarrow(CP_ACP, wide), all);
+}
+
+TEST(AnsiCodePage, CharactersWithoutAByteBecomeTheDefault)
+{
+    BOOL usedDefault = FALSE;
+    // U+0080 has no byte (0x80 is the euro sign); nor have CJK text and emoji.
+    EXPECT_EQ(ToNarrow(CP_ACP, u"a\u0080b\u4E2D\U0001F600c", &usedDefault), "a?b??c");
+    EXPECT_TRUE(usedDefault);
+    EXPECT_EQ(ToNarrow(CP_ACP, u"x\u4E2D", &usedDefault, "#"), "x#");
+    EXPECT_TRUE(usedDefault);
+    EXPECT_EQ(ToNarrow(CP_ACP, std::u16string{u'a', 0xDC00}, &usedDefault), "a?");
+    EXPECT_EQ(ToNarrow(CP_ACP, u"\u20AC\u00E9", &usedDefault), "\x80\xE9");
+    EXPECT_FALSE(usedDefault);
+}
+
+TEST(Utf8, EncodesAndDecodesEveryLength)
+{
+    const std::u16string wide = u"A\u00E9\u20AC\U0001F600";
+    const std::string utf8 = "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+    EXPECT_EQ(ToNarrow(CP_UTF8, wide), utf8);
+    EXPECT_EQ(ToWide(CP_UTF8, utf8), wide);
+}
+
+TEST(Utf8, LoneSurrogatesEncodeAsReplacement)
+{
+    EXPECT_EQ(ToNarrow(CP_UTF8, std::u16string{u'a', 0xD800, u'b', 0xDFFF}), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+}
+
+struct InvalidUtf8 {
+    const char* label;
+    std::string bytes;
+    std::u16string wide;
+};
+void PrintTo(const InvalidUtf8& c, std::ostream* os) { *os << c.label; }
+class Utf8Decoding : public ::testing::TestWithParam<InvalidUtf8> {};
+
+TEST_P(Utf8Decoding, ReplacesEachBrokenPart) { EXPECT_EQ(ToWide(CP_UTF8, GetParam().bytes), GetParam().wide); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Invalid, Utf8Decoding,
+    ::testing::Values(InvalidUtf8{"a cut sequence at the end", "a\xC3", u"a\uFFFD"},
+                      InvalidUtf8{"a cut sequence before ASCII", "\xE2\x82" "A", u"\uFFFDA"},
+                      InvalidUtf8{"a lone continuation byte", "\x80x", u"\uFFFDx"},
+                      InvalidUtf8{"an overlong form", "\xC0\xAF", u"\uFFFD\uFFFD"},
+                      InvalidUtf8{"an encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
+                      InvalidUtf8{"past U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+                      InvalidUtf8{"a cut four-byte form", "\xF0\x9F\x98" "z", u"\uFFFDz"},
+                      InvalidUtf8{"bytes that never start a form", "\xFE\xFF", u"\uFFFD\uFFFD"}));
+
+TEST(Conversions, MinusOneIncludesTheTerminator)
+{
+    WCHAR wide[8];
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "abc", -1, wide, 8), 4);
+    EXPECT_EQ(std::u16string(wide), u"abc");
+    char narrow[8];
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u00E9", -1, narrow, 8, nullptr, nullptr), 3);
+    EXPECT_EQ(std::string(narrow), "\xC3\xA9");
+}
+
+TEST(Conversions, OutputCountZeroAsksForTheSize)
+{
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xF0\x9F\x98\x80!", -1, nullptr, 0), 4);
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u20AC\u20AC", 2, nullptr, 0, nullptr, nullptr), 6);
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"abc", -1, nullptr, 0, nullptr, nullptr), 4);
+}
+
+// What fits is written, nothing past the output, and the call fails.
+TEST(Conversions, ATooSmallOutputGetsWhatFits)
+{
+    char narrow[8];
+    std::fill(std::begin(narrow), std::end(narrow), '#');
+    SetLastError(0);
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, u"abcdef", -1, narrow, 4, nullptr, nullptr), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(std::string(narrow, 8), "abcd####");
+
+    // A UTF-8 form is never split.
+    std::fill(std::begin(narrow), std::end(narrow), '#');
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"a\u20AC", 2, narrow, 3, nullptr, nullptr), 0);
+    EXPECT_EQ(std::string(narrow, 4), "a###");
+
+    WCHAR wide[4] = {u'#', u'#', u'#', u'#'};
+    SetLastError(0);
+    EXPECT_EQ(MultiByteToWideChar(CP_ACP, 0, "xyz", -1, wide, 2), 0);
+    EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(std::u16string(wide, 4), u"xy##");
+}
+
+// A path longer than a 260-byte record field: the field is filled, no more.
+TEST(Conversions, ALongPathFillsAFixedFieldExactly)
+{
+    std::u16string path = u"C:\\" + std::u16string(400, u'p');
+    std::vector<char> record(260 + 16, '#');
+    EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, record.data(), 260, nullptr, nullptr), 0);
+    EXPECT_EQ(std::string(record.data(), 3), "C:\\");
+    EXPECT_EQ(record[259], 'p');
+    EXPECT_EQ(std::string(record.data() + 260, 16), std::string(16, '#'));
+}
+
+TEST(Conversions, RefusesBadArguments)
+{
+    WCHAR wide[4];
+    char narrow[4];
+    BOOL usedDefault;
+    struct Call {
+        const char* label;
+        int result;
+    };
+    const Call calls[] = {
+        {"an unknown code page", MultiByteToWideChar(437, 0, "a", 1, wide, 4)},
+        {"a null input", MultiByteToWideChar(CP_ACP, 0, nullptr, 1, wide, 4)},
+        {"an empty input", MultiByteToWideChar(CP_ACP, 0, "a", 0, wide, 4)},
+        {"a negative count", MultiByteToWideChar(CP_ACP, 0, "a", -2, wide, 4)},
+        {"a negative output count", MultiByteToWideChar(CP_ACP, 0, "a", 1, wide, -1)},
+        {"a null output with a count", WideCharToMultiByte(CP_ACP, 0, u"a", 1, nullptr, 4, nullptr, nullptr)},
+        {"a default character for UTF-8", WideCharToMultiByte(CP_UTF8, 0, u"a", 1, narrow, 4, "?", nullptr)},
+        {"a used-default place for UTF-8", WideCharToMultiByte(CP_UTF8, 0, u"a", 1, narrow, 4, nullptr, &usedDefault)},
+    };
+    for (const Call& call : calls)
+        EXPECT_EQ(call.result, 0) << call.label;
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+}  // namespace
