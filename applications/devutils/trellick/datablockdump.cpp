@@ -1,0 +1,241 @@
+#include "datablockdump.h"
+
+// Before the platform's runtime header, whose wide routines share names with the C library's.
+#include <string>
+
+#include <cstring>
+#include <optional>
+
+#include "idlistprinter.h"
+#include "platform/msvcrt.h"
+#include "platform/ole32.h"
+#include "platform/shlwapi.h"
+#include "visibletext.h"
+#include "vocabulary.h"
+
+namespace {
+
+constexpr const char* Indent = " ";
+constexpr DWORD WrappingSignature = 0xFFFFFFFF;
+constexpr std::size_t BlockHeaderSize = sizeof(DATABLOCK_HEADER);
+
+// One block's bytes: `size` is its own size field, `available` the bytes that
+// really lie inside its entry (fewer only for a wrapped block that overruns).
+struct Block {
+    const BYTE* bytes;
+    DWORD size;
+    DWORD signature;
+    std::size_t available;
+
+    template <class Value>
+    std::optional<Value> Field(std::size_t offset) const
+    {
+        if (offset > available || available - offset < sizeof(Value))
+            return std::nullopt;
+        Value value;
+        std::memcpy(&value, bytes + offset, sizeof value);
+        return value;
+    }
+    std::u16string WideText(std::size_t offset, std::size_t maxChars = NoPrecision) const
+    {
+        return offset < available ? VisibleWideText(bytes + offset, available - offset, maxChars)
+                                  : std::u16string(CutMarker);
+    }
+    std::u16string NarrowText(std::size_t offset, std::size_t maxChars = NoPrecision) const
+    {
+        return offset < available ? VisibleNarrowText(bytes + offset, available - offset, maxChars)
+                                  : std::u16string(CutMarker);
+    }
+};
+
+DWORD ReadDword(const BYTE* bytes)
+{
+    DWORD value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+const char* TableName(DWORD signature)
+{
+    for (const NumberName& row : DataBlockNames)
+        if (row.Value == signature)
+            return row.Name;
+    return nullptr;
+}
+
+void PrintNameLine(const char* name)
+{
+    wprintf(u" %hs\n", name);
+}
+
+void PrintDefaultEnding(DWORD signature)
+{
+    if (const char* name = TableName(signature))
+        PrintNameLine(name);
+    else
+        wprintf(u"\n");
+}
+
+void PrintCutLine(const char* label)
+{
+    wprintf(u"%hs%hs=%ls\n", Indent, label, CutMarker);
+}
+
+void PrintTextPair(const Block& block)
+{
+    wprintf(u"%hs%hs=%ls\n", Indent, "Ansi", block.NarrowText(8, 260).c_str());
+    wprintf(u"%hs%hs=%ls\n", Indent, "Wide", block.WideText(268, 260).c_str());
+}
+
+void PrintConsole(const Block& block)
+{
+    // Decoded only at 204 bytes or more, which hold both numbers.
+    int insert = *block.Field<int>(120);
+    int quick = *block.Field<int>(116);
+    wprintf(u"%hsInsert=%d Quick=%d %ls\n", Indent, insert, quick, block.WideText(44).c_str());
+}
+
+void PrintSpecialFolder(const Block& block)
+{
+    wprintf(u"%hsCSIDL=%#x Offset=%#x\n", Indent, *block.Field<DWORD>(8), *block.Field<DWORD>(12));
+}
+
+void PrintTrackerGuid(const Block& block, const char* name, std::size_t offset)
+{
+    if (std::optional<GUID> guid = block.Field<GUID>(offset))
+        Print(name, *guid, Indent);
+    else
+        PrintCutLine(name);
+}
+
+void PrintTracker(const Block& block)
+{
+    std::optional<DWORD> length = block.Field<DWORD>(8);
+    if (!length) {
+        PrintCutLine("Length");
+        return;
+    }
+    // The field ends tell which fields the Length covers; it wraps like the platform's.
+    DWORD end = *length + 8;
+    if (end > 15) {
+        if (std::optional<int> version = block.Field<int>(12))
+            wprintf(u"%hsVersion=%d\n", Indent, *version);
+        else
+            PrintCutLine("Version");
+    }
+    if (end > 31)
+        wprintf(u"%hsMachine=%ls\n", Indent, block.NarrowText(16).c_str());
+    if (end > 47)
+        PrintTrackerGuid(block, "Volume", 32);
+    if (end > 63)
+        PrintTrackerGuid(block, "Object", 48);
+    if (end > 79)
+        PrintTrackerGuid(block, "BirthVolume", 64);
+    if (end > 95)
+        PrintTrackerGuid(block, "BirthObject", 80);
+}
+
+void PrintBlock(const Block& block)
+{
+    wprintf(u"DataBlock: %.8X %ub", block.signature, block.size);
+    switch (block.signature) {
+    case EXP_SZ_LINK_SIG:
+    case EXP_SZ_ICON_SIG:
+    case EXP_DARWIN_ID_SIG: {
+        bool decoded = block.signature == EXP_DARWIN_ID_SIG ? block.size == sizeof(EXP_SZ_LINK) : block.size > 268;
+        if (!decoded)
+            break;
+        PrintNameLine(block.signature == EXP_SZ_LINK_SIG   ? "SZ_LINK"
+                      : block.signature == EXP_SZ_ICON_SIG ? "SZ_ICON/LOGO3"
+                                                           : "DARWIN_LINK");
+        PrintTextPair(block);
+        return;
+    }
+    case NT_CONSOLE_PROPS_SIG:
+        if (block.size <= 203)
+            break;
+        PrintNameLine("NT_CONSOLE_PROPS");
+        PrintConsole(block);
+        return;
+    case EXP_SPECIAL_FOLDER_SIG:
+        if (block.size != 16)
+            break;
+        PrintNameLine(TableName(block.signature));
+        PrintSpecialFolder(block);
+        return;
+    case EXP_TRACKER_SIG:
+        PrintNameLine(TableName(block.signature));
+        PrintTracker(block);
+        return;
+    case EXP_SHIM_SIG: {
+        const char* name = TableName(block.signature);
+        PrintNameLine(name ? name : "SHIM");
+        wprintf(u"%hs%ls\n", Indent, block.WideText(8).c_str());
+        return;
+    }
+    case EXP_VISTA_ID_LIST_SIG:
+        if (block.size <= 9)
+            break;
+        PrintNameLine(TableName(block.signature));
+        Dump(reinterpret_cast<LPCITEMIDLIST>(block.bytes + 8), "", block.available - 8);
+        return;
+    default:
+        break;
+    }
+    PrintDefaultEnding(block.signature);
+}
+
+// Prints the entry at `entry` of `entrySize` bytes (at least 4).
+void PrintEntry(const BYTE* entry, DWORD entrySize)
+{
+    if (entrySize < BlockHeaderSize) {
+        // Too short to hold its own signature.
+        wprintf(u"DataBlock: %ls %ub\n", CutMarker, entrySize);
+        return;
+    }
+    DWORD signature = ReadDword(entry + 4);
+    if (signature != WrappingSignature) {
+        PrintBlock(Block{entry, entrySize, signature, entrySize});
+        return;
+    }
+    // A wrapping entry holds a whole block behind its own header.
+    if (entrySize < 2 * BlockHeaderSize) {
+        wprintf(u"DataBlock: %.8X %ub %ls\n", signature, entrySize, CutMarker);
+        return;
+    }
+    const BYTE* wrapped = entry + BlockHeaderSize;
+    DWORD room = entrySize - BlockHeaderSize;
+    DWORD wrappedSize = ReadDword(wrapped);
+    DWORD wrappedSignature = ReadDword(wrapped + 4);
+    if (wrappedSize > room) {
+        wprintf(u"DataBlock: %.8X %ub %ls\n", wrappedSignature, wrappedSize, CutMarker);
+        return;
+    }
+    PrintBlock(Block{wrapped, wrappedSize, wrappedSignature, wrappedSize});
+}
+
+}  // namespace
+
+void Print(const char* name, const GUID& guid, const char* indent)
+{
+    WCHAR text[39];
+    StringFromGUID2(guid, text, 39);
+    wprintf(u"%hs%hs=%ls\n", indent, name, text);
+}
+
+HRESULT DumpDataBlocks(IStream* stream)
+{
+    LPDBLIST list = nullptr;
+    HRESULT result = SHReadDataBlockList(stream, &list);
+    if (FAILED(result))
+        return result;
+    for (const BYTE* entry = reinterpret_cast<const BYTE*>(list); entry;) {
+        DWORD entrySize = ReadDword(entry);
+        if (entrySize <= 3)
+            break;
+        PrintEntry(entry, entrySize);
+        entry += entrySize;
+    }
+    SHFreeDataBlockList(list);
+    return result;
+}

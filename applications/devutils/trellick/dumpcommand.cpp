@@ -1,0 +1,136 @@
+#include "dumpcommand.h"
+
+// Before the platform's runtime header, whose wide routines share names with the C library's.
+#include <string>
+
+#include "datablockdump.h"
+#include "idlistprinter.h"
+#include "linkaccess.h"
+#include "platform/kernel32.h"
+#include "platform/msvcrt.h"
+#include "platform/shell32.h"
+#include "platform/shlwapi.h"
+#include "shellview.h"
+#include "visibletext.h"
+#include "vocabulary.h"
+
+namespace {
+
+constexpr const char* Indent = " ";
+
+void PrintHeader(const SHELL_LINK_HEADER& header)
+{
+    wprintf(u"%hs=%#.8x\n", "Flags", header.LinkFlags);
+    DWORD remaining = header.LinkFlags;
+    for (const NumberName& row : LinkFlagNames) {
+        if ((remaining & row.Value) != 0)
+            wprintf(u"%hs%#.8x:%hs\n", Indent, row.Value, row.Name);
+        remaining &= ~row.Value;
+    }
+    if (remaining != 0)
+        wprintf(u"%hs%#.8x:%hs\n", Indent, remaining, "?");
+    wprintf(u"%hs=%#.8x\n", "FileAttributes", header.FileAttributes);
+    wprintf(u"%hs=%u\n", "Size", header.FileSize);
+    wprintf(u"%hs=%d\n", "IconIndex", header.IconIndex);
+    wprintf(u"%hs=%d\n", "ShowCommand", static_cast<int>(header.ShowCommand));
+    wprintf(u"%hs=%#.4x\n", "HotKey", static_cast<unsigned>(header.HotKey));
+}
+
+using LoadIDListFromStream = HRESULT (*)(IStream*, PUIDLIST_RELATIVE*);
+
+// The shell's reader of a stored item ID list, exported by ordinal only.
+HRESULT ReadAndDumpTargetIDList(IStream* stream)
+{
+    HMODULE shell = LoadLibraryA("SHELL32");
+    if (!shell)
+        return HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
+    FARPROC routine = GetProcAddress(shell, MAKEINTRESOURCEA(26));
+    if (!routine)
+        routine = GetProcAddress(shell, MAKEINTRESOURCEA(846));
+    HRESULT result = HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
+    if (routine) {
+        PUIDLIST_RELATIVE list = nullptr;
+        result = reinterpret_cast<LoadIDListFromStream>(routine)(stream, &list);
+        if (SUCCEEDED(result)) {
+            Dump(list, "PIDL:");
+            ILFree(list);
+        }
+    }
+    FreeLibrary(shell);
+    return result;
+}
+
+HRESULT RawPass(IStream* stream)
+{
+    SHELL_LINK_HEADER header;
+    HRESULT result = IStream_Read(stream, &header, sizeof header);
+    if (FAILED(result))
+        return result;
+    PrintHeader(header);
+
+    if ((header.LinkFlags & SLDF_HAS_ID_LIST) != 0) {
+        result = ReadAndDumpTargetIDList(stream);
+        if (FAILED(result))
+            return result;
+    }
+    if ((header.LinkFlags & SLDF_HAS_LINK_INFO) != 0) {
+        result = ReadAndDumpLinkInfo(stream);
+        if (FAILED(result))
+            return result;
+    }
+    static constexpr NumberName sections[] = {
+        {SLDF_HAS_NAME, "NAME"},           {SLDF_HAS_RELPATH, "RELPATH"}, {SLDF_HAS_WORKINGDIR, "WORKINGDIR"},
+        {SLDF_HAS_ARGS, "ARGS"},           {SLDF_HAS_ICONLOCATION, "ICONLOCATION"},
+    };
+    for (const NumberName& section : sections) {
+        result = ReadAndDumpString(section.Name, section.Value, header, stream);
+        if (FAILED(result))
+            return result;
+    }
+    return DumpDataBlocks(stream);
+}
+
+}  // namespace
+
+HRESULT ReadAndDumpString(const char* label, unsigned int flag, const tagSHELL_LINK_HEADER& header, IStream* stream)
+{
+    if ((header.LinkFlags & flag) == 0)
+        return S_OK;
+    WORD count = 0;
+    HRESULT result = IStream_Read(stream, &count, sizeof count);
+    if (FAILED(result))
+        return result;
+    bool unicode = (header.LinkFlags & SLDF_UNICODE) != 0;
+    ULONG bytes = unicode ? count * 2u : count;
+    // One byte at least, so that an empty section still gets a block.
+    void* block = SHAlloc(bytes != 0 ? bytes : 1);
+    if (!block)
+        return E_OUTOFMEMORY;
+    result = IStream_Read(stream, block, bytes);
+    if (FAILED(result)) {
+        SHFree(block);
+        return result;
+    }
+    std::u16string text = unicode ? VisibleWideText(block, bytes, count) : VisibleNarrowText(block, bytes, count);
+    wprintf(u"%hs=%ls\n", label, text.c_str());
+    SHFree(block);
+    return S_OK;
+}
+
+HRESULT DumpCommand(const WCHAR* path)
+{
+    IStream* stream = nullptr;
+    HRESULT result = Open(path, &stream, nullptr, 0);
+    if (FAILED(result))
+        return result;
+    result = RawPass(stream);
+    stream->Release();
+
+    IShellLinkW* link = nullptr;
+    HRESULT opened = Open(path, nullptr, &link, 0);
+    if (FAILED(opened))
+        return opened;
+    PrintShellObjectView(link);
+    link->Release();
+    return result;
+}
