@@ -19,6 +19,9 @@ struct Print {
     std::vector<std::string> writes;
 };
 
+// Failures name the case rather than dump its bytes.
+void PrintTo(const Print& value, std::ostream* out) { *out << value.name; }
+
 const Print Prints[] = {
     {"PlainText", [] { return DbgPrint("plain line\n"); }, {"plain line\n"}},
     {"Conversions",

@@ -45,6 +45,9 @@ struct FormatCall {
     ULONG clusterSize;
 };
 
+// Failures name the case rather than dump its bytes.
+void PrintTo(const FormatCall& value, std::ostream* out) { *out << value.name; }
+
 const FormatCall FormatCalls[] = {
     {"NothingGiven", nullptr, nullptr, FALSE, FALSE, Unknown, nullptr, 0},
     {"QuickFixedDisk", &DriveRoot, CountingCallback, TRUE, FALSE, FixedMedia, &Label, 2048},
@@ -53,26 +56,31 @@ const FormatCall FormatCalls[] = {
      1},
 };
 
-class FormatAnswer : public ::testing::TestWithParam<FormatCall> {};
+// One call of an export with the loaded library and a fresh callback count.
+template <typename Call>
+class EntryPointCall : public ::testing::TestWithParam<Call> {
+protected:
+    void SetUp() override { callbackCalls = 0; }
+    LoadedMervane library;
+};
+
+using FormatAnswer = EntryPointCall<FormatCall>;
 
 TEST_P(FormatAnswer, IsFalseAndPrintsNothing)
 {
-    LoadedMervane library;
     const FormatEntry format = library.Format();
     ASSERT_NE(format, nullptr);
     const FormatCall& call = GetParam();
-    callbackCalls = 0;
 
-    WriteCapture out(1);
-    WriteCapture err(2);
-    const BOOLEAN answer = format(call.driveRoot, call.callback, call.quickFormat, call.backwardCompatible,
-                                  call.mediaType, call.label, call.clusterSize);
-    const std::vector<std::string> errWrites = err.Finish();
-    const std::vector<std::string> outWrites = out.Finish();
+    BOOLEAN answer = TRUE;
+    const StandardWrites writes = CaptureStandardWrites([&] {
+        answer = format(call.driveRoot, call.callback, call.quickFormat, call.backwardCompatible, call.mediaType,
+                        call.label, call.clusterSize);
+    });
 
     EXPECT_EQ(answer, FALSE);
-    EXPECT_TRUE(outWrites.empty()) << "wrote to standard output: " << outWrites.front();
-    EXPECT_TRUE(errWrites.empty()) << "wrote to standard error: " << errWrites.front();
+    EXPECT_TRUE(writes.out.empty()) << "wrote to standard output: " << writes.out.front();
+    EXPECT_TRUE(writes.err.empty()) << "wrote to standard error: " << writes.err.front();
     EXPECT_EQ(callbackCalls, 0);
 }
 
@@ -88,6 +96,9 @@ struct ChkdskCall {
     ULONG previousStatus;
 };
 
+// Failures name the case rather than dump its bytes.
+void PrintTo(const ChkdskCall& value, std::ostream* out) { *out << value.name; }
+
 const ChkdskCall ChkdskCalls[] = {
     {"NothingGiven", nullptr, nullptr, FALSE, nullptr, 0xDEADBEEF},
     {"EveryFlag", &DriveRoot, CountingCallback, TRUE, nullptr, 0xFFFFFFFF},
@@ -95,32 +106,29 @@ const ChkdskCall ChkdskCalls[] = {
     {"PoisonedPointers", PoisonedString, CountingCallback, 0xFF, PoisonedPointer, 1},
 };
 
-class ChkdskAnswer : public ::testing::TestWithParam<ChkdskCall> {};
+using ChkdskAnswer = EntryPointCall<ChkdskCall>;
 
 TEST_P(ChkdskAnswer, IsTrueStoresZeroAndWarnsOnce)
 {
-    LoadedMervane library;
     const ChkdskEntry chkdsk = library.Chkdsk();
     ASSERT_NE(chkdsk, nullptr);
     const ChkdskCall& call = GetParam();
-    callbackCalls = 0;
     // The status is 32 bits: the words around it must keep their values.
     constexpr ULONG Guard = 0xA5A5A5A5;
     ULONG status[3] = {Guard, call.previousStatus, Guard};
 
-    WriteCapture out(1);
-    WriteCapture err(2);
-    const BOOLEAN answer = chkdsk(call.driveRoot, call.callback, call.flags, call.flags, call.flags, call.flags,
-                                  call.reserved, call.reserved, call.reserved, call.reserved, &status[1]);
-    const std::vector<std::string> errWrites = err.Finish();
-    const std::vector<std::string> outWrites = out.Finish();
+    BOOLEAN answer = FALSE;
+    const StandardWrites writes = CaptureStandardWrites([&] {
+        answer = chkdsk(call.driveRoot, call.callback, call.flags, call.flags, call.flags, call.flags, call.reserved,
+                        call.reserved, call.reserved, call.reserved, &status[1]);
+    });
 
     EXPECT_EQ(answer, TRUE);
     EXPECT_EQ(status[1], 0u);
     EXPECT_EQ(status[0], Guard);
     EXPECT_EQ(status[2], Guard);
-    EXPECT_EQ(errWrites, std::vector<std::string>{ChkdskWarning});
-    EXPECT_TRUE(outWrites.empty()) << "wrote to standard output: " << outWrites.front();
+    EXPECT_EQ(writes.err, std::vector<std::string>{ChkdskWarning});
+    EXPECT_TRUE(writes.out.empty()) << "wrote to standard output: " << writes.out.front();
     EXPECT_EQ(callbackCalls, 0);
 }
 

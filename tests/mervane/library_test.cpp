@@ -12,8 +12,15 @@
 
 namespace {
 
+// Whether this build, and so the library, is instrumented by the sanitizers.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool Sanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool Sanitized = true;
+#else
+constexpr bool Sanitized = false;
+#endif
 #else
 constexpr bool Sanitized = false;
 #endif

@@ -68,3 +68,14 @@ std::vector<std::string> WriteCapture::Finish()
     close(reader_);
     return writes_;
 }
+
+StandardWrites CaptureStandardWrites(const std::function<void()>& body)
+{
+    WriteCapture out(1);
+    WriteCapture err(2);
+    body();
+    StandardWrites writes;
+    writes.err = err.Finish();
+    writes.out = out.Finish();
+    return writes;
+}

@@ -3,6 +3,7 @@
 // socket pair, which keeps the boundaries of every write.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,3 +30,10 @@ private:
     std::vector<std::string> writes_;
     std::thread collector_;
 };
+
+// The writes to standard output and standard error made while `body` ran.
+struct StandardWrites {
+    std::vector<std::string> out;
+    std::vector<std::string> err;
+};
+StandardWrites CaptureStandardWrites(const std::function<void()>& body);
