@@ -1,0 +1,82 @@
+// The in-memory form of a link file, kept whole so that an unchanged link is
+// written back byte for byte: the header, the ID list and LinkInfo as stored,
+// the five strings, every extra data block in order, the end of the block list
+// and whatever follows it.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "linktarget.h"
+#include "platform/com.h"
+#include "platform/shelltypes.h"
+
+namespace shell32 {
+
+inline constexpr std::size_t LinkHeaderSize = 76;
+inline constexpr std::size_t LinkFlagsOffset = 20;
+inline constexpr std::size_t LinkIconIndexOffset = 56;
+inline constexpr std::size_t LinkShowCommandOffset = 60;
+inline constexpr std::size_t LinkHotkeyOffset = 64;
+
+// The longest string, ID list or block list count that a 16-bit size field holds.
+inline constexpr std::size_t LinkMaxCount = 0xFFFF;
+
+// The string sections, in file order.
+enum LinkStringKind { NameString, RelativePathString, WorkingDirString, ArgumentsString, IconLocationString,
+                      LinkStringCount };
+// The link flag that says a string section is present, by kind.
+inline constexpr DWORD LinkStringPresenceBits[LinkStringCount] = {SLDF_HAS_NAME, SLDF_HAS_RELPATH, SLDF_HAS_WORKINGDIR,
+                                                                  SLDF_HAS_ARGS, SLDF_HAS_ICONLOCATION};
+
+struct LinkString {
+    bool present = false;
+    bool changed = false;   // `stored` no longer holds `text`
+    bool unicode = false;   // `stored` holds UTF-16 units, else ANSI bytes
+    Bytes stored;           // the characters as loaded, without their count
+    std::u16string text;    // the value
+};
+
+struct LinkFile {
+    std::array<BYTE, LinkHeaderSize> header{};  // as held; the presence bits are recomputed on save
+    bool hasIDList = false;
+    Bytes idList;  // the list's bytes as stored, without their 16-bit size
+    bool hasLinkInfo = false;
+    Bytes linkInfo;  // the whole structure, its size field included
+    std::array<LinkString, LinkStringCount> strings;
+    bool unicodeStrings = false;   // the strings are written as UTF-16
+    std::vector<Bytes> blocks;     // every extra data block, its size field included
+    bool terminal = true;          // the list ends with a terminal block, else at the end of the file
+    DWORD terminalValue = 0;
+    Bytes trailing;  // bytes after the terminal block
+
+    DWORD HeldFlags() const { return HeaderValue(LinkFlagsOffset); }
+    void SetHeldFlags(DWORD flags) { SetHeaderValue(LinkFlagsOffset, flags); }
+    // The flags a save writes: the presence bits follow what the link holds.
+    DWORD SavedFlags() const;
+
+    DWORD HeaderValue(std::size_t offset) const;
+    void SetHeaderValue(std::size_t offset, DWORD value);
+    WORD HeaderWord(std::size_t offset) const;
+    void SetHeaderWord(std::size_t offset, WORD value);
+
+    // The first block with this signature, or null.
+    const Bytes* FindBlock(DWORD signature) const;
+};
+
+// The signature of a block (its second 32-bit field; every block held has one).
+DWORD BlockSignature(const Bytes& block);
+
+// A new link: the header of the shell link class, shown normally, nothing else,
+// and a terminal block on save.
+LinkFile NewLinkFile();
+
+// Reads a whole link file from the stream's position. On failure `link` is
+// left as it was.
+HRESULT LoadLinkFile(IStream* stream, LinkFile& link);
+
+// The file that `link` is saved as.
+Bytes LinkFileBytes(const LinkFile& link);
+
+}  // namespace shell32

@@ -1,0 +1,203 @@
+// The atomic file save behind IPersistFile::Save: temporary file, fsync,
+// rename over the target.
+
+#include "linkfileatomicwrite.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <random>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/kernel32.h"
+
+namespace shell32 {
+
+namespace {
+
+constexpr int MaxLinkHops = 40;          // as the system's own path lookup allows
+constexpr int MaxTemporaryAttempts = 16;
+constexpr std::size_t MaxNameBytes = NAME_MAX;
+
+HRESULT ResultFromErrno(int error) { return HRESULT_FROM_WIN32(Win32ErrorFromErrno(error)); }
+
+template <typename Call>
+auto RetryOnInterrupt(Call call)
+{
+    decltype(call()) result;
+    do
+        result = call();
+    while (result < 0 && errno == EINTR);
+    return result;
+}
+
+std::string DirectoryOf(const std::string& name)
+{
+    std::size_t slash = name.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+std::string BaseNameOf(const std::string& name)
+{
+    std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// The file that `name` ends at once every symbolic link is followed; it need
+// not exist yet (a dangling link names the file to create).
+HRESULT FollowLinks(std::string name, std::string& target)
+{
+    for (int hop = 0; hop <= MaxLinkHops; ++hop) {
+        struct stat status;
+        if (::lstat(name.c_str(), &status) != 0) {
+            if (errno != ENOENT)
+                return ResultFromErrno(errno);
+            target = name;
+            return S_OK;
+        }
+        if (!S_ISLNK(status.st_mode)) {
+            target = name;
+            return S_OK;
+        }
+        char content[PATH_MAX];
+        ssize_t length = ::readlink(name.c_str(), content, sizeof content);
+        if (length < 0)
+            return ResultFromErrno(errno);
+        if (static_cast<std::size_t>(length) >= sizeof content)
+            return ResultFromErrno(ENAMETOOLONG);
+        std::string next(content, static_cast<std::size_t>(length));
+        name = next[0] == '/' ? next : DirectoryOf(name) + "/" + next;
+    }
+    return ResultFromErrno(ELOOP);
+}
+
+// The existing target, opened for writing and locked as a writer would lock
+// it, so that a file that another writer holds is left alone. `descriptor` is
+// -1 when there is no such file.
+HRESULT LockExistingTarget(const std::string& target, int& descriptor, mode_t& mode, bool& exists)
+{
+    descriptor = -1;
+    struct stat status;
+    if (::lstat(target.c_str(), &status) != 0) {
+        exists = false;
+        return errno == ENOENT ? S_OK : ResultFromErrno(errno);
+    }
+    exists = true;
+    if (!S_ISREG(status.st_mode))
+        return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+    mode = status.st_mode & 07777;
+    descriptor = RetryOnInterrupt([&] { return ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+    if (descriptor < 0)
+        return ResultFromErrno(errno);
+    if (RetryOnInterrupt([&] { return ::flock(descriptor, LOCK_EX | LOCK_NB); }) < 0) {
+        HRESULT result = errno == EWOULDBLOCK ? HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION) : ResultFromErrno(errno);
+        ::close(descriptor);
+        descriptor = -1;
+        return result;
+    }
+    return S_OK;
+}
+
+// Creates a new file beside the target: the target's name, cut so that the
+// whole fits a name, and a random suffix.
+int CreateTemporary(const std::string& target, std::string& temporary, int& error)
+{
+    static std::random_device source;
+    const std::string directory = DirectoryOf(target);
+    const std::string base = BaseNameOf(target);
+    for (int attempt = 0; attempt < MaxTemporaryAttempts; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x~", static_cast<unsigned>(source()));
+        std::string suffixText(suffix);
+        temporary = directory + "/" + base.substr(0, MaxNameBytes - suffixText.size()) + suffixText;
+        int descriptor = RetryOnInterrupt(
+            [&] { return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666); });
+        if (descriptor >= 0)
+            return descriptor;
+        if (errno != EEXIST) {
+            error = errno;
+            return -1;
+        }
+    }
+    error = EEXIST;
+    return -1;
+}
+
+// Writes everything and flushes it to the disk; 0 or the errno of the failure.
+int WriteWhole(int descriptor, const Bytes& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t count = RetryOnInterrupt([&] { return ::write(descriptor, bytes.data() + done, bytes.size() - done); });
+        if (count < 0)
+            return errno;
+        if (count == 0)
+            return ENOSPC;
+        done += static_cast<std::size_t>(count);
+    }
+    return RetryOnInterrupt([&] { return ::fsync(descriptor); }) == 0 ? 0 : errno;
+}
+
+// The rename reaches the disk once the directory is flushed too; a directory
+// that cannot be flushed does not undo a save that is already in place.
+void FlushDirectory(const std::string& directory)
+{
+    int descriptor = RetryOnInterrupt([&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+}
+
+HRESULT ReplaceTarget(const std::string& target, const Bytes& bytes, bool exists, mode_t mode)
+{
+    std::string temporary;
+    int error = 0;
+    int descriptor = CreateTemporary(target, temporary, error);
+    if (descriptor < 0)
+        return ResultFromErrno(error);
+    if (exists && ::fchmod(descriptor, mode) != 0)
+        error = errno;
+    if (error == 0)
+        error = WriteWhole(descriptor, bytes);
+    if (::close(descriptor) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return ResultFromErrno(error);
+    }
+    FlushDirectory(DirectoryOf(target));
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT WriteFileAtomically(const std::string& name, const Bytes& bytes)
+{
+    if (name.empty() || name.back() == '/')
+        return HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
+    std::string target;
+    HRESULT result = FollowLinks(name, target);
+    if (FAILED(result))
+        return result;
+    int lock = -1;
+    mode_t mode = 0;
+    bool exists = false;
+    result = LockExistingTarget(target, lock, mode, exists);
+    if (SUCCEEDED(result))
+        result = ReplaceTarget(target, bytes, exists, mode);
+    // Closing the old file's descriptor drops its lock.
+    if (lock >= 0)
+        ::close(lock);
+    return result;
+}
+
+}  // namespace shell32

@@ -1,0 +1,193 @@
+// Reading a link file from a stream into the model, section by section, in
+// file order. Every size field is checked against what the stream has left
+// before anything is allocated for it.
+
+#include <cstring>
+#include <new>
+
+#include "linkfile.h"
+#include "linktargetparts.h"
+#include "platform/shell32.h"
+#include "platform/shlwapi.h"
+
+namespace shell32 {
+
+namespace {
+
+constexpr DWORD LinkInfoSizeFieldBytes = sizeof(DWORD);
+
+HRESULT ReadU16(IStream* stream, WORD& value)
+{
+    BYTE field[sizeof(WORD)];
+    HRESULT result = IStream_Read(stream, field, sizeof field);
+    value = static_cast<WORD>(field[0] | field[1] << 8);
+    return result;
+}
+
+HRESULT ReadU32(IStream* stream, DWORD& value)
+{
+    BYTE field[sizeof(DWORD)];
+    HRESULT result = IStream_Read(stream, field, sizeof field);
+    BoundedBytes(field, sizeof field).U32(0, value);
+    return result;
+}
+
+// Appends the next `size` bytes of the stream to `bytes`; a size beyond what
+// the stream holds is the end of the file, refused before allocating.
+HRESULT AppendSection(IStream* stream, ULONGLONG size, Bytes& bytes)
+{
+    ULONGLONG left;
+    HRESULT result = StreamBytesLeft(stream, left);
+    if (FAILED(result))
+        return result;
+    if (size > left)
+        return HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
+    if (size > 0xFFFFFFFFull)
+        return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
+    if (size == 0)
+        return S_OK;
+    std::size_t offset = bytes.size();
+    bytes.resize(offset + size);
+    return IStream_Read(stream, bytes.data() + offset, static_cast<ULONG>(size));
+}
+
+// The list is checked by the shell's own reader, then read again from the same
+// place to keep its bytes exactly as stored.
+HRESULT ReadIDList(IStream* stream, Bytes& list)
+{
+    ULARGE_INTEGER start{};
+    HRESULT result = stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_CUR, &start);
+    if (FAILED(result))
+        return result;
+    PUIDLIST_RELATIVE checked = nullptr;
+    result = ILLoadFromStream(stream, &checked);
+    if (FAILED(result))
+        return result;
+    ILFree(checked);
+    result = stream->Seek(LARGE_INTEGER{static_cast<LONGLONG>(start.QuadPart)}, STREAM_SEEK_SET, nullptr);
+    if (FAILED(result))
+        return result;
+    WORD size;
+    result = ReadU16(stream, size);
+    if (FAILED(result))
+        return result;
+    return AppendSection(stream, size, list);
+}
+
+// The structure is kept whole, its size field included; what it holds is read
+// only when a path is asked for.
+HRESULT ReadLinkInfo(IStream* stream, Bytes& linkInfo)
+{
+    DWORD size;
+    HRESULT result = ReadU32(stream, size);
+    if (FAILED(result))
+        return result;
+    if (size < LinkInfoSizeFieldBytes)
+        return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+    AppendU32(linkInfo, size);
+    return AppendSection(stream, size - LinkInfoSizeFieldBytes, linkInfo);
+}
+
+std::u16string TextFromUtf16Bytes(const Bytes& stored)
+{
+    std::u16string text(stored.size() / 2, u'\0');
+    for (std::size_t index = 0; index < text.size(); ++index)
+        text[index] = static_cast<char16_t>(stored[2 * index] | stored[2 * index + 1] << 8);
+    return text;
+}
+
+// A count of characters, then the characters: two bytes each in a Unicode link,
+// one ANSI byte each otherwise.
+HRESULT ReadString(IStream* stream, bool unicode, LinkString& string)
+{
+    WORD count;
+    HRESULT result = ReadU16(stream, count);
+    if (FAILED(result))
+        return result;
+    string.present = true;
+    string.unicode = unicode;
+    result = AppendSection(stream, unicode ? 2ull * count : count, string.stored);
+    if (FAILED(result))
+        return result;
+    string.text = unicode ? TextFromUtf16Bytes(string.stored)
+                          : FromAnsi(reinterpret_cast<const char*>(string.stored.data()), string.stored.size());
+    return S_OK;
+}
+
+HRESULT ReadExtraData(IStream* stream, LinkFile& link)
+{
+    Bytes packed;
+    DataBlockListEnd end;
+    HRESULT result = ReadDataBlocks(stream, packed, end);
+    if (FAILED(result))
+        return result;
+    // Each block starts with its size, which the reader has checked.
+    for (std::size_t offset = 0; offset < packed.size();) {
+        DWORD size;
+        BoundedBytes(packed.data(), packed.size()).U32(offset, size);
+        link.blocks.emplace_back(packed.begin() + offset, packed.begin() + offset + size);
+        offset += size;
+    }
+    link.terminal = end.terminal;
+    link.terminalValue = end.terminalValue;
+    if (!end.terminal)
+        return S_OK;
+    ULONGLONG left;
+    result = StreamBytesLeft(stream, left);
+    if (FAILED(result))
+        return result;
+    return AppendSection(stream, left, link.trailing);
+}
+
+HRESULT ReadLinkFile(IStream* stream, LinkFile& link)
+{
+    HRESULT result = IStream_Read(stream, link.header.data(), LinkHeaderSize);
+    if (FAILED(result))
+        return result;
+    CLSID classId;
+    std::memcpy(&classId, link.header.data() + 4, sizeof classId);
+    if (link.HeaderValue(0) != LinkHeaderSize || classId != CLSID_ShellLink)
+        return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
+
+    const DWORD flags = link.HeldFlags();
+    if (flags & SLDF_HAS_ID_LIST) {
+        link.hasIDList = true;
+        result = ReadIDList(stream, link.idList);
+        if (FAILED(result))
+            return result;
+    }
+    if (flags & SLDF_HAS_LINK_INFO) {
+        link.hasLinkInfo = true;
+        result = ReadLinkInfo(stream, link.linkInfo);
+        if (FAILED(result))
+            return result;
+    }
+    link.unicodeStrings = (flags & SLDF_UNICODE) != 0;
+    for (int kind = 0; kind < LinkStringCount; ++kind) {
+        if (flags & LinkStringPresenceBits[kind]) {
+            result = ReadString(stream, link.unicodeStrings, link.strings[kind]);
+            if (FAILED(result))
+                return result;
+        }
+    }
+    return ReadExtraData(stream, link);
+}
+
+}  // namespace
+
+HRESULT LoadLinkFile(IStream* stream, LinkFile& link)
+{
+    if (!stream)
+        return E_INVALIDARG;
+    try {
+        LinkFile loaded;
+        HRESULT result = ReadLinkFile(stream, loaded);
+        if (SUCCEEDED(result))
+            link = std::move(loaded);
+        return result;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+}  // namespace shell32

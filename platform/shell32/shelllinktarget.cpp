@@ -1,0 +1,127 @@
+// The link's target: its item ID list and LinkInfo, and the path they stand for.
+
+#include <cstring>
+
+#include "linktargetparts.h"
+#include "shelllink.h"
+#include "platform/shell32.h"
+
+namespace shell32 {
+
+namespace {
+
+constexpr std::size_t EnvironmentAnsiOffset = offsetof(EXP_SZ_LINK, szTarget);
+constexpr std::size_t EnvironmentWideOffset = offsetof(EXP_SZ_LINK, swzTarget);
+
+// The path of an environment-variable block: its wide form, or its ANSI form
+// when the wide one is empty; each read up to its NUL, its 260 characters or
+// the block's end, whichever comes first.
+std::u16string EnvironmentPath(const Bytes& block)
+{
+    std::u16string wide;
+    for (std::size_t offset = EnvironmentWideOffset; wide.size() < MAX_PATH && offset + 1 < block.size(); offset += 2) {
+        char16_t unit = static_cast<char16_t>(block[offset] | block[offset + 1] << 8);
+        if (unit == 0)
+            break;
+        wide.push_back(unit);
+    }
+    if (!wide.empty())
+        return wide;
+    std::size_t end = EnvironmentAnsiOffset;
+    while (end < block.size() && end < EnvironmentAnsiOffset + MAX_PATH && block[end] != 0)
+        ++end;
+    if (end <= EnvironmentAnsiOffset)
+        return {};
+    return FromAnsi(reinterpret_cast<const char*>(block.data() + EnvironmentAnsiOffset), end - EnvironmentAnsiOffset);
+}
+
+std::u16string FileNamePart(const std::u16string& path)
+{
+    std::size_t separator = path.find_last_of(u"\\/");
+    return separator == std::u16string::npos ? path : path.substr(separator + 1);
+}
+
+}  // namespace
+
+std::u16string ShellLink::TargetPath(DWORD flags) const
+{
+    const Bytes* environment = link_.FindBlock(EXP_SZ_LINK_SIG);
+    if ((flags & SLGP_RAWPATH) && environment && (link_.HeldFlags() & SLDF_HAS_EXP_SZ))
+        return EnvironmentPath(*environment);
+    std::u16string path;
+    if (link_.hasIDList)
+        path = PathFromIDList(link_.idList.data(), link_.idList.size(), (flags & SLGP_SHORTPATH) != 0);
+    if (path.empty() && link_.hasLinkInfo)
+        path = PathFromLinkInfo(link_.linkInfo.data(), link_.linkInfo.size());
+    if (path.empty() && environment)
+        path = EnvironmentPath(*environment);
+    return path;
+}
+
+HRESULT ShellLink::GetPath(LPWSTR file, int capacity, WIN32_FIND_DATAW* findData, DWORD flags)
+{
+    if (!file || capacity <= 0)
+        return E_INVALIDARG;
+    std::u16string path = TargetPath(flags);
+    CopyToBuffer(path, file, capacity);
+    if (findData) {
+        std::memset(findData, 0, sizeof *findData);
+        CopyToBuffer(FileNamePart(path), findData->cFileName, MAX_PATH);
+    }
+    return path.empty() ? S_FALSE : S_OK;
+}
+
+HRESULT ShellLink::SetPath(LPCWSTR file)
+{
+    if (!file)
+        return E_INVALIDARG;
+    LinkTarget target;
+    HRESULT result = BuildLinkTarget(file, target);
+    if (FAILED(result))
+        return result;
+    if (target.idList.size() > LinkMaxCount)
+        return E_INVALIDARG;
+    link_.hasIDList = true;
+    link_.idList = std::move(target.idList);
+    link_.hasLinkInfo = !target.linkInfo.empty();
+    link_.linkInfo = std::move(target.linkInfo);
+    dirty_ = true;
+    return S_OK;
+}
+
+HRESULT ShellLink::GetIDList(PIDLIST_ABSOLUTE* list)
+{
+    if (!list)
+        return E_INVALIDARG;
+    *list = nullptr;
+    if (!link_.hasIDList)
+        return S_FALSE;
+    // The stored bytes hold whole items (the loader checked them), maybe
+    // without an end marker: one is put behind them.
+    const std::size_t size = link_.idList.size();
+    BYTE* copy = static_cast<BYTE*>(SHAlloc(size + sizeof(WORD)));
+    if (!copy)
+        return E_OUTOFMEMORY;
+    if (size)
+        std::memcpy(copy, link_.idList.data(), size);
+    std::memset(copy + size, 0, sizeof(WORD));
+    *list = reinterpret_cast<PIDLIST_ABSOLUTE>(copy);
+    return S_OK;
+}
+
+// A list set directly has no LinkInfo; null removes the target.
+HRESULT ShellLink::SetIDList(PCIDLIST_ABSOLUTE list)
+{
+    const UINT size = ILGetSize(list);
+    if (size > LinkMaxCount)
+        return E_INVALIDARG;
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(list);
+    link_.hasIDList = list != nullptr;
+    link_.idList.assign(bytes, bytes + size);
+    link_.hasLinkInfo = false;
+    link_.linkInfo.clear();
+    dirty_ = true;
+    return S_OK;
+}
+
+}  // namespace shell32
