@@ -13,11 +13,71 @@ namespace {
 constexpr DWORD TerminalBlockLimit = 4;  // sizes below this end the list
 constexpr DWORD SizeFieldBytes = sizeof(DWORD);
 
+constexpr std::size_t ChunkBytes = 64 * 1024;
+
 DWORD LittleEndian32(const BYTE* bytes)
 {
     return static_cast<DWORD>(bytes[0]) | static_cast<DWORD>(bytes[1]) << 8 | static_cast<DWORD>(bytes[2]) << 16 |
            static_cast<DWORD>(bytes[3]) << 24;
 }
+
+// The rest of a stream, read in chunks so that a list of many small blocks
+// costs few reads; what was read ahead is given back when the list ends.
+class ChunkedSection {
+public:
+    ChunkedSection(IStream* stream, ULONGLONG left) : stream_(stream), unread_(left) {}
+
+    ULONGLONG Remaining() const { return Buffered() + unread_; }
+
+    // Takes `count` bytes, no more than Remaining().
+    HRESULT Take(BYTE* out, std::size_t count)
+    {
+        std::size_t buffered = count < Buffered() ? count : Buffered();
+        if (buffered != 0) {
+            std::memcpy(out, chunk_.data() + next_, buffered);
+            next_ += buffered;
+            out += buffered;
+            count -= buffered;
+        }
+        if (count == 0)
+            return S_OK;
+        if (count >= ChunkBytes)
+            return ReadFromStream(out, count);
+        // The chunk is used up; count < ChunkBytes and count <= unread_, so one refill holds it.
+        chunk_.resize(unread_ < ChunkBytes ? static_cast<std::size_t>(unread_) : ChunkBytes);
+        next_ = 0;
+        HRESULT result = ReadFromStream(chunk_.data(), chunk_.size());
+        if (FAILED(result))
+            return result;
+        std::memcpy(out, chunk_.data(), count);
+        next_ = count;
+        return S_OK;
+    }
+
+    // Moves the stream back to the first byte not taken.
+    HRESULT GiveBackUnread()
+    {
+        if (Buffered() == 0)
+            return S_OK;
+        return stream_->Seek(LARGE_INTEGER{-static_cast<LONGLONG>(Buffered())}, STREAM_SEEK_CUR, nullptr);
+    }
+
+private:
+    std::size_t Buffered() const { return chunk_.size() - next_; }
+
+    HRESULT ReadFromStream(BYTE* out, std::size_t count)
+    {
+        HRESULT result = IStream_Read(stream_, out, static_cast<ULONG>(count));
+        if (SUCCEEDED(result))
+            unread_ -= count;
+        return result;
+    }
+
+    IStream* stream_;
+    ULONGLONG unread_;
+    std::vector<BYTE> chunk_;
+    std::size_t next_ = 0;
+};
 
 }  // namespace
 
@@ -29,33 +89,34 @@ HRESULT ReadDataBlocks(IStream* stream, std::vector<BYTE>& blocks, DataBlockList
     HRESULT result = StreamBytesLeft(stream, left);
     if (FAILED(result))
         return result;
-    while (left != 0) {
-        BYTE sizeField[SizeFieldBytes];
-        result = IStream_Read(stream, sizeField, SizeFieldBytes);
-        if (FAILED(result))
-            return result;
-        left = left > SizeFieldBytes ? left - SizeFieldBytes : 0;
-        DWORD size = LittleEndian32(sizeField);
-        if (size < TerminalBlockLimit) {
-            end = {true, size};
-            return S_OK;
-        }
-        if (size < sizeof(DATABLOCK_HEADER))
-            return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
-        DWORD rest = size - SizeFieldBytes;
-        if (rest > left)
-            return HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
-        std::size_t offset = blocks.size();
-        try {
+    ChunkedSection section(stream, left);
+    try {
+        while (section.Remaining() != 0) {
+            if (section.Remaining() < SizeFieldBytes)
+                return HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
+            BYTE sizeField[SizeFieldBytes];
+            result = section.Take(sizeField, SizeFieldBytes);
+            if (FAILED(result))
+                return result;
+            DWORD size = LittleEndian32(sizeField);
+            if (size < TerminalBlockLimit) {
+                end = {true, size};
+                return section.GiveBackUnread();
+            }
+            if (size < sizeof(DATABLOCK_HEADER))
+                return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+            DWORD rest = size - SizeFieldBytes;
+            if (rest > section.Remaining())
+                return HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
+            std::size_t offset = blocks.size();
             blocks.resize(offset + size);
-        } catch (const std::bad_alloc&) {
-            return E_OUTOFMEMORY;
+            std::memcpy(blocks.data() + offset, sizeField, SizeFieldBytes);
+            result = section.Take(blocks.data() + offset + SizeFieldBytes, rest);
+            if (FAILED(result))
+                return result;
         }
-        std::memcpy(blocks.data() + offset, sizeField, SizeFieldBytes);
-        result = IStream_Read(stream, blocks.data() + offset + SizeFieldBytes, rest);
-        if (FAILED(result))
-            return result;
-        left -= rest;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
     }
     return S_OK;
 }

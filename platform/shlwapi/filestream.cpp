@@ -2,7 +2,6 @@
 // bits become open(2) flags and an advisory lock, so that a writer never meets
 // another writer or a reader that denies writing.
 
-#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -12,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/kernel32.h"
+#include "platform/hostcalls.h"
 #include "platform/shlwapi.h"
 
 namespace {
@@ -21,18 +20,6 @@ constexpr DWORD AccessBits = 0x3;
 constexpr DWORD SharingBits = 0x70;
 constexpr DWORD KnownModeBits = AccessBits | SharingBits | STGM_CREATE;
 
-HRESULT ResultFromErrno(int error) { return HRESULT_FROM_WIN32(Win32ErrorFromErrno(error)); }
-
-// Makes a system call again for as long as a signal interrupts it.
-template <typename Call>
-auto RetryOnInterrupt(Call call)
-{
-    decltype(call()) result;
-    do
-        result = call();
-    while (result < 0 && errno == EINTR);
-    return result;
-}
 
 bool HasWriteAccess(DWORD mode) { return (mode & AccessBits) != STGM_READ; }
 
@@ -130,7 +117,7 @@ public:
             if (count < 0) {
                 if (read)
                     *read = done;
-                return ResultFromErrno(errno);
+                return HResultFromErrno(errno);
             }
             if (count == 0)
                 break;
@@ -155,7 +142,7 @@ public:
             ssize_t count = RetryOnInterrupt(
                 [&] { return ::write(descriptor_, static_cast<const BYTE*>(buffer) + done, size - done); });
             if (count <= 0) {
-                result = count < 0 ? ResultFromErrno(errno) : HRESULT_FROM_WIN32(ERROR_DISK_FULL);
+                result = count < 0 ? HResultFromErrno(errno) : HRESULT_FROM_WIN32(ERROR_DISK_FULL);
                 break;
             }
             done += static_cast<ULONG>(count);
@@ -184,7 +171,7 @@ public:
             return E_INVALIDARG;
         }
         if (base < 0)
-            return ResultFromErrno(errno);
+            return HResultFromErrno(errno);
         LONGLONG target;
         if (__builtin_add_overflow(base, move.QuadPart, &target))
             return move.QuadPart < 0 ? HRESULT_FROM_WIN32(ERROR_NEGATIVE_SEEK) : E_INVALIDARG;
@@ -192,7 +179,7 @@ public:
             return HRESULT_FROM_WIN32(ERROR_NEGATIVE_SEEK);
         off_t reached = ::lseek(descriptor_, static_cast<off_t>(target), SEEK_SET);
         if (reached < 0)
-            return ResultFromErrno(errno);
+            return HResultFromErrno(errno);
         if (newPosition)
             newPosition->QuadPart = static_cast<ULONGLONG>(reached);
         return S_OK;
@@ -205,7 +192,7 @@ public:
         if (newSize.QuadPart > static_cast<ULONGLONG>(LLONG_MAX))
             return E_INVALIDARG;
         off_t size = static_cast<off_t>(newSize.QuadPart);
-        return RetryOnInterrupt([&] { return ::ftruncate(descriptor_, size); }) == 0 ? S_OK : ResultFromErrno(errno);
+        return RetryOnInterrupt([&] { return ::ftruncate(descriptor_, size); }) == 0 ? S_OK : HResultFromErrno(errno);
     }
 
     HRESULT Stat(STATSTG* stat, DWORD /*flags*/) override
@@ -214,7 +201,7 @@ public:
             return E_POINTER;
         struct stat status;
         if (::fstat(descriptor_, &status) != 0)
-            return ResultFromErrno(errno);
+            return HResultFromErrno(errno);
         std::memset(stat, 0, sizeof *stat);
         // The stream has no name to give, whatever the flags ask.
         stat->pwcsName = nullptr;
@@ -250,7 +237,7 @@ int OpenLockedFile(const std::string& name, DWORD mode, HRESULT& result)
 {
     int descriptor = RetryOnInterrupt([&] { return ::open(name.c_str(), OpenFlags(mode), 0666); });
     if (descriptor < 0) {
-        result = ResultFromErrno(errno);
+        result = HResultFromErrno(errno);
         return -1;
     }
     auto fail = [&](HRESULT failure) {
@@ -262,20 +249,20 @@ int OpenLockedFile(const std::string& name, DWORD mode, HRESULT& result)
     // (opening was non-blocking so that a pipe without a writer cannot hang).
     struct stat status;
     if (::fstat(descriptor, &status) != 0)
-        return fail(ResultFromErrno(errno));
+        return fail(HResultFromErrno(errno));
     if (!S_ISREG(status.st_mode))
         return fail(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
     int flags = ::fcntl(descriptor, F_GETFL);
     if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0)
-        return fail(ResultFromErrno(errno));
+        return fail(HResultFromErrno(errno));
 
     if (int operation = LockOperation(mode)) {
         if (RetryOnInterrupt([&] { return ::flock(descriptor, operation | LOCK_NB); }) < 0)
-            return fail(errno == EWOULDBLOCK ? HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION) : ResultFromErrno(errno));
+            return fail(errno == EWOULDBLOCK ? HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION) : HResultFromErrno(errno));
     }
     if (mode & STGM_CREATE) {
         if (RetryOnInterrupt([&] { return ::ftruncate(descriptor, 0); }) < 0)
-            return fail(ResultFromErrno(errno));
+            return fail(HResultFromErrno(errno));
     }
     result = S_OK;
     return descriptor;
