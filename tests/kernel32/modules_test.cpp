@@ -6,6 +6,7 @@
 
 #include "platform/kernel32.h"
 #include "platform/results.h"
+#include "platform/shell32.h"
 
 namespace {
 
@@ -40,15 +41,15 @@ TEST(Exports, TheListReaderHasTwoOrdinals)
     ASSERT_NE(shell, nullptr);
     FARPROC first = GetProcAddress(shell, MAKEINTRESOURCEA(26));
     FARPROC second = GetProcAddress(shell, MAKEINTRESOURCEA(846));
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first, second);
+    EXPECT_EQ(first, reinterpret_cast<FARPROC>(&ILLoadFromStream));
+    EXPECT_EQ(second, first);
 }
 
 TEST(Exports, NamesMatchExactly)
 {
     HMODULE shell = LoadLibraryA("shell32.dll");
     ASSERT_NE(shell, nullptr);
-    EXPECT_NE(GetProcAddress(shell, "SHParseDisplayName"), nullptr);
+    EXPECT_EQ(GetProcAddress(shell, "SHParseDisplayName"), reinterpret_cast<FARPROC>(&SHParseDisplayName));
     for (const char* name : {"shparsedisplayname", "SHParseDisplayNameW", "SHParseDisplay", ""}) {
         SetLastError(0);
         EXPECT_EQ(GetProcAddress(shell, name), nullptr) << name;
