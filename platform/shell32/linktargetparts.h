@@ -1,0 +1,87 @@
+// The pieces behind the link target builders and readers: the parsed form of a
+// Windows path, the bytes of each kind of shell item and of the LinkInfo
+// structure, and reads that never leave their buffer.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "linktarget.h"
+#include "platform/guids.h"
+
+namespace shell32 {
+
+// An item ID list and a LinkInfo structure both live in a link file, whose
+// item ID list size field has 16 bits.
+inline constexpr SIZE_T MaxIDListSize = 0xFFFF;
+
+enum class PathKind { Drive, Unc, Namespace };
+
+struct WindowsPath {
+    PathKind kind = PathKind::Drive;
+    WCHAR driveLetter = 0;          // Drive: the letter, upper case
+    std::u16string server;          // Unc: "\\server"
+    std::u16string share;           // Unc: "\\server\share"
+    std::vector<GUID> guids;        // Namespace: the GUID of each item
+    std::vector<std::u16string> components;  // the file-system components below the root
+    bool lastIsDirectory = false;   // the path ends with a backslash
+};
+
+// Parses an absolute drive, UNC or namespace path; E_INVALIDARG otherwise (the
+// cases are listed at BuildLinkTarget).
+HRESULT ParseWindowsPath(std::u16string_view path, WindowsPath& parsed);
+
+// GUID text in braces, {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, either case.
+bool ParseBracedGuid(std::u16string_view text, GUID& guid);
+
+// The ANSI (CP_ACP) form of text, with '?' for characters that it cannot hold;
+// `exact` (when given) tells whether every character could be held.
+std::string ToAnsi(std::u16string_view text, bool* exact = nullptr);
+std::u16string FromAnsi(const char* text, SIZE_T count);
+
+// Little-endian writing at the end of a byte buffer.
+void AppendU16(Bytes& bytes, WORD value);
+void AppendU32(Bytes& bytes, DWORD value);
+void AppendAnsi(Bytes& bytes, std::u16string_view text);  // CP_ACP and a NUL
+void AppendWide(Bytes& bytes, std::u16string_view text);  // UTF-16 and a NUL
+
+// The items of a list, each appended whole (its size field first).
+void AppendRootItem(Bytes& list, const GUID& folder);        // 0x1F, 20 bytes
+void AppendNamespaceItem(Bytes& list, const GUID& folder);   // 0x2E, 20 bytes, below the root
+void AppendDriveItem(Bytes& list, WCHAR letter);             // 0x2F, 25 bytes, "C:\"
+void AppendServerItem(Bytes& list, std::u16string_view server);  // 0x42, "\\server"
+void AppendShareItem(Bytes& list, std::u16string_view share);    // 0xC3, "\\server\share"
+void AppendFileSystemItem(Bytes& list, std::u16string_view name, bool directory);  // 0x31 / 0x32
+
+// The LinkInfo structure of a drive path or a UNC path.
+Bytes BuildLocalLinkInfo(std::u16string_view path);
+Bytes BuildNetworkLinkInfo(std::u16string_view netName, std::u16string_view suffix);
+
+// Network items: the provider's name and type that the platform writes for
+// Microsoft Windows networks.
+inline constexpr char16_t NetworkProviderName[] = u"Microsoft Network";
+inline constexpr DWORD WNNC_NET_LANMAN = 0x00020000;
+
+// Bytes that are read only within their bounds: every read says whether it fit.
+class BoundedBytes {
+public:
+    BoundedBytes(const BYTE* data, SIZE_T size) : data_(data), size_(data == nullptr ? 0 : size) {}
+    SIZE_T size() const { return size_; }
+    bool Byte(SIZE_T offset, BYTE& value) const;
+    bool U16(SIZE_T offset, WORD& value) const;
+    bool U32(SIZE_T offset, DWORD& value) const;
+    bool Guid(SIZE_T offset, GUID& value) const;
+    // A part of these bytes; false when it does not lie within them.
+    bool Part(SIZE_T offset, SIZE_T size, BoundedBytes& part) const;
+    // NUL-terminated text from `offset`; false when no NUL comes before the end.
+    // `next` (when given) receives the offset after the NUL.
+    bool Ansi(SIZE_T offset, std::u16string& text, SIZE_T* next = nullptr) const;
+    bool Wide(SIZE_T offset, std::u16string& text, SIZE_T* next = nullptr) const;
+
+private:
+    const BYTE* data_;
+    SIZE_T size_;
+};
+
+}  // namespace shell32
