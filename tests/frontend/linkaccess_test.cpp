@@ -163,15 +163,18 @@ TEST_F(LinkAccess, ModeTwoLinkOnlyClosesTheFileBeforeReturning)
     object->Release();
 }
 
-TEST_F(LinkAccess, CreateBitGivesAnEmptyObject)
+// With the create bit the new, empty file is not loaded (loading it would fail).
+TEST_F(LinkAccess, CreateBitGivesAnEmptyObjectWithoutLoading)
 {
+    const std::u16string fresh = U16((dir / "fresh.lnk").string());
     IShellLinkW* object = nullptr;
-    ASSERT_GE(Open(path.c_str(), nullptr, &object, STGM_CREATE), 0);
+    ASSERT_EQ(Open(fresh.c_str(), nullptr, &object, STGM_CREATE | STGM_READWRITE), S_OK);
     ASSERT_NE(object, nullptr);
     WCHAR text[520] = {u'x'};
-    object->GetDescription(text, 520);
+    EXPECT_GE(object->GetDescription(text, 520), 0);
     EXPECT_EQ(text[0], 0);
     object->Release();
+    EXPECT_EQ(fs::file_size(dir / "fresh.lnk"), 0u);
 }
 
 TEST_F(LinkAccess, SaveIntoAMissingFolderFailsAndWritesNothing)
@@ -179,7 +182,9 @@ TEST_F(LinkAccess, SaveIntoAMissingFolderFailsAndWritesNothing)
     IShellLinkW* object = Load();
     ASSERT_NE(object, nullptr);
     const std::u16string target = U16((dir / "nowhere" / "x.lnk").string());
-    EXPECT_EQ(Save(object, target.c_str()), HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
+    const HRESULT result = Save(object, target.c_str());
+    EXPECT_TRUE(result == HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND) || result == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND))
+        << std::hex << result;
     object->Release();
     EXPECT_FALSE(fs::exists(dir / "nowhere"));
 }

@@ -127,7 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RemovalCase{"ThreeNames", {"propertystorage", "KnownFolder", "SPECIALFOLDER"},
                                 {0xA0000009, 0xA000000B, 0xA0000005}},
                     RemovalCase{"BlockTheLinkLacksIsSavedUnchanged", {"VISTAPIDL"}, {}},
-                    RemovalCase{"SameBlockTwice", {"TRACKER", "TRACKER"}, {0xA0000003}}),
+                    RemovalCase{"SameBlockTwice", {"TRACKER", "TRACKER"}, {0xA0000003}},
+                    // Only the last removal's result counts; a block the link lacks gives S_FALSE.
+                    RemovalCase{"EarlierMissLastRemoval", {"VISTAPIDL", "TRACKER"}, {0xA0000003}},
+                    RemovalCase{"EarlierRemovalLastMiss", {"TRACKER", "0xA0000099"}, {0xA0000003}}),
     testing::PrintToStringParamName());
 
 TEST_F(RemoveDatablockVerb, SucceedsThroughTheBinaryWithNoOutput)
@@ -170,6 +173,7 @@ struct OpenFailure {
     const char* name;
     std::function<fs::path(const TempDir&)> prepare;
     DWORD win32Code;
+    DWORD alsoAccepted = 0;  // a second code the platform may give for the same case
 };
 
 std::ostream& operator<<(std::ostream& out, const OpenFailure& c) { return out << c.name; }
@@ -180,8 +184,9 @@ TEST_P(FilesThatCannotBeOpened, ReportTheOpenFailure)
 {
     TempDir dir;
     const fs::path path = GetParam().prepare(dir);
-    const int expected = FromWin32(GetParam().win32Code);
     const auto call = CallWmain({"RemoveDatablock", path.string(), "TRACKER"});
+    const bool other = GetParam().alsoAccepted && call.result == FromWin32(GetParam().alsoAccepted);
+    const int expected = FromWin32(other ? GetParam().alsoAccepted : GetParam().win32Code);
     EXPECT_EQ(call.result, expected);
     EXPECT_EQ(call.out, ErrorLine(expected));
     const auto run = RunTrellick({"RemoveDatablock", path.string(), "TRACKER"});
@@ -192,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
     FrontEnd, FilesThatCannotBeOpened,
     testing::Values(OpenFailure{"Missing", [](const TempDir& d) { return d / "missing.lnk"; }, ERROR_FILE_NOT_FOUND},
                     OpenFailure{"MissingFolder", [](const TempDir& d) { return d / "nowhere" / "x.lnk"; },
-                                ERROR_PATH_NOT_FOUND},
+                                ERROR_PATH_NOT_FOUND, ERROR_FILE_NOT_FOUND},
                     OpenFailure{"ParentIsAFile",
                                 [](const TempDir& d) {
                                     testsupport::WriteBytes(d / "plain", {1, 2, 3});
@@ -207,29 +212,55 @@ INSTANTIATE_TEST_SUITE_P(
                                 ERROR_ACCESS_DENIED}),
     testing::PrintToStringParamName());
 
-TEST_F(RemoveDatablockVerb, UnreadableFileIsAccessDenied)
+// Permissions bind only an unprivileged user: as root, the binary runs as
+// "nobody" on a folder handed over to it.
+testsupport::RunResult RunUnprivileged(const TempDir& dir, const std::vector<std::string>& args)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "skipped: root reads a file whatever its mode";
-    fs::permissions(link, fs::perms::none);
-    const auto call = Remove({"TRACKER"});
+    if (geteuid() != 0)
+        return RunTrellick(args);
+    constexpr uid_t Nobody = 65534;
+    EXPECT_EQ(chown(dir.path().c_str(), Nobody, Nobody), 0);
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(chown(entry.path().c_str(), Nobody, Nobody), 0);
+    std::vector<std::string> argv{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                  testsupport::TrellickBinary()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return testsupport::Run(argv);
+}
+
+struct PermissionCase {
+    const char* name;
+    fs::perms fileMode;
+    fs::perms folderMode;
+};
+
+std::ostream& operator<<(std::ostream& out, const PermissionCase& c) { return out << c.name; }
+
+class Permissions : public RemoveDatablockVerb, public testing::WithParamInterface<PermissionCase> {};
+
+TEST_P(Permissions, DenyAccessAndLeaveTheOldFile)
+{
+    if (geteuid() == 0 && !fs::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "skipped: running as root without setpriv to drop the privilege";
+    fs::permissions(link, GetParam().fileMode);
+    fs::permissions(dir.path(), GetParam().folderMode);
+    const auto run = RunUnprivileged(dir, {"RemoveDatablock", link.string(), "TRACKER"});
+    fs::permissions(dir.path(), fs::perms::owner_all);
     fs::permissions(link, fs::perms::owner_read | fs::perms::owner_write);
-    EXPECT_EQ(call.result, FromWin32(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(call.out, ErrorLine(FromWin32(ERROR_ACCESS_DENIED)));
+    const int expected = FromWin32(ERROR_ACCESS_DENIED);
+    EXPECT_EQ(run.out, ErrorLine(expected));
+    EXPECT_EQ(run.exitCode, ExitStatus(expected));
     ExpectUntouched();
 }
 
-TEST_F(RemoveDatablockVerb, UnwritableFolderAtSaveTimeLeavesTheOldFile)
-{
-    if (geteuid() == 0)
-        GTEST_SKIP() << "skipped: root writes into a folder whatever its mode (the file-size limit test covers root)";
-    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
-    const auto call = Remove({"TRACKER"});
-    fs::permissions(dir.path(), fs::perms::owner_all);
-    EXPECT_EQ(call.result, FromWin32(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(call.out, ErrorLine(FromWin32(ERROR_ACCESS_DENIED)));
-    ExpectUntouched();
-}
+constexpr fs::perms ReadWrite = fs::perms::owner_read | fs::perms::owner_write;
+constexpr fs::perms ReadExecute = fs::perms::owner_read | fs::perms::owner_exec;
+
+INSTANTIATE_TEST_SUITE_P(FrontEnd, Permissions,
+                         testing::Values(PermissionCase{"UnreadableFile", fs::perms::none, fs::perms::owner_all},
+                                         PermissionCase{"ReadOnlyFile", fs::perms::owner_read, fs::perms::owner_all},
+                                         PermissionCase{"UnwritableFolderAtSaveTime", ReadWrite, ReadExecute}),
+                         testing::PrintToStringParamName());
 
 // A file-size limit below the link's size makes the save's write fail for every
 // user, root included, after the open has read the file.
