@@ -18,6 +18,15 @@ std::string ErrorLine(int result)
 
 int ExitFor(int result) { return ExitStatus(result); }
 
+std::string PathOfLength(size_t length)
+{
+    std::string path = "%ProgramFiles%\\";
+    while (path.size() + 4 < length)
+        path += "Sub\\";
+    path.resize(length - 4, 'y');
+    return path + ".exe";
+}
+
 std::string UnparsableMessage(const std::string& word) { return "Error: Unable to parse \"" + word + "\"!\n"; }
 
 }  // namespace createtest

@@ -18,6 +18,9 @@ std::string ErrorLine(int result);
 // The process exit status for a 32-bit result.
 int ExitFor(int result);
 
+// A path with environment variables of exactly `length` characters.
+std::string PathOfLength(size_t length);
+
 // The unparsable-word message.
 std::string UnparsableMessage(const std::string& word);
 

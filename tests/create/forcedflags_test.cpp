@@ -40,6 +40,8 @@ struct Rewrite {
     unsigned expected;
 };
 
+void PrintTo(const Rewrite& row, std::ostream* out) { *out << row.label; }
+
 class ForcedFlagsRewrite : public ::testing::TestWithParam<Rewrite> {};
 
 TEST_P(ForcedFlagsRewrite, ChangesOnlyTheFlagWord)

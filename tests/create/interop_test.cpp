@@ -55,7 +55,8 @@ std::vector<std::string> Lines(const std::string& text)
 struct RoundTrip {
     std::string label;
     std::vector<std::string> options;
-    Fields lnkinfo;                  // fields lnkinfo must report
+    Fields lnkinfo;                  // fields lnkinfo must report (its show command field is not read
+                                     // from the show command, so the dump's line checks that)
     std::vector<std::string> dump;   // lines trellick Dump must print (raw pass, then shell-object pass)
 };
 
@@ -72,8 +73,7 @@ std::vector<RoundTrip> RoundTrips()
           {"Working directory", "C:\\Work"},
           {"Description", "A drive link"},
           {"Icon location", "C:\\Icons\\tool.ico"},
-          {"Icon index", "3"},
-          {"Show Window value", "0x00000003"}},
+          {"Icon index", "3"}},
          {"IconIndex=3", "ShowCommand=3", "NAME=A drive link", "WORKINGDIR=C:\\Work", "ARGS=--run fast",
           "ICONLOCATION=C:\\Icons\\tool.ico", "", "GetPath(00): C:\\Program Files\\Tool\\tool.exe",
           "GetWorkingDirectory: C:\\Work", "GetArguments: --run fast", "GetDescription: A drive link",
@@ -84,8 +84,7 @@ std::vector<RoundTrip> RoundTrips()
          {{"Network path", "\\\\SERVER\\SHARE\\dir\\doc.txt"},
           {"Command line arguments", "-p"},
           {"Working directory", "\\\\SERVER\\SHARE\\dir"},
-          {"Description", "A network link"},
-          {"Show Window value", "0x00000007"}},
+          {"Description", "A network link"}},
          {"ShowCommand=7", "NAME=A network link", "WORKINGDIR=\\\\SERVER\\SHARE\\dir", "ARGS=-p", "",
           "GetPath(00): \\\\SERVER\\SHARE\\dir\\doc.txt", "GetWorkingDirectory: \\\\SERVER\\SHARE\\dir",
           "GetArguments: -p", "GetDescription: A network link"}},
@@ -118,6 +117,8 @@ std::vector<RoundTrip> RoundTrips()
           "GetPath(00): C:\\Tools\\app.exe"}},
     };
 }
+
+void PrintTo(const RoundTrip& row, std::ostream* out) { *out << row.label; }
 
 class CreateRoundTrip : public ::testing::TestWithParam<RoundTrip> {};
 

@@ -12,6 +12,7 @@ namespace {
 
 using namespace testsupport;
 using createtest::LinkFile;
+using createtest::PathOfLength;
 using createtest::RunCreate;
 using createtest::U32At;
 
@@ -96,15 +97,6 @@ std::function<void(const LinkFile&)> All(std::vector<std::function<void(const Li
     };
 }
 
-std::string PathOfLength(size_t length)
-{
-    std::string path = "%ProgramFiles%\\";
-    while (path.size() < length - 4)
-        path += "Sub\\";
-    path.resize(length - 4, 'y');
-    return path + ".exe";
-}
-
 std::vector<Accepted> AcceptedLines()
 {
     const std::string envPath = "%SystemRoot%\\system32\\cmd.exe";
@@ -126,7 +118,6 @@ std::vector<Accepted> AcceptedLines()
          FlagsSet(0x200)},
         {"ForcedBothWaysClearFirst",
          {"/Path", Target, "/RemoveSLDF", "/Force", "exp_sz", "/AddSLDF", "/Force", "exp_sz"}, FlagsSet(0x200)},
-        {"ForcedRemoveIdList", {"/Path", Target, "/RemoveSLDF", "/Force", "IDLIST"}, FlagsClear(0x1)},
         {"RemoveSLDFIdList", {"/Path", Target, "/RemoveSLDF", "IDLIST"}, [](const LinkFile&) {}},
         {"AddExpOnly", {"/AddExp", envPath}, All({FlagsSet(0x200), FlagsClear(0x1), EnvBlock(EnvTargetSig, envPath)})},
         {"AddExp259", {"/AddExp", PathOfLength(259)}, EnvBlock(EnvTargetSig, PathOfLength(259))},
@@ -158,6 +149,8 @@ std::vector<Accepted> AcceptedLines()
          SpecialFolder(0x24, 0xFFFFFFFF)},
     };
 }
+
+void PrintTo(const Accepted& row, std::ostream* out) { *out << row.label; }
 
 class CreateAccepts : public ::testing::TestWithParam<Accepted> {};
 

@@ -11,6 +11,7 @@ namespace {
 using namespace testsupport;
 using createtest::ErrorLine;
 using createtest::ExitFor;
+using createtest::PathOfLength;
 using createtest::RunCreate;
 using createtest::UnparsableMessage;
 
@@ -24,15 +25,6 @@ struct Refusal {
     std::string printed;  // before the error line
     int result;
 };
-
-std::string LongPath(size_t length)
-{
-    std::string path = "%SystemRoot%\\";
-    while (path.size() < length - 4)
-        path += "d\\";
-    path.resize(length - 4, 'x');
-    return path + ".exe";
-}
 
 std::vector<Refusal> Refusals()
 {
@@ -63,9 +55,9 @@ std::vector<Refusal> Refusals()
         {"RemoveDatablockNoName", {"/Path", "C:\\t.exe", "/RemoveDatablock", "TRACK"}, "", InvalidArg},
         {"PidlRelative", {"/Pidl", "Tools\\app.exe"}, "", InvalidArg},
         {"PidlForceLastIsPath", {"/Pidl", "/Force"}, "", InvalidArg},
-        {"AddExp260", {"/AddExp", LongPath(260)}, "", NameTooLong},
-        {"AddExp300", {"/AddExp", LongPath(300)}, "", NameTooLong},
-        {"AddExpIcon260", {"/Path", "C:\\t.exe", "/AddExpIcon", LongPath(260)}, "", NameTooLong},
+        {"AddExp260", {"/AddExp", PathOfLength(260)}, "", NameTooLong},
+        {"AddExp300", {"/AddExp", PathOfLength(300)}, "", NameTooLong},
+        {"AddExpIcon260", {"/Path", "C:\\t.exe", "/AddExpIcon", PathOfLength(260)}, "", NameTooLong},
     };
     // Every option word that needs an argument, given as the last word.
     for (const char* word : {"/Pidl", "/Path", "/Icon", "/Arguments", "/RelativePath", "/WorkingDir", "/Comment",
@@ -74,6 +66,8 @@ std::vector<Refusal> Refusals()
                         InvalidArg});
     return rows;
 }
+
+void PrintTo(const Refusal& row, std::ostream* out) { *out << row.label; }
 
 class CreateRefusal : public ::testing::TestWithParam<Refusal> {};
 
