@@ -24,7 +24,7 @@ struct TextBuffer {
         text[0] = 0;
         return text;
     }
-    std::u16string Visible() const { return VisibleWideText(text, sizeof text, TextCapacity); }
+    std::u16string Visible() const { return VisibleWideText(text, sizeof text); }
 };
 
 void PrintTextQuery(const char* label, HRESULT result, const TextBuffer& buffer)
