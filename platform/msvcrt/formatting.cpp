@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -14,7 +15,8 @@
 
 namespace {
 
-enum class Size { Default, Char, Short, Long, Int32, Int64, PointerSized };
+// Default is 32 bits: plain, l (the platform's long) and I32.
+enum class Size { Default, Char, Short, Int64, PointerSized };
 
 struct Directive {
     bool left = false;
@@ -25,8 +27,8 @@ struct Directive {
     int width = 0;
     int precision = -1;  // -1 when none was given
     Size size = Size::Default;
-    bool wideSized = false;   // l or w: wide text
-    bool narrowSized = false; // h: narrow text
+    bool wideSized = false;    // l or w: wide text
+    bool narrowSized = false;  // h: narrow text
 };
 
 bool IsDigit(WCHAR unit) { return unit >= u'0' && unit <= u'9'; }
@@ -175,7 +177,6 @@ private:
         case u'l':
             ++cursor;
             directive.wideSized = true;
-            directive.size = Size::Long;
             if (*cursor == u'l') {
                 ++cursor;
                 directive.size = Size::Int64;
@@ -202,7 +203,6 @@ private:
                 directive.size = Size::Int64;
             } else if (cursor[0] == u'3' && cursor[1] == u'2') {
                 cursor += 2;
-                directive.size = Size::Int32;
             } else {
                 directive.size = Size::PointerSized;
             }
