@@ -1,0 +1,740 @@
+// The shell link object: identity, loading and refusing files, the setters and
+// getters through a saved file, the Unicode switch, data blocks and flags, the
+// target path, the icon extractor, the atomic save, and links that lnkinfo reads.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
+
+#include "platform/shell32.h"
+#include "shelllinkobject.h"
+
+namespace {
+
+using namespace linkobject;
+using testsupport::PutU16;
+using testsupport::PutU32;
+using testsupport::ReadBytes;
+using testsupport::TempDir;
+using testsupport::WriteBytes;
+namespace fs = testsupport::fs;
+
+constexpr unsigned long IDLIST = 0x1, LINKINFO = 0x2, NAME = 0x4, RELPATH = 0x8, WORKINGDIR = 0x10, ARGS = 0x20,
+                        ICONLOCATION = 0x40, UNICODE = 0x80, EXP_SZ = 0x200;
+
+Bytes operator+(Bytes left, const Bytes& right)
+{
+    left.insert(left.end(), right.begin(), right.end());
+    return left;
+}
+
+Bytes Header(unsigned long flags, unsigned long showCommand = 1)
+{
+    Bytes bytes;
+    PutU32(bytes, 76);
+    const Bytes classId = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
+                           0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+    bytes = bytes + classId;
+    PutU32(bytes, flags);
+    bytes.resize(60, 0);
+    PutU32(bytes, showCommand);
+    bytes.resize(76, 0);
+    return bytes;
+}
+
+Bytes U16Field(unsigned value)
+{
+    Bytes bytes;
+    PutU16(bytes, value);
+    return bytes;
+}
+
+Bytes U32Field(unsigned long value)
+{
+    Bytes bytes;
+    PutU32(bytes, value);
+    return bytes;
+}
+
+const Bytes Terminal = U32Field(0);
+
+Bytes WideString(const std::u16string& text)
+{
+    Bytes bytes = U16Field(static_cast<unsigned>(text.size()));
+    for (char16_t unit : text)
+        PutU16(bytes, unit);
+    return bytes;
+}
+
+Bytes AnsiString(const std::string& text) { return U16Field(static_cast<unsigned>(text.size())) + Bytes(text.begin(), text.end()); }
+
+// A block of `size` bytes with the signature and a filler byte.
+Bytes Block(unsigned long size, unsigned long signature, unsigned char filler = 0xAB)
+{
+    Bytes bytes = U32Field(size) + U32Field(signature);
+    bytes.resize(size, filler);
+    return bytes;
+}
+
+EXP_SZ_LINK EnvironmentBlock(const std::string& ansi, const std::u16string& wide)
+{
+    EXP_SZ_LINK block{};
+    block.cbSize = sizeof block;
+    block.dwSignature = EXP_SZ_LINK_SIG;
+    std::memcpy(block.szTarget, ansi.c_str(), ansi.size());
+    std::memcpy(block.swzTarget, wide.c_str(), wide.size() * sizeof(WCHAR));
+    return block;
+}
+
+Ref<IShellLinkW> LoadBytes(const TempDir& dir, const Bytes& file, HRESULT expected = S_OK)
+{
+    WriteBytes(dir / "input.lnk", file);
+    Ref<IShellLinkW> link = NewLink();
+    EXPECT_EQ(LoadFile(link.get(), dir / "input.lnk"), expected);
+    return link;
+}
+
+Bytes SavedBytes(const TempDir& dir, IShellLinkW* link)
+{
+    EXPECT_EQ(SaveFile(link, dir / "saved.lnk"), S_OK);
+    return ReadBytes(dir / "saved.lnk");
+}
+
+Ref<IShellLinkDataList> DataList(IShellLinkW* link) { return Query<IShellLinkDataList>(link, IID_IShellLinkDataList); }
+
+std::u16string Path(IShellLinkW* link, DWORD flags, HRESULT expected = S_OK)
+{
+    WCHAR buffer[520];
+    EXPECT_EQ(link->GetPath(buffer, 520, nullptr, flags), expected);
+    return buffer;
+}
+
+using TextGetter = HRESULT (IShellLinkW::*)(LPWSTR, int);
+std::u16string Text(IShellLinkW* link, TextGetter getter)
+{
+    WCHAR buffer[520];
+    EXPECT_EQ((link->*getter)(buffer, 520), S_OK);
+    return buffer;
+}
+
+// ---------------------------------------------------------------- identity
+
+TEST(ShellLinkObject, OneObjectBehindEveryInterface)
+{
+    Ref<IShellLinkW> link = NewLink();
+    ASSERT_TRUE(link);
+    Ref<IUnknown> identity = Query<IUnknown>(link.get(), IID_IUnknown);
+    for (const IID* riid : {&IID_IShellLinkW, &IID_IPersist, &IID_IPersistStream, &IID_IPersistFile,
+                            &IID_IShellLinkDataList, &IID_IExtractIconW}) {
+        Ref<IUnknown> facet = Query<IUnknown>(link.get(), *riid);
+        ASSERT_TRUE(facet);
+        EXPECT_EQ(Query<IUnknown>(facet.get(), IID_IUnknown).get(), identity.get());
+    }
+    void* none = &none;
+    EXPECT_EQ(link->QueryInterface(IID_IStream, &none), E_NOINTERFACE);
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(link->AddRef(), 3u);  // the link, the identity, this one
+    EXPECT_EQ(link->Release(), 2u);
+
+    CLSID classId{};
+    EXPECT_EQ(Query<IPersistStream>(link.get(), IID_IPersistStream)->GetClassID(&classId), S_OK);
+    EXPECT_EQ(classId, CLSID_ShellLink);
+
+    void* created = &created;
+    EXPECT_EQ(ShellLinkCreateInstance(IID_IStream, &created), E_NOINTERFACE);
+    EXPECT_EQ(created, nullptr);
+}
+
+TEST(ShellLinkObject, NewLinkSavesAHeaderAndATerminalBlock)
+{
+    TempDir dir;
+    Ref<IShellLinkW> link = NewLink();
+    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(0) + Terminal);
+    int show = 0;
+    EXPECT_EQ(link->GetShowCmd(&show), S_OK);
+    EXPECT_EQ(show, 1);
+    PIDLIST_ABSOLUTE list = reinterpret_cast<PIDLIST_ABSOLUTE>(&list);
+    EXPECT_EQ(link->GetIDList(&list), S_FALSE);
+    EXPECT_EQ(list, nullptr);
+}
+
+// ---------------------------------------------------------------- loading
+
+struct Refusal {
+    std::string name;
+    Bytes file;
+    HRESULT expected;
+};
+
+class RefusedFile : public testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedFile, IsRefusedAndLeavesTheObjectAsItWas)
+{
+    TempDir dir;
+    Ref<IShellLinkW> link = NewLink();
+    ASSERT_EQ(link->SetDescription(u"kept"), S_OK);
+    WriteBytes(dir / "input.lnk", GetParam().file);
+    EXPECT_EQ(LoadFile(link.get(), dir / "input.lnk"), GetParam().expected);
+    EXPECT_EQ(Text(link.get(), &IShellLinkW::GetDescription), u"kept");
+    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(NAME | UNICODE) + WideString(u"kept") + Terminal);
+}
+
+Bytes Part(const Bytes& bytes, std::size_t offset, std::size_t size)
+{
+    return Bytes(bytes.begin() + static_cast<long>(offset), bytes.begin() + static_cast<long>(offset + size));
+}
+
+Bytes OtherClass()
+{
+    Bytes file = Header(0) + Terminal;
+    file[19] = 0x47;
+    return file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShellLinkObject, RefusedFile,
+    testing::Values(
+        Refusal{"Empty", {}, HandleEof},
+        Refusal{"ShortHeader", Part(Header(0), 0, 75), HandleEof},
+        Refusal{"HeaderSizeNot76", U32Field(77) + Part(Header(0), 4, 72) + Terminal, BadFormat},
+        Refusal{"OtherClass", OtherClass(), BadFormat},
+        Refusal{"IDListPastEnd", Header(IDLIST) + U16Field(10) + Bytes{4, 0, 1, 2}, HandleEof},
+        Refusal{"IDListItemPastList", Header(IDLIST) + U16Field(4) + Bytes{6, 0, 1, 2} + Terminal, InvalidData},
+        Refusal{"LinkInfoSizeBelowItsField", Header(LINKINFO) + U32Field(3) + Terminal, InvalidData},
+        Refusal{"LinkInfoPastEnd", Header(LINKINFO) + U32Field(1000) + Bytes(8, 0), HandleEof},
+        Refusal{"StringPastEnd", Header(NAME | UNICODE) + U16Field(50) + Bytes(10, 'a'), HandleEof},
+        Refusal{"HugeStringCount", Header(ARGS) + U16Field(0xFFFF), HandleEof},
+        Refusal{"BlockPastEnd", Header(0) + U32Field(0x100000) + U32Field(0xA0000003) + Bytes(4, 0), HandleEof},
+        Refusal{"BlockBelowItsHeader", Header(0) + U32Field(6) + Bytes(2, 0) + Terminal, InvalidData},
+        Refusal{"PartOfATerminalBlock", Header(0) + Bytes(2, 0), HandleEof}),
+    [](const testing::TestParamInfo<Refusal>& param) { return param.param.name; });
+
+struct Layout2 {
+    std::string name;
+    Bytes file;
+};
+
+class UnusualLayout : public testing::TestWithParam<Layout2> {};
+
+TEST_P(UnusualLayout, LoadsAndSavesBackByteForByte)
+{
+    TempDir dir;
+    Ref<IShellLinkW> link = LoadBytes(dir, GetParam().file);
+    EXPECT_TRUE(SavedBytes(dir, link.get()) == GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShellLinkObject, UnusualLayout,
+    testing::Values(Layout2{"HeaderAlone", Header(0)},
+                    Layout2{"BlocksWithoutTerminal", Header(0) + Block(16, 0xA0000005) + Block(12, 0x12345678)},
+                    Layout2{"NonzeroTerminalValue", Header(0) + U32Field(3)},
+                    Layout2{"BytesAfterTheTerminal", Header(0) + Terminal + Bytes{'j', 'u', 'n', 'k'}},
+                    Layout2{"IDListWithoutEndMarker", Header(IDLIST) + U16Field(4) + Bytes{4, 0, 1, 2} + Terminal},
+                    Layout2{"IDListWithBytesAfterItsEnd", Header(IDLIST) + U16Field(6) + Bytes{0, 0, 9, 9, 9, 9} + Terminal},
+                    Layout2{"EmptyStringSections", Header(NAME | ARGS | UNICODE) + U16Field(0) + U16Field(0) + Terminal},
+                    Layout2{"FlagsBeyondThePresenceBits", Header(0xF7FFFF00) + Terminal},
+                    Layout2{"UnicodeFlagWithoutStrings", Header(UNICODE) + Terminal},
+                    Layout2{"TwoBlocksOfOneSignature", Header(0) + Block(12, 0xA0000003) + Block(20, 0xA0000003) + Terminal}),
+    [](const testing::TestParamInfo<Layout2>& param) { return param.param.name; });
+
+TEST(ShellLinkObject, ListWithoutEndMarkerIsHandedOutWithOne)
+{
+    TempDir dir;
+    Ref<IShellLinkW> link = LoadBytes(dir, Header(IDLIST) + U16Field(4) + Bytes{4, 0, 1, 2} + Terminal);
+    PIDLIST_ABSOLUTE list = nullptr;
+    ASSERT_EQ(link->GetIDList(&list), S_OK);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ILGetSize(list), 6u);
+    EXPECT_EQ(std::memcmp(list, "\x04\x00\x01\x02\x00\x00", 6), 0);
+    ILFree(list);
+}
+
+// ---------------------------------------------------------------- setters and getters
+
+TEST(ShellLinkObject, SettersSurviveASaveAndALoad)
+{
+    TempDir dir;
+    Ref<IShellLinkW> link = NewLink();
+    ASSERT_EQ(link->SetPath(u"C:\\Program Files\\Tool\\tool.exe"), S_OK);
+    ASSERT_EQ(link->SetDescription(u"A tool \u263A"), S_OK);
+    ASSERT_EQ(link->SetArguments(u"--run fast"), S_OK);
+    ASSERT_EQ(link->SetWorkingDirectory(u"C:\\Work"), S_OK);
+    ASSERT_EQ(link->SetRelativePath(u"..\\Tool\\tool.exe", 0), S_OK);
+    ASSERT_EQ(link->SetIconLocation(u"C:\\Icons\\tool.ico", -3), S_OK);
+    ASSERT_EQ(link->SetShowCmd(7), S_OK);
+    ASSERT_EQ(link->SetHotkey(0x0641), S_OK);
+    ASSERT_EQ(SaveFile(link.get(), dir / "a.lnk"), S_OK);
+
+    Ref<IShellLinkW> again = NewLink();
+    ASSERT_EQ(LoadFile(again.get(), dir / "a.lnk"), S_OK);
+    EXPECT_EQ(Path(again.get(), 0), u"C:\\Program Files\\Tool\\tool.exe");
+    EXPECT_EQ(Path(again.get(), SLGP_SHORTPATH), u"C:\\PROGRA~1\\Tool\\tool.exe");
+    EXPECT_EQ(Text(again.get(), &IShellLinkW::GetDescription), u"A tool \u263A");
+    EXPECT_EQ(Text(again.get(), &IShellLinkW::GetArguments), u"--run fast");
+    EXPECT_EQ(Text(again.get(), &IShellLinkW::GetWorkingDirectory), u"C:\\Work");
+    WCHAR icon[520];
+    int index = 0;
+    EXPECT_EQ(again->GetIconLocation(icon, 520, &index), S_OK);
+    EXPECT_EQ(std::u16string(icon), u"C:\\Icons\\tool.ico");
+    EXPECT_EQ(index, -3);
+    int show = 0;
+    WORD hotkey = 0;
+    EXPECT_EQ(again->GetShowCmd(&show), S_OK);
+    EXPECT_EQ(again->GetHotkey(&hotkey), S_OK);
+    EXPECT_EQ(show, 7);
+    EXPECT_EQ(hotkey, 0x0641);
+    DWORD flags = 0;
+    EXPECT_EQ(DataList(again.get())->GetFlags(&flags), S_OK);
+    EXPECT_EQ(flags, IDLIST | LINKINFO | NAME | RELPATH | WORKINGDIR | ARGS | ICONLOCATION | UNICODE);
+    // The strings are stored in file order: description, relative path,
+    // working directory, arguments, icon location.
+    const Bytes strings = WideString(u"A tool \u263A") + WideString(u"..\\Tool\\tool.exe") + WideString(u"C:\\Work") +
+                          WideString(u"--run fast") + WideString(u"C:\\Icons\\tool.ico");
+    const Bytes file = ReadBytes(dir / "a.lnk");
+    const std::size_t stringsEnd = LayoutOf(file).stringsEnd;
+    ASSERT_GE(stringsEnd, strings.size());
+    EXPECT_TRUE(Bytes(file.begin() + static_cast<long>(stringsEnd - strings.size()),
+                      file.begin() + static_cast<long>(stringsEnd)) == strings);
+}
+
+TEST(ShellLinkObject, TextGettersCutToTheBufferAndAlwaysTerminate)
+{
+    Ref<IShellLinkW> link = NewLink();
+    ASSERT_EQ(link->SetDescription(u"Description"), S_OK);
+    WCHAR buffer[8];
+    std::fill(std::begin(buffer), std::end(buffer), u'#');
+    EXPECT_EQ(link->GetDescription(buffer, 4), S_OK);
+    EXPECT_EQ(std::u16string(buffer), u"Des");
+    EXPECT_EQ(buffer[4], u'#');
+    EXPECT_EQ(link->GetDescription(buffer, 0), E_INVALIDARG);
+    EXPECT_EQ(link->GetPath(buffer, 0, nullptr, 0), E_INVALIDARG);
+    EXPECT_EQ(link->GetArguments(nullptr, 8), E_INVALIDARG);
+    // Unset strings read as empty.
+    EXPECT_EQ(link->GetArguments(buffer, 8), S_OK);
+    EXPECT_EQ(buffer[0], 0);
+}
+
+TEST(ShellLinkObject, SettersRefuseNullAndOverlongTextAndEmptyTextRemovesTheSection)
+{
+    TempDir dir;
+    Ref<IShellLinkW> link = NewLink();
+    EXPECT_EQ(link->SetArguments(nullptr), E_INVALIDARG);
+    EXPECT_EQ(link->SetPath(nullptr), E_INVALIDARG);
+    EXPECT_EQ(link->SetArguments(std::u16string(65536, u'a').c_str()), E_INVALIDARG);
+    EXPECT_EQ(link->SetArguments(std::u16string(65535, u'a').c_str()), S_OK);
+    EXPECT_EQ(link->SetDescription(u"d"), S_OK);
+    EXPECT_EQ(link->SetArguments(u""), S_OK);
+    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(NAME | UNICODE) + WideString(u"d") + Terminal);
+}
+
+TEST(ShellLinkObject, RefusedPathChangesNothing)
+{
+    TempDir dir;
+    Ref<IShellLinkW> link = NewLink();
+    ASSERT_EQ(link->SetPath(u"C:\\kept.txt"), S_OK);
+    const Bytes before = SavedBytes(dir, link.get());
+    EXPECT_EQ(link->SetPath(u"relative\\path"), E_INVALIDARG);
+    EXPECT_TRUE(SavedBytes(dir, link.get()) == before);
+}
+
+// An ANSI link stays ANSI until a string changes; then every string is written
+// as UTF-16 and the Unicode flag is set.
+TEST(ShellLinkObject, ChangedStringTurnsEveryStringToUnicode)
+{
+    TempDir dir;
+    const Bytes ansi = Header(NAME | ARGS) + AnsiString("caf\xE9 \x80") + AnsiString("-x") + Terminal;
+    Ref<IShellLinkW> link = LoadBytes(dir, ansi);
+    EXPECT_EQ(Text(link.get(), &IShellLinkW::GetDescription), u"caf\u00E9 \u20AC");
+    EXPECT_TRUE(SavedBytes(dir, link.get()) == ansi);
+
+    ASSERT_EQ(link->SetArguments(u"-y \u2713"), S_OK);
+    EXPECT_TRUE(SavedBytes(dir, link.get()) ==
+                Header(NAME | ARGS | UNICODE) + WideString(u"caf\u00E9 \u20AC") + WideString(u"-y \u2713") + Terminal);
+}
+
+// ---------------------------------------------------------------- flags and data blocks
+
+TEST(ShellLinkObject, PresenceBitsFollowWhatTheLinkHolds)
+{
+    TempDir dir;
+    Ref<IShellLinkW> link = LoadBytes(dir, Header(NAME | UNICODE) + WideString(u"n") + Terminal);
+    ASSERT_EQ(DataList(link.get())->SetFlags(0xFFFFFFFF), S_OK);
+    DWORD flags = 0;
+    EXPECT_EQ(DataList(link.get())->GetFlags(&flags), S_OK);
+    EXPECT_EQ(flags, 0xFFFFFF00 | NAME | UNICODE);
+    const Bytes saved = SavedBytes(dir, link.get());
+    EXPECT_EQ(U32At(saved, 20), 0xFFFFFF00 | NAME | UNICODE);
+    // The strings are stored as UTF-16, so clearing the Unicode bit does not stick.
+    ASSERT_EQ(DataList(link.get())->SetFlags(0), S_OK);
+    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(NAME | UNICODE) + WideString(u"n") + Terminal);
+}
+
+TEST(ShellLinkObject, AddedBlockReplacesItsSignatureInPlaceOrIsAppended)
+{
+    TempDir dir;
+    const Bytes first = Block(12, 0xA0000003, 1), second = Block(16, 0xA0000005, 2);
+    Ref<IShellLinkW> link = LoadBytes(dir, Header(0) + first + second + Terminal);
+    Bytes replacement = Block(20, 0xA0000003, 3), added = Block(8, 0xA000000B);
+    ASSERT_EQ(DataList(link.get())->AddDataBlock(replacement.data()), S_OK);
+    ASSERT_EQ(DataList(link.get())->AddDataBlock(added.data()), S_OK);
+    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(0) + replacement + second + added + Terminal);
+
+    Bytes tooSmall = Block(8, 0xA0000001);
+    tooSmall[0] = 7;
+    EXPECT_EQ(DataList(link.get())->AddDataBlock(tooSmall.data()), E_INVALIDARG);
+    EXPECT_EQ(DataList(link.get())->AddDataBlock(nullptr), E_INVALIDARG);
+
+    void* copy = nullptr;
+    ASSERT_EQ(DataList(link.get())->CopyDataBlock(0xA0000005, &copy), S_OK);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(std::memcmp(copy, second.data(), second.size()), 0);
+    SHFree(copy);
+    copy = &copy;
+    EXPECT_EQ(DataList(link.get())->CopyDataBlock(0xA0000001, &copy), E_FAIL);
+    EXPECT_EQ(copy, nullptr);
+}
+
+TEST(ShellLinkObject, RemovingASignatureRemovesEveryBlockOfItOrReportsNone)
+{
+    TempDir dir;
+    const Bytes kept = Block(16, 0xA0000005);
+    Ref<IShellLinkW> link =
+        LoadBytes(dir, Header(0) + Block(12, 0xA0000003) + kept + Block(20, 0xA0000003) + Terminal);
+    EXPECT_EQ(DataList(link.get())->RemoveDataBlock(0xA0000001), S_FALSE);
+    EXPECT_EQ(DataList(link.get())->RemoveDataBlock(0xA0000003), S_OK);
+    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(0) + kept + Terminal);
+    EXPECT_EQ(DataList(link.get())->RemoveDataBlock(0xA0000003), S_FALSE);
+}
+
+// ---------------------------------------------------------------- the target path
+
+TEST(ShellLinkObject, NoTargetGivesFalseAndAnEmptyBuffer)
+{
+    Ref<IShellLinkW> link = NewLink();
+    WCHAR buffer[8] = u"#######";
+    EXPECT_EQ(link->GetPath(buffer, 8, nullptr, 0), S_FALSE);
+    EXPECT_EQ(buffer[0], 0);
+}
+
+TEST(ShellLinkObject, PathComesFromTheListThenTheLinkInfoThenTheEnvironmentBlock)
+{
+    TempDir dir;
+    Ref<IShellLinkW> link = NewLink();
+    ASSERT_EQ(link->SetPath(u"\\\\server\\share\\dir\\doc.txt"), S_OK);
+    WIN32_FIND_DATAW found;
+    std::memset(&found, 0xCC, sizeof found);
+    WCHAR buffer[520];
+    EXPECT_EQ(link->GetPath(buffer, 520, &found, 0), S_OK);
+    EXPECT_EQ(std::u16string(buffer), u"\\\\server\\share\\dir\\doc.txt");
+    EXPECT_EQ(std::u16string(found.cFileName), u"doc.txt");
+    EXPECT_EQ(found.dwFileAttributes, 0u);
+    EXPECT_EQ(found.cAlternateFileName[0], 0);
+
+    // The same file with its list left out: the LinkInfo names the target.
+    const Bytes withList = SavedBytes(dir, link.get());
+    const std::size_t listEnd = 76 + 2 + U16At(withList, 76);
+    Bytes withoutList = Header(LINKINFO) + Bytes(withList.begin() + static_cast<long>(listEnd), withList.end());
+    Ref<IShellLinkW> linkInfoOnly = LoadBytes(dir, withoutList);
+    EXPECT_EQ(Path(linkInfoOnly.get(), 0), u"\\\\server\\share\\dir\\doc.txt");
+
+    // Without list and LinkInfo, the environment block's wide path, else its ANSI one.
+    Ref<IShellLinkW> environment = NewLink();
+    EXP_SZ_LINK block = EnvironmentBlock("%ANSI%\\a.exe", u"%SystemRoot%\\notepad.exe");
+    ASSERT_EQ(DataList(environment.get())->AddDataBlock(&block), S_OK);
+    EXPECT_EQ(Path(environment.get(), 0), u"%SystemRoot%\\notepad.exe");
+    block = EnvironmentBlock("%ANSI%\\a.exe", u"");
+    ASSERT_EQ(DataList(environment.get())->AddDataBlock(&block), S_OK);
+    EXPECT_EQ(Path(environment.get(), 0), u"%ANSI%\\a.exe");
+}
+
+TEST(ShellLinkObject, RawPathIsTheEnvironmentPathWhenTheFlagSaysSo)
+{
+    Ref<IShellLinkW> link = NewLink();
+    ASSERT_EQ(link->SetPath(u"C:\\Windows\\notepad.exe"), S_OK);
+    EXP_SZ_LINK block = EnvironmentBlock("%SystemRoot%\\notepad.exe", u"%SystemRoot%\\notepad.exe");
+    ASSERT_EQ(DataList(link.get())->AddDataBlock(&block), S_OK);
+    EXPECT_EQ(Path(link.get(), SLGP_RAWPATH), u"C:\\Windows\\notepad.exe");
+    ASSERT_EQ(DataList(link.get())->SetFlags(EXP_SZ), S_OK);
+    EXPECT_EQ(Path(link.get(), SLGP_RAWPATH), u"%SystemRoot%\\notepad.exe");
+    EXPECT_EQ(Path(link.get(), 0), u"C:\\Windows\\notepad.exe");
+    EXPECT_EQ(Path(link.get(), SLGP_RELATIVEPRIORITY), u"C:\\Windows\\notepad.exe");
+}
+
+TEST(ShellLinkObject, ListSetDirectlyHasNoLinkInfoAndNullRemovesIt)
+{
+    TempDir dir;
+    Ref<IShellLinkW> source = NewLink();
+    ASSERT_EQ(source->SetPath(u"C:\\dir\\file.txt"), S_OK);
+    PIDLIST_ABSOLUTE list = nullptr;
+    ASSERT_EQ(source->GetIDList(&list), S_OK);
+
+    Ref<IShellLinkW> link = NewLink();
+    ASSERT_EQ(link->SetPath(u"\\\\server\\share\\x"), S_OK);
+    ASSERT_EQ(link->SetIDList(list), S_OK);
+    PIDLIST_ABSOLUTE copy = nullptr;
+    ASSERT_EQ(link->GetIDList(&copy), S_OK);
+    EXPECT_NE(copy, list);
+    ASSERT_EQ(ILGetSize(copy), ILGetSize(list));
+    EXPECT_EQ(std::memcmp(copy, list, ILGetSize(list)), 0);
+    ILFree(copy);
+    EXPECT_EQ(Path(link.get(), 0), u"C:\\dir\\file.txt");
+    const Bytes saved = SavedBytes(dir, link.get());
+    EXPECT_EQ(U32At(saved, 20), IDLIST);
+    EXPECT_EQ(saved.size(), 76 + 2 + ILGetSize(list) + 4);
+    ILFree(list);
+
+    ASSERT_EQ(link->SetIDList(nullptr), S_OK);
+    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(0) + Terminal);
+}
+
+// ---------------------------------------------------------------- icon extractor
+
+struct IconCase {
+    std::string name;
+    std::function<void(IShellLinkW*)> prepare;
+    HRESULT result;
+    std::u16string location;
+    int index;
+    UINT flags;
+};
+
+class ExtractorIcon : public testing::TestWithParam<IconCase> {};
+
+TEST_P(ExtractorIcon, ComesFromTheIconLocationOrTheTarget)
+{
+    Ref<IShellLinkW> link = NewLink();
+    GetParam().prepare(link.get());
+    Ref<IExtractIconW> extractor = Query<IExtractIconW>(link.get(), IID_IExtractIconW);
+    WCHAR buffer[520] = u"#";
+    int index = 123456789;
+    UINT flags = 0;
+    EXPECT_EQ(extractor->GetIconLocation(0, buffer, 520, &index, &flags), GetParam().result);
+    EXPECT_EQ(std::u16string(buffer), GetParam().location);
+    EXPECT_EQ(index, GetParam().index);
+    EXPECT_EQ(flags, GetParam().flags);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShellLinkObject, ExtractorIcon,
+    testing::Values(
+        IconCase{"IconLocation",
+                 [](IShellLinkW* link) {
+                     link->SetPath(u"C:\\a.exe");
+                     link->SetIconLocation(u"C:\\i.ico", 4);
+                 },
+                 S_OK, u"C:\\i.ico", 4, GIL_PERINSTANCE},
+        IconCase{"Target", [](IShellLinkW* link) { link->SetPath(u"C:\\a.exe"); }, S_OK, u"C:\\a.exe", 0, GIL_PERCLASS},
+        IconCase{"Nothing", [](IShellLinkW*) {}, S_FALSE, u"", 123456789, 0}),
+    [](const testing::TestParamInfo<IconCase>& param) { return param.param.name; });
+
+// ---------------------------------------------------------------- file persistence
+
+TEST(ShellLinkObject, FileLoadRemembersTheFileAndSavingToItClearsDirty)
+{
+    TempDir dir;
+    WriteBytes(dir / "a.lnk", Header(0) + Terminal);
+    Ref<IShellLinkW> link = NewLink();
+    Ref<IPersistFile> file = Query<IPersistFile>(link.get(), IID_IPersistFile);
+    LPOLESTR name = nullptr;
+    EXPECT_EQ(file->GetCurFile(&name), S_FALSE);
+    ASSERT_EQ(file->Load(Wide(dir / "a.lnk").c_str(), STGM_READ), S_OK);
+    ASSERT_EQ(file->GetCurFile(&name), S_OK);
+    EXPECT_EQ(std::u16string(name), Wide(dir / "a.lnk"));
+    SHFree(name);
+    EXPECT_EQ(file->IsDirty(), S_FALSE);
+    ASSERT_EQ(link->SetArguments(u"-a"), S_OK);
+    EXPECT_EQ(file->IsDirty(), S_OK);
+    ASSERT_EQ(file->Save(nullptr, TRUE), S_OK);
+    EXPECT_EQ(file->IsDirty(), S_FALSE);
+    EXPECT_TRUE(ReadBytes(dir / "a.lnk") == Header(ARGS | UNICODE) + WideString(u"-a") + Terminal);
+    EXPECT_EQ(file->Load(Wide(dir / "missing.lnk").c_str(), STGM_READ), static_cast<HRESULT>(0x80070002u));
+}
+
+std::vector<std::string> FolderEntries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs `body` in a child process (as the unprivileged user when this process is
+// the superuser, so that permissions hold) and hands back its result.
+HRESULT InChild(const std::function<HRESULT()>& body, bool unprivileged)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return E_FAIL;
+    pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        HRESULT result = body();
+        _exit(write(channel[1], &result, sizeof result) == sizeof result ? 0 : 3);
+    }
+    close(channel[1]);
+    HRESULT result = E_UNEXPECTED;
+    if (read(channel[0], &result, sizeof result) != sizeof result)
+        result = E_UNEXPECTED;
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return result;
+}
+
+HRESULT SaveNewLink(const fs::path& file, const std::u16string& description)
+{
+    Ref<IShellLinkW> link = NewLink();
+    link->SetDescription(description.c_str());
+    return SaveFile(link.get(), file);
+}
+
+TEST(AtomicSave, FailureInAnUnwritableFolderLeavesTheOldFileAndNoTemporary)
+{
+    TempDir dir;
+    const fs::path folder = dir / "folder", file = folder / "a.lnk";
+    fs::create_directory(folder);
+    const Bytes old = Header(0) + Terminal;
+    WriteBytes(file, old);
+    // The file itself may be written; only the folder may not.
+    fs::permissions(dir.path(), fs::perms::all);
+    ASSERT_EQ(chown(file.c_str(), 65534, 65534) == 0 || geteuid() != 0, true);
+    fs::permissions(file, fs::perms::all);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    EXPECT_EQ(InChild([&] { return SaveNewLink(file, u"new"); }, true), AccessDenied);
+    EXPECT_TRUE(ReadBytes(file) == old);
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"a.lnk"});
+}
+
+TEST(AtomicSave, WriteFailureLeavesTheOldFileAndNoTemporary)
+{
+    TempDir dir;
+    const Bytes old = Header(0) + Terminal;
+    WriteBytes(dir / "a.lnk", old);
+    // The new file is larger than the files this process may write.
+    HRESULT result = InChild(
+        [&] {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{200, 200};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            return SaveNewLink(dir / "a.lnk", std::u16string(300, u'x'));
+        },
+        false);
+    EXPECT_EQ(result, FileTooLarge);
+    EXPECT_TRUE(ReadBytes(dir / "a.lnk") == old);
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"a.lnk"});
+}
+
+TEST(AtomicSave, SaveThroughSymbolicLinksReplacesTheFileTheyEndAt)
+{
+    TempDir dir;
+    fs::create_directory(dir / "real");
+    WriteBytes(dir / "real" / "target.lnk", Header(0) + Terminal);
+    fs::create_symlink("real/target.lnk", dir / "middle.lnk");
+    fs::create_symlink(dir / "middle.lnk", dir / "first.lnk");
+    fs::create_symlink("real/new.lnk", dir / "dangling.lnk");
+    ASSERT_EQ(SaveNewLink(dir / "first.lnk", u"through"), S_OK);
+    ASSERT_EQ(SaveNewLink(dir / "dangling.lnk", u"created"), S_OK);
+    EXPECT_TRUE(fs::is_symlink(dir / "first.lnk"));
+    EXPECT_TRUE(fs::is_symlink(dir / "middle.lnk"));
+    EXPECT_TRUE(fs::is_symlink(dir / "dangling.lnk"));
+    EXPECT_TRUE(ReadBytes(dir / "real" / "target.lnk") == Header(NAME | UNICODE) + WideString(u"through") + Terminal);
+    EXPECT_TRUE(ReadBytes(dir / "real" / "new.lnk") == Header(NAME | UNICODE) + WideString(u"created") + Terminal);
+    EXPECT_EQ(FolderEntries(dir / "real"), (std::vector<std::string>{"new.lnk", "target.lnk"}));
+}
+
+TEST(AtomicSave, ExistingFileKeepsItsModeAndANewOneFollowsTheUmask)
+{
+    TempDir dir;
+    WriteBytes(dir / "old.lnk", Header(0) + Terminal);
+    chmod((dir / "old.lnk").c_str(), 0604);
+    ASSERT_EQ(SaveNewLink(dir / "old.lnk", u"x"), S_OK);
+    mode_t previous = umask(027);
+    HRESULT created = SaveNewLink(dir / "new.lnk", u"x");
+    umask(previous);
+    ASSERT_EQ(created, S_OK);
+    struct stat status;
+    ASSERT_EQ(stat((dir / "old.lnk").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0604u);
+    ASSERT_EQ(stat((dir / "new.lnk").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST(AtomicSave, FileThatAWriterHoldsIsNotReplaced)
+{
+    TempDir dir;
+    const Bytes old = Header(0) + Terminal;
+    WriteBytes(dir / "a.lnk", old);
+    IStream* writer = nullptr;
+    ASSERT_EQ(SHCreateStreamOnFileW(Wide(dir / "a.lnk").c_str(), STGM_READWRITE | STGM_SHARE_DENY_WRITE, &writer), S_OK);
+    EXPECT_EQ(SaveNewLink(dir / "a.lnk", u"x"), SharingViolation);
+    EXPECT_TRUE(ReadBytes(dir / "a.lnk") == old);
+    writer->Release();
+    EXPECT_EQ(SaveNewLink(dir / "a.lnk", u"x"), S_OK);
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"a.lnk"});
+}
+
+TEST(AtomicSave, FolderInTheWayIsRefusedAndEscapedBytesNameTheFile)
+{
+    TempDir dir;
+    fs::create_directory(dir / "folder.lnk");
+    EXPECT_EQ(SaveNewLink(dir / "folder.lnk", u"x"), AccessDenied);
+    // A lone surrogate U+DC80-U+DCFF stands for a raw byte of the host name.
+    Ref<IShellLinkW> link = NewLink();
+    std::u16string name = Wide(dir.path()) + u"/caf\xDCE9.lnk";
+    ASSERT_EQ(Query<IPersistFile>(link.get(), IID_IPersistFile)->Save(name.c_str(), FALSE), S_OK);
+    EXPECT_TRUE(fs::exists(dir / "caf\xE9.lnk"));
+}
+
+// ---------------------------------------------------------------- an independent reader
+
+struct Reading {
+    std::string name;
+    std::u16string path;
+    std::vector<std::string> lines;  // lines that lnkinfo must print
+};
+
+class ReadByLnkinfo : public testing::TestWithParam<Reading> {};
+
+TEST_P(ReadByLnkinfo, ShowsOurTargetAndStrings)
+{
+    REQUIRE_LNKINFO();
+    TempDir dir;
+    Ref<IShellLinkW> link = NewLink();
+    ASSERT_EQ(link->SetPath(GetParam().path.c_str()), S_OK);
+    ASSERT_EQ(link->SetDescription(u"Our description"), S_OK);
+    ASSERT_EQ(link->SetArguments(u"--flag value"), S_OK);
+    ASSERT_EQ(link->SetWorkingDirectory(u"C:\\Work dir"), S_OK);
+    ASSERT_EQ(link->SetIconLocation(u"C:\\icons\\app.ico", 2), S_OK);
+    ASSERT_EQ(SaveFile(link.get(), dir / "ours.lnk"), S_OK);
+    const testsupport::RunResult run = testsupport::Run({testsupport::LnkinfoProgram(), (dir / "ours.lnk").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> expected = GetParam().lines;
+    for (const char* line : {"Description\t\t\t: Our description", "Command line arguments\t\t: --flag value",
+                             "Working directory\t\t: C:\\Work dir", "Icon location\t\t\t: C:\\icons\\app.ico",
+                             "Icon index\t\t\t: 2"})
+        expected.push_back(line);
+    for (const std::string& line : expected)
+        EXPECT_NE(run.out.find("\t" + line + "\n"), std::string::npos) << line << "\n" << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShellLinkObject, ReadByLnkinfo,
+    testing::Values(Reading{"DrivePath", u"C:\\Program Files\\Tool\\tool.exe",
+                            {"Local path\t\t\t: C:\\Program Files\\Tool\\tool.exe"}},
+                    Reading{"UncPath", u"\\\\SERVER\\SHARE\\dir\\doc.txt",
+                            {"Network path\t\t\t: \\\\SERVER\\SHARE\\dir\\doc.txt"}},
+                    Reading{"NamespacePath", u"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}",
+                            {"Shell folder identifier\t: 20d04fe0-3aea-1069-a2d8-08002b30309d"}}),
+    [](const testing::TestParamInfo<Reading>& param) { return param.param.name; });
+
+}  // namespace
