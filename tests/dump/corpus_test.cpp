@@ -165,7 +165,10 @@ TEST_P(Golden, OutputIsByteForByteTheCheckedOne)
 
 INSTANTIATE_TEST_SUITE_P(Dump, Golden,
                          ::testing::Values(GoldenCase{"xp_local", "Misc/local.file.xp.test"},
+                                           GoldenCase{"xp_network", "Misc/remote.directory.xp.test"},
                                            GoldenCase{"seven_local", "Misc/local.file.seven.test"},
+                                           GoldenCase{"ten_console", "Win10/01 - Command Prompt.lnk.test"},
+                                           GoldenCase{"unicode_network", "Misc/unicodeNetworkPath.lnk.test"},
                                            GoldenCase{"darwin", "Misc/local.file.darwin.test"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
