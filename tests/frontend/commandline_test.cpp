@@ -14,6 +14,7 @@ using frontendtest::ErrorLine;
 using testsupport::CallWmain;
 using testsupport::RunTrellick;
 using testsupport::TempDir;
+namespace fs = std::filesystem;
 
 const std::string UsageText =
     "trellick <Create|Dump|RemoveDatablock> <LnkFile> [Options]\n\nCreate Options:\n/Pidl <Path>\n/Path "
@@ -82,15 +83,40 @@ INSTANTIATE_TEST_SUITE_P(FrontEnd, VerbCase,
                                          VerbSpelling{"RemoveDatablock", "removedatablock"},
                                          VerbSpelling{"RemoveDatablock", "REMOVEDATABLOCK"}));
 
-TEST(Verbs, DumpOfAMissingFilePrintsItsErrorLineLast)
+// A driver's failure: its own output first, then one error line for its result.
+struct DriverFailure {
+    const char* name;
+    std::vector<std::string> words;  // "@" stands for a path in a fresh folder
+    bool driverPrints;
+};
+
+std::ostream& operator<<(std::ostream& out, const DriverFailure& c) { return out << c.name; }
+
+class DriverFailures : public testing::TestWithParam<DriverFailure> {};
+
+TEST_P(DriverFailures, EndWithTheErrorLineForTheResult)
 {
     TempDir dir;
-    const auto call = CallWmain({"Dump", (dir / "missing.lnk").string()});
+    std::vector<std::string> words = GetParam().words;
+    for (auto& word : words)
+        if (word == "@")
+            word = (dir / "x.lnk").string();
+    const auto call = CallWmain(words);
     ASSERT_LT(call.result, 0);
     const std::string line = ErrorLine(call.result);
     ASSERT_GE(call.out.size(), line.size());
     EXPECT_EQ(call.out.substr(call.out.size() - line.size()), line);
+    EXPECT_EQ(call.out.size() > line.size(), GetParam().driverPrints) << call.out;
+    EXPECT_FALSE(fs::exists(dir / "x.lnk"));
+    const auto run = RunTrellick(words);
+    EXPECT_EQ(run.out, call.out);
+    EXPECT_EQ(run.exitCode, ExitStatus(call.result));
 }
+
+INSTANTIATE_TEST_SUITE_P(FrontEnd, DriverFailures,
+                         testing::Values(DriverFailure{"DumpOfAMissingFile", {"Dump", "@"}, false},
+                                         DriverFailure{"CreateWithAnUnknownOption", {"Create", "@", "/Bogus"}, true}),
+                         testing::PrintToStringParamName());
 
 TEST(Verbs, DumpIgnoresWordsAfterThePath)
 {
