@@ -20,7 +20,6 @@ constexpr DWORD AccessBits = 0x3;
 constexpr DWORD SharingBits = 0x70;
 constexpr DWORD KnownModeBits = AccessBits | SharingBits | STGM_CREATE;
 
-
 bool HasWriteAccess(DWORD mode) { return (mode & AccessBits) != STGM_READ; }
 
 // The lock that a mode takes: writers always lock exclusively; a reader locks
