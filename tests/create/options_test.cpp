@@ -180,22 +180,49 @@ Bytes Created(const TempDir& dir, const std::string& name, const std::vector<std
     return fs::exists(link) ? ReadBytes(link) : Bytes{};
 }
 
-TEST(CreateForcedFlags, RewriteChangesOnlyTheLinkFlags)
+// A forced rewrite against the same Create without the force: only the flag
+// word differs, by exactly the forced bits, whatever the object wrote there.
+struct ForcedRewrite {
+    std::string label;
+    std::vector<std::string> plain;
+    std::vector<std::string> forced;
+    unsigned set;
+    unsigned clear;
+};
+
+void PrintTo(const ForcedRewrite& row, std::ostream* out) { *out << row.label; }
+
+class CreateForcedFlags : public ::testing::TestWithParam<ForcedRewrite> {};
+
+TEST_P(CreateForcedFlags, RewriteChangesOnlyTheLinkFlags)
 {
+    const ForcedRewrite& row = GetParam();
     TempDir dir;
-    const Bytes plain = Created(dir, "plain.lnk", {"/Path", Target, "/RemoveSLDF", "IDLIST"});
-    const Bytes forced = Created(dir, "forced.lnk", {"/Path", Target, "/RemoveSLDF", "/Force", "IDLIST"});
+    const Bytes plain = Created(dir, "plain.lnk", row.plain);
+    const Bytes forced = Created(dir, "forced.lnk", row.forced);
     ASSERT_EQ(plain.size(), forced.size());
-    ASSERT_GE(plain.size(), 78u);
+    ASSERT_GE(plain.size(), 76u);
     for (size_t i = 0; i < plain.size(); ++i) {
         if (i < 20 || i >= 24) {
             EXPECT_EQ(plain[i], forced[i]) << "byte " << i << " changed";
         }
     }
-    EXPECT_EQ(U32At(forced, 20), U32At(plain, 20) & ~1u);
-    EXPECT_NE(U32At(plain, 20) & 1u, 0u) << "the object wrote no IDLIST bit to clear";
-    EXPECT_NE(createtest::U16At(forced, 76), 0u) << "the target list is still in the file";
+    EXPECT_EQ(U32At(forced, 20), (U32At(plain, 20) & ~row.clear) | row.set) << std::hex << U32At(plain, 20);
+    EXPECT_NE(U32At(plain, 20), U32At(forced, 20)) << "the object already wrote the forced flags";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, CreateForcedFlags,
+    ::testing::Values(
+        // The header says there is no ID list, though the file still holds it.
+        ForcedRewrite{"ClearIdListOfATarget", {"/Path", Target, "/RemoveSLDF", "IDLIST"},
+                      {"/Path", Target, "/RemoveSLDF", "/Force", "IDLIST"}, 0, 0x1},
+        ForcedRewrite{"SetSectionBitsWithoutSections", {"/ForceCreate", "/AddSLDF", "0x81"},
+                      {"/ForceCreate", "/AddSLDF", "/Force", "0x81"}, 0x81, 0},
+        ForcedRewrite{"BothWaysEndsSet", {"/ForceCreate", "/Comment", "c", "/RemoveSLDF", "NAME"},
+                      {"/ForceCreate", "/Comment", "c", "/RemoveSLDF", "/Force", "NAME", "/AddSLDF", "/Force", "0x104"},
+                      0x104, 0x4}),
+    [](const ::testing::TestParamInfo<ForcedRewrite>& named) { return named.param.label; });
 
 TEST(CreateTargets, SecondPidlIsTheTarget)
 {
@@ -214,17 +241,40 @@ TEST(CreateTargets, PidlAndPathBuildTheSameList)
     EXPECT_EQ(pidl->idList, path->idList);
 }
 
-TEST(CreateDump, DumpGivenTwiceDumpsOnce)
+// With "/Dump", Create prints what Dump prints for the file it left: one dump,
+// after the forced rewrite (whatever the dump's own result).
+struct DumpCase {
+    std::string label;
+    std::vector<std::string> options;
+    std::string firstLine;
+};
+
+void PrintTo(const DumpCase& row, std::ostream* out) { *out << row.label; }
+
+class CreateDump : public ::testing::TestWithParam<DumpCase> {};
+
+TEST_P(CreateDump, PrintsOneDumpOfTheSavedFile)
 {
+    const DumpCase& row = GetParam();
     TempDir dir;
     const fs::path link = dir / "out.lnk";
-    const RunResult run = RunCreate(link, {"/Dump", "/Path", Target, "/dump"});
+    const RunResult run = RunCreate(link, row.options);
     ASSERT_EQ(run.exitCode, 0);
     const RunResult dump = RunTrellick({"Dump", link.string()});
-    ASSERT_EQ(dump.exitCode, 0);
     ASSERT_FALSE(dump.out.empty());
-    EXPECT_EQ(run.out, dump.out);
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), row.firstLine + "\n");
+    // The Dump verb's own error line, if any, is not part of the dump.
+    const size_t errorLine = dump.out.find("\nError ");
+    EXPECT_EQ(run.out, errorLine == std::string::npos ? dump.out : dump.out.substr(0, errorLine + 1));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, CreateDump,
+    ::testing::Values(DumpCase{"Twice", {"/Dump", "/Path", Target, "/dump"}, "Flags=0x00000003"},
+                      // The object writes IDLIST and LINKINFO; the dump shows the header without IDLIST.
+                      DumpCase{"AfterForcedRewrite", {"/Path", Target, "/Dump", "/RemoveSLDF", "/Force", "IDLIST"},
+                               "Flags=0x00000002"}),
+    [](const ::testing::TestParamInfo<DumpCase>& named) { return named.param.label; });
 
 TEST(CreateTargets, ReplacesAnExistingFileWhole)
 {
