@@ -76,17 +76,23 @@ std::function<void(const LinkFile&)> HasTargetList()
     };
 }
 
-std::function<void(const LinkFile&)> EnvBlock(unsigned signature, const std::string& path)
+// The block holds the path in both fields, each ended by a NUL inside the record.
+std::function<void(const LinkFile&)> EnvBlock(unsigned signature, const std::string& ansi, const std::string& wide)
 {
     return [=](const LinkFile& link) {
         ASSERT_EQ(link.blocks.count(signature), 1u);
         const Bytes& block = link.blocks.at(signature);
         ASSERT_EQ(block.size(), 788u);
-        EXPECT_EQ(createtest::ExpAnsiPath(block), path);
-        EXPECT_EQ(createtest::ExpWidePath(block), path);
+        EXPECT_EQ(createtest::ExpAnsiPath(block), ansi);
+        EXPECT_EQ(createtest::ExpWidePath(block), wide);
         EXPECT_EQ(block[8 + 259], 0) << "the ANSI field must end with a NUL";
         EXPECT_EQ(block[268 + 518] | block[268 + 519], 0) << "the wide field must end with a NUL";
     };
+}
+
+std::function<void(const LinkFile&)> EnvBlock(unsigned signature, const std::string& path)
+{
+    return EnvBlock(signature, path, path);
 }
 
 std::function<void(const LinkFile&)> All(std::vector<std::function<void(const LinkFile&)>> checks)
@@ -121,12 +127,17 @@ std::vector<Accepted> AcceptedLines()
         {"RemoveSLDFIdList", {"/Path", Target, "/RemoveSLDF", "IDLIST"}, [](const LinkFile&) {}},
         {"AddExpOnly", {"/AddExp", envPath}, All({FlagsSet(0x200), FlagsClear(0x1), EnvBlock(EnvTargetSig, envPath)})},
         {"AddExp259", {"/AddExp", PathOfLength(259)}, EnvBlock(EnvTargetSig, PathOfLength(259))},
+        // The ANSI field holds the code page's default character for what it cannot show.
+        {"AddExpOutsideCodePage", {"/AddExp", "%Data%\\\u03A9\\\u00E9.exe"},
+         EnvBlock(EnvTargetSig, "%Data%\\?\\\xE9.exe", "%Data%\\\u03A9\\\u00E9.exe")},
         {"AddExpIcon", {"/Path", Target, "/AddExpIcon", envPath}, All({FlagsSet(0x4000), EnvBlock(EnvIconSig, envPath)})},
         {"RemoveExpIcon", {"/Path", Target, "/AddExpIcon", envPath, "/RemoveExpIcon"},
          [](const LinkFile& l) {
              FlagsClear(0x4000)(l);
              EXPECT_EQ(l.blocks.count(EnvIconSig), 0u);
          }},
+        {"RemoveDatablockByName", {"/Path", Target, "/AddExpIcon", envPath, "/RemoveDatablock", "sz_icon"},
+         [](const LinkFile& l) { EXPECT_EQ(l.blocks.count(EnvIconSig), 0u); }},
         {"RemoveDatablockAbsent", {"/Path", Target, "/RemoveDatablock", "tracker"}, HasTargetList()},
         {"PidlForcePathThenOption", {"/Pidl", "/Force", Target, "/Comment", "after"},
          All({HasTargetList(), HasString("NAME", "after")})},
