@@ -2,6 +2,11 @@
 #pragma once
 
 #include <cstdarg>
+// The C library's wide routines first: once the overloads below are declared, a
+// later `using ::wcstol` (as <string> makes) would take ours in too and make the
+// standard library's own uses ambiguous.
+#include <cwchar>
+#include <string>
 
 #include "platform/types.h"
 
