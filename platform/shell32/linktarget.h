@@ -24,8 +24,11 @@ struct LinkTarget {
 // empty component (C:\a\\b), a component "." or "..", one longer than 255
 // characters, one with a character that Windows names cannot hold (<>:"/|?*
 // or a control character), or a list too long for a link file (64 KiB).
-// A trailing backslash makes the last component a directory. The drive letter
-// is written in upper case. The host file system is never consulted.
+// A trailing backslash makes the last component a directory; the LinkInfo
+// names the path without it. The drive letter is written in upper case. Text
+// that the ANSI code page cannot hold is kept in UTF-16 too (the LinkInfo's
+// Unicode fields, the network items' UTF-16 strings, the long names). The
+// host file system is never consulted.
 HRESULT BuildLinkTarget(std::u16string_view path, LinkTarget& target);
 
 // The simple item ID list for any path: as BuildLinkTarget for the three kinds
