@@ -1,9 +1,9 @@
-// The link file model: header fields, the flags a save writes, a new link.
+// The link file model: header fields, the flags a save writes, the packed
+// extra data blocks, a new link.
 
 #include "linkfile.h"
 
 #include <cstring>
-
 
 namespace shell32 {
 
@@ -12,17 +12,24 @@ namespace {
 constexpr DWORD PresenceBits = SLDF_HAS_ID_LIST | SLDF_HAS_LINK_INFO | SLDF_HAS_NAME | SLDF_HAS_RELPATH |
                                SLDF_HAS_WORKINGDIR | SLDF_HAS_ARGS | SLDF_HAS_ICONLOCATION;
 
+DWORD U32At(const BYTE* bytes)
+{
+    return static_cast<DWORD>(bytes[0]) | static_cast<DWORD>(bytes[1]) << 8 | static_cast<DWORD>(bytes[2]) << 16 |
+           static_cast<DWORD>(bytes[3]) << 24;
+}
+
+BlockSpan SpanAt(const Bytes& blocks, std::size_t offset)
+{
+    return {offset, U32At(blocks.data() + offset), U32At(blocks.data() + offset + sizeof(DWORD))};
+}
+
 }  // namespace
 
-DWORD LinkFile::HeaderValue(std::size_t offset) const
-{
-    return static_cast<DWORD>(header[offset]) | static_cast<DWORD>(header[offset + 1]) << 8 |
-           static_cast<DWORD>(header[offset + 2]) << 16 | static_cast<DWORD>(header[offset + 3]) << 24;
-}
+DWORD LinkFile::HeaderValue(std::size_t offset) const { return U32At(header.data() + offset); }
 
 void LinkFile::SetHeaderValue(std::size_t offset, DWORD value)
 {
-    for (std::size_t index = 0; index < 4; ++index)
+    for (std::size_t index = 0; index < sizeof value; ++index)
         header[offset + index] = static_cast<BYTE>(value >> (8 * index));
 }
 
@@ -57,18 +64,48 @@ DWORD LinkFile::SavedFlags() const
     return flags;
 }
 
-DWORD BlockSignature(const Bytes& block)
+bool LinkFile::FindBlock(DWORD signature, BlockSpan& block) const
 {
-    return static_cast<DWORD>(block[4]) | static_cast<DWORD>(block[5]) << 8 | static_cast<DWORD>(block[6]) << 16 |
-           static_cast<DWORD>(block[7]) << 24;
+    for (std::size_t offset = 0; offset < blocks.size(); offset += block.size) {
+        block = SpanAt(blocks, offset);
+        if (block.signature == signature)
+            return true;
+    }
+    return false;
 }
 
-const Bytes* LinkFile::FindBlock(DWORD signature) const
+void LinkFile::PutBlock(const BYTE* block, std::size_t size)
 {
-    for (const Bytes& block : blocks)
-        if (BlockSignature(block) == signature)
-            return &block;
-    return nullptr;
+    BlockSpan same;
+    if (!FindBlock(U32At(block + sizeof(DWORD)), same)) {
+        blocks.insert(blocks.end(), block, block + size);
+        return;
+    }
+    Bytes replaced;
+    replaced.reserve(blocks.size() - same.size + size);
+    replaced.insert(replaced.end(), blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(same.offset));
+    replaced.insert(replaced.end(), block, block + size);
+    replaced.insert(replaced.end(), blocks.begin() + static_cast<std::ptrdiff_t>(same.offset + same.size), blocks.end());
+    blocks = std::move(replaced);
+}
+
+bool LinkFile::RemoveBlocks(DWORD signature)
+{
+    // The blocks that stay are moved down over those that go, in place.
+    std::size_t kept = 0;
+    BlockSpan block;
+    for (std::size_t offset = 0; offset < blocks.size(); offset += block.size) {
+        block = SpanAt(blocks, offset);
+        if (block.signature == signature)
+            continue;
+        if (kept != offset)
+            std::memmove(blocks.data() + kept, blocks.data() + offset, block.size);
+        kept += block.size;
+    }
+    if (kept == blocks.size())
+        return false;
+    blocks.resize(kept);
+    return true;
 }
 
 LinkFile NewLinkFile()

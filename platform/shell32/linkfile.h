@@ -38,6 +38,13 @@ struct LinkString {
     std::u16string text;    // the value
 };
 
+// Where one extra data block lies among the packed blocks.
+struct BlockSpan {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+    DWORD signature = 0;
+};
+
 struct LinkFile {
     std::array<BYTE, LinkHeaderSize> header{};  // as held; the presence bits are recomputed on save
     bool hasIDList = false;
@@ -46,7 +53,9 @@ struct LinkFile {
     Bytes linkInfo;  // the whole structure, its size field included
     std::array<LinkString, LinkStringCount> strings;
     bool unicodeStrings = false;   // the strings are written as UTF-16
-    std::vector<Bytes> blocks;     // every extra data block, its size field included
+    // Every extra data block in order, packed back to back as stored: each
+    // starts with its size (at least 8, within the bytes) and its signature.
+    Bytes blocks;
     bool terminal = true;          // the list ends with a terminal block, else at the end of the file
     DWORD terminalValue = 0;
     Bytes trailing;  // bytes after the terminal block
@@ -61,12 +70,13 @@ struct LinkFile {
     WORD HeaderWord(std::size_t offset) const;
     void SetHeaderWord(std::size_t offset, WORD value);
 
-    // The first block with this signature, or null.
-    const Bytes* FindBlock(DWORD signature) const;
+    // The first block with this signature; false when there is none.
+    bool FindBlock(DWORD signature, BlockSpan& block) const;
+    // Replaces the first block with the new block's signature, or appends it.
+    void PutBlock(const BYTE* block, std::size_t size);
+    // Removes every block with the signature; false when there was none.
+    bool RemoveBlocks(DWORD signature);
 };
-
-// The signature of a block (its second 32-bit field; every block held has one).
-DWORD BlockSignature(const Bytes& block);
 
 // A new link: the header of the shell link class, shown normally, nothing else,
 // and a terminal block on save.

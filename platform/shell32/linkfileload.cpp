@@ -116,23 +116,21 @@ HRESULT ReadString(IStream* stream, bool unicode, LinkString& string)
 
 HRESULT ReadExtraData(IStream* stream, LinkFile& link)
 {
-    Bytes packed;
-    DataBlockListEnd end;
-    HRESULT result = ReadDataBlocks(stream, packed, end);
+    // The blocks take at most what the stream has left: room for that at once
+    // spares the copies of a growing buffer.
+    ULONGLONG left;
+    HRESULT result = StreamBytesLeft(stream, left);
     if (FAILED(result))
         return result;
-    // Each block starts with its size, which the reader has checked.
-    for (std::size_t offset = 0; offset < packed.size();) {
-        DWORD size;
-        BoundedBytes(packed.data(), packed.size()).U32(offset, size);
-        link.blocks.emplace_back(packed.begin() + offset, packed.begin() + offset + size);
-        offset += size;
-    }
+    link.blocks.reserve(static_cast<std::size_t>(left));
+    DataBlockListEnd end;
+    result = ReadDataBlocks(stream, link.blocks, end);
+    if (FAILED(result))
+        return result;
     link.terminal = end.terminal;
     link.terminalValue = end.terminalValue;
     if (!end.terminal)
         return S_OK;
-    ULONGLONG left;
     result = StreamBytesLeft(stream, left);
     if (FAILED(result))
         return result;

@@ -25,7 +25,12 @@ void AppendString(Bytes& bytes, const LinkString& string, bool unicode)
 
 Bytes LinkFileBytes(const LinkFile& link)
 {
-    Bytes bytes(link.header.begin(), link.header.end());
+    Bytes bytes;
+    // The blocks and the bytes after them are most of a large file: room for
+    // them from the start spares the copies of a growing buffer.
+    bytes.reserve(LinkHeaderSize + link.idList.size() + link.linkInfo.size() + link.blocks.size() +
+                  link.trailing.size() + 2 + sizeof(DWORD));
+    bytes.insert(bytes.end(), link.header.begin(), link.header.end());
     const DWORD flags = link.SavedFlags();
     for (std::size_t index = 0; index < sizeof flags; ++index)
         bytes[LinkFlagsOffset + index] = static_cast<BYTE>(flags >> (8 * index));
@@ -38,8 +43,7 @@ Bytes LinkFileBytes(const LinkFile& link)
     for (const LinkString& string : link.strings)
         if (string.present)
             AppendString(bytes, string, link.unicodeStrings);
-    for (const Bytes& block : link.blocks)
-        bytes.insert(bytes.end(), block.begin(), block.end());
+    bytes.insert(bytes.end(), link.blocks.begin(), link.blocks.end());
     if (link.terminal) {
         AppendU32(bytes, link.terminalValue);
         bytes.insert(bytes.end(), link.trailing.begin(), link.trailing.end());

@@ -1,6 +1,5 @@
 // The link's extra data blocks and its link flags.
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -20,13 +19,7 @@ HRESULT ShellLink::AddDataBlock(void* dataBlock)
     if (header.cbSize < sizeof header)
         return E_INVALIDARG;
     try {
-        Bytes block(bytes, bytes + header.cbSize);
-        auto same = std::find_if(link_.blocks.begin(), link_.blocks.end(),
-                                 [&](const Bytes& held) { return BlockSignature(held) == header.dwSignature; });
-        if (same != link_.blocks.end())
-            *same = std::move(block);
-        else
-            link_.blocks.push_back(std::move(block));
+        link_.PutBlock(bytes, header.cbSize);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }
@@ -39,13 +32,13 @@ HRESULT ShellLink::CopyDataBlock(DWORD signature, void** dataBlock)
     if (!dataBlock)
         return E_INVALIDARG;
     *dataBlock = nullptr;
-    const Bytes* block = link_.FindBlock(signature);
-    if (!block)
+    BlockSpan block;
+    if (!link_.FindBlock(signature, block))
         return E_FAIL;
-    void* copy = SHAlloc(block->size());
+    void* copy = SHAlloc(block.size);
     if (!copy)
         return E_OUTOFMEMORY;
-    std::memcpy(copy, block->data(), block->size());
+    std::memcpy(copy, link_.blocks.data() + block.offset, block.size);
     *dataBlock = copy;
     return S_OK;
 }
@@ -53,11 +46,8 @@ HRESULT ShellLink::CopyDataBlock(DWORD signature, void** dataBlock)
 // Every block with the signature goes; S_FALSE when there was none.
 HRESULT ShellLink::RemoveDataBlock(DWORD signature)
 {
-    auto removed = std::remove_if(link_.blocks.begin(), link_.blocks.end(),
-                                  [&](const Bytes& held) { return BlockSignature(held) == signature; });
-    if (removed == link_.blocks.end())
+    if (!link_.RemoveBlocks(signature))
         return S_FALSE;
-    link_.blocks.erase(removed, link_.blocks.end());
     dirty_ = true;
     return S_OK;
 }

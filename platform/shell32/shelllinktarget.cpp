@@ -16,10 +16,11 @@ constexpr std::size_t EnvironmentWideOffset = offsetof(EXP_SZ_LINK, swzTarget);
 // The path of an environment-variable block: its wide form, or its ANSI form
 // when the wide one is empty; each read up to its NUL, its 260 characters or
 // the block's end, whichever comes first.
-std::u16string EnvironmentPath(const Bytes& block)
+std::u16string EnvironmentPath(const Bytes& blocks, const BlockSpan& span)
 {
+    const BYTE* block = blocks.data() + span.offset;
     std::u16string wide;
-    for (std::size_t offset = EnvironmentWideOffset; wide.size() < MAX_PATH && offset + 1 < block.size(); offset += 2) {
+    for (std::size_t offset = EnvironmentWideOffset; wide.size() < MAX_PATH && offset + 1 < span.size; offset += 2) {
         char16_t unit = static_cast<char16_t>(block[offset] | block[offset + 1] << 8);
         if (unit == 0)
             break;
@@ -28,11 +29,11 @@ std::u16string EnvironmentPath(const Bytes& block)
     if (!wide.empty())
         return wide;
     std::size_t end = EnvironmentAnsiOffset;
-    while (end < block.size() && end < EnvironmentAnsiOffset + MAX_PATH && block[end] != 0)
+    while (end < span.size && end < EnvironmentAnsiOffset + MAX_PATH && block[end] != 0)
         ++end;
     if (end <= EnvironmentAnsiOffset)
         return {};
-    return FromAnsi(reinterpret_cast<const char*>(block.data() + EnvironmentAnsiOffset), end - EnvironmentAnsiOffset);
+    return FromAnsi(reinterpret_cast<const char*>(block + EnvironmentAnsiOffset), end - EnvironmentAnsiOffset);
 }
 
 std::u16string FileNamePart(const std::u16string& path)
@@ -45,16 +46,17 @@ std::u16string FileNamePart(const std::u16string& path)
 
 std::u16string ShellLink::TargetPath(DWORD flags) const
 {
-    const Bytes* environment = link_.FindBlock(EXP_SZ_LINK_SIG);
-    if ((flags & SLGP_RAWPATH) && environment && (link_.HeldFlags() & SLDF_HAS_EXP_SZ))
-        return EnvironmentPath(*environment);
+    BlockSpan environment;
+    const bool hasEnvironment = link_.FindBlock(EXP_SZ_LINK_SIG, environment);
+    if ((flags & SLGP_RAWPATH) && hasEnvironment && (link_.HeldFlags() & SLDF_HAS_EXP_SZ))
+        return EnvironmentPath(link_.blocks, environment);
     std::u16string path;
     if (link_.hasIDList)
         path = PathFromIDList(link_.idList.data(), link_.idList.size(), (flags & SLGP_SHORTPATH) != 0);
     if (path.empty() && link_.hasLinkInfo)
         path = PathFromLinkInfo(link_.linkInfo.data(), link_.linkInfo.size());
-    if (path.empty() && environment)
-        path = EnvironmentPath(*environment);
+    if (path.empty() && hasEnvironment)
+        path = EnvironmentPath(link_.blocks, environment);
     return path;
 }
 
