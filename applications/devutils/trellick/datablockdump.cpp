@@ -6,6 +6,8 @@
 #include <cstring>
 #include <optional>
 
+#include "boundedbytes.h"
+
 #include "idlistprinter.h"
 #include "platform/msvcrt.h"
 #include "platform/ole32.h"
@@ -19,33 +21,12 @@ constexpr const char* Indent = " ";
 constexpr DWORD WrappingSignature = 0xFFFFFFFF;
 constexpr std::size_t BlockHeaderSize = sizeof(DATABLOCK_HEADER);
 
-// One block's bytes: `size` is its own size field, `available` the bytes that
-// really lie inside its entry (fewer only for a wrapped block that overruns).
+// One block: its own size and signature fields, and its bytes as far as they
+// lie inside its entry (fewer than its size only for a wrapped block that overruns).
 struct Block {
-    const BYTE* bytes;
+    BoundedBytes bytes;
     DWORD size;
     DWORD signature;
-    std::size_t available;
-
-    template <class Value>
-    std::optional<Value> Field(std::size_t offset) const
-    {
-        if (offset > available || available - offset < sizeof(Value))
-            return std::nullopt;
-        Value value;
-        std::memcpy(&value, bytes + offset, sizeof value);
-        return value;
-    }
-    std::u16string WideText(std::size_t offset, std::size_t maxChars = NoPrecision) const
-    {
-        return offset < available ? VisibleWideText(bytes + offset, available - offset, maxChars)
-                                  : std::u16string(CutMarker);
-    }
-    std::u16string NarrowText(std::size_t offset, std::size_t maxChars = NoPrecision) const
-    {
-        return offset < available ? VisibleNarrowText(bytes + offset, available - offset, maxChars)
-                                  : std::u16string(CutMarker);
-    }
 };
 
 DWORD ReadDword(const BYTE* bytes)
@@ -83,26 +64,26 @@ void PrintCutLine(const char* label)
 
 void PrintTextPair(const Block& block)
 {
-    wprintf(u"%hs%hs=%ls\n", Indent, "Ansi", block.NarrowText(8, 260).c_str());
-    wprintf(u"%hs%hs=%ls\n", Indent, "Wide", block.WideText(268, 260).c_str());
+    wprintf(u"%hs%hs=%ls\n", Indent, "Ansi", block.bytes.NarrowText(8, 260).c_str());
+    wprintf(u"%hs%hs=%ls\n", Indent, "Wide", block.bytes.WideText(268, 260).c_str());
 }
 
 void PrintConsole(const Block& block)
 {
     // Decoded only at 204 bytes or more, which hold both numbers.
-    int insert = *block.Field<int>(120);
-    int quick = *block.Field<int>(116);
-    wprintf(u"%hsInsert=%d Quick=%d %ls\n", Indent, insert, quick, block.WideText(44).c_str());
+    int insert = *block.bytes.Field<int>(120);
+    int quick = *block.bytes.Field<int>(116);
+    wprintf(u"%hsInsert=%d Quick=%d %ls\n", Indent, insert, quick, block.bytes.WideText(44).c_str());
 }
 
 void PrintSpecialFolder(const Block& block)
 {
-    wprintf(u"%hsCSIDL=%#x Offset=%#x\n", Indent, *block.Field<DWORD>(8), *block.Field<DWORD>(12));
+    wprintf(u"%hsCSIDL=%#x Offset=%#x\n", Indent, *block.bytes.Field<DWORD>(8), *block.bytes.Field<DWORD>(12));
 }
 
 void PrintTrackerGuid(const Block& block, const char* name, std::size_t offset)
 {
-    if (std::optional<GUID> guid = block.Field<GUID>(offset))
+    if (std::optional<GUID> guid = block.bytes.Field<GUID>(offset))
         Print(name, *guid, Indent);
     else
         PrintCutLine(name);
@@ -110,7 +91,7 @@ void PrintTrackerGuid(const Block& block, const char* name, std::size_t offset)
 
 void PrintTracker(const Block& block)
 {
-    std::optional<DWORD> length = block.Field<DWORD>(8);
+    std::optional<DWORD> length = block.bytes.Field<DWORD>(8);
     if (!length) {
         PrintCutLine("Length");
         return;
@@ -118,13 +99,13 @@ void PrintTracker(const Block& block)
     // The field ends tell which fields the Length covers; it wraps like the platform's.
     DWORD end = *length + 8;
     if (end > 15) {
-        if (std::optional<int> version = block.Field<int>(12))
+        if (std::optional<int> version = block.bytes.Field<int>(12))
             wprintf(u"%hsVersion=%d\n", Indent, *version);
         else
             PrintCutLine("Version");
     }
     if (end > 31)
-        wprintf(u"%hsMachine=%ls\n", Indent, block.NarrowText(16).c_str());
+        wprintf(u"%hsMachine=%ls\n", Indent, block.bytes.NarrowText(16).c_str());
     if (end > 47)
         PrintTrackerGuid(block, "Volume", 32);
     if (end > 63)
@@ -170,14 +151,14 @@ void PrintBlock(const Block& block)
     case EXP_SHIM_SIG: {
         const char* name = TableName(block.signature);
         PrintNameLine(name ? name : "SHIM");
-        wprintf(u"%hs%ls\n", Indent, block.WideText(8).c_str());
+        wprintf(u"%hs%ls\n", Indent, block.bytes.WideText(8).c_str());
         return;
     }
     case EXP_VISTA_ID_LIST_SIG:
         if (block.size <= 9)
             break;
         PrintNameLine(TableName(block.signature));
-        Dump(reinterpret_cast<LPCITEMIDLIST>(block.bytes + 8), "", block.available - 8);
+        Dump(reinterpret_cast<LPCITEMIDLIST>(block.bytes.base + 8), "", block.bytes.available - 8);
         return;
     default:
         break;
@@ -195,7 +176,7 @@ void PrintEntry(const BYTE* entry, DWORD entrySize)
     }
     DWORD signature = ReadDword(entry + 4);
     if (signature != WrappingSignature) {
-        PrintBlock(Block{entry, entrySize, signature, entrySize});
+        PrintBlock(Block{{entry, entrySize}, entrySize, signature});
         return;
     }
     // A wrapping entry holds a whole block behind its own header.
@@ -211,7 +192,7 @@ void PrintEntry(const BYTE* entry, DWORD entrySize)
         wprintf(u"DataBlock: %.8X %ub %ls\n", wrappedSignature, wrappedSize, CutMarker);
         return;
     }
-    PrintBlock(Block{wrapped, wrappedSize, wrappedSignature, wrappedSize});
+    PrintBlock(Block{{wrapped, wrappedSize}, wrappedSize, wrappedSignature});
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <optional>
 
+#include "boundedbytes.h"
+
 #include "platform/msvcrt.h"
 #include "platform/shell32.h"
 #include "platform/shlwapi.h"
@@ -22,26 +24,6 @@ constexpr unsigned NetworkLinkFixedSize = 20;
 constexpr DWORD VolumeLabelUsesUnicode = 20;
 constexpr DWORD NetNameOffsetWithoutUnicode = 20;
 
-// A structure inside the LinkInfo block: its start and the bytes from there to
-// the block's end (0 when it starts outside the block).
-struct Region {
-    const BYTE* base;
-    std::size_t available;
-
-    Region At(DWORD offset) const
-    {
-        return offset < available ? Region{base + offset, available - offset} : Region{base + available, 0};
-    }
-    std::optional<DWORD> Field(std::size_t offset) const
-    {
-        if (offset > available || available - offset < sizeof(DWORD))
-            return std::nullopt;
-        DWORD value;
-        std::memcpy(&value, base + offset, sizeof value);
-        return value;
-    }
-};
-
 void PrintCut(const char* label)
 {
     wprintf(u"%hs%hs=%ls\n", Indent, label, CutMarker);
@@ -55,25 +37,25 @@ void PrintHex(const char* label, std::optional<DWORD> value)
         PrintCut(label);
 }
 
-void PrintOffsetStringIn(const char* label, Region region, unsigned fixedSize, DWORD ansiOffset, DWORD unicodeOffset)
+void PrintOffsetStringIn(const char* label, BoundedBytes region, unsigned fixedSize, DWORD ansiOffset, DWORD unicodeOffset)
 {
     PrintOffsetString(label, region.base, fixedSize, ansiOffset, unicodeOffset, Indent, region.available);
 }
 
-void PrintVolumeId(Region volume)
+void PrintVolumeId(BoundedBytes volume)
 {
-    std::optional<DWORD> driveType = volume.Field(4);
+    std::optional<DWORD> driveType = volume.Field<DWORD>(4);
     if (driveType)
         wprintf(u"%hs%hs=%d\n", Indent, "DriveType", static_cast<int>(*driveType));
     else
         PrintCut("DriveType");
-    PrintHex("Serial", volume.Field(8));
+    PrintHex("Serial", volume.Field<DWORD>(8));
 
-    std::optional<DWORD> labelOffset = volume.Field(12);
+    std::optional<DWORD> labelOffset = volume.Field<DWORD>(12);
     if (!labelOffset) {
         PrintCut("Label");
     } else if (*labelOffset == VolumeLabelUsesUnicode) {
-        std::optional<DWORD> unicodeOffset = volume.Field(16);
+        std::optional<DWORD> unicodeOffset = volume.Field<DWORD>(16);
         if (!unicodeOffset)
             PrintCut("Label");
         else if (*unicodeOffset != 0)
@@ -85,13 +67,13 @@ void PrintVolumeId(Region volume)
 
 // A path of the LinkInfo itself; a header of 36 bytes or more announces its
 // Unicode offset, which a block shorter than that does not hold.
-void PrintLinkInfoPath(const char* label, Region linkInfo, DWORD headerSize, std::size_t ansiField,
+void PrintLinkInfoPath(const char* label, BoundedBytes linkInfo, DWORD headerSize, std::size_t ansiField,
                        std::size_t unicodeField)
 {
-    DWORD ansiOffset = *linkInfo.Field(ansiField);
+    DWORD ansiOffset = *linkInfo.Field<DWORD>(ansiField);
     DWORD unicodeOffset = 0;
     if (headerSize >= UnicodeHeaderSize) {
-        std::optional<DWORD> field = linkInfo.Field(unicodeField);
+        std::optional<DWORD> field = linkInfo.Field<DWORD>(unicodeField);
         if (!field) {
             PrintCut(label);
             return;
@@ -101,16 +83,16 @@ void PrintLinkInfoPath(const char* label, Region linkInfo, DWORD headerSize, std
     PrintOffsetStringIn(label, linkInfo, LinkInfoFixedSize, ansiOffset, unicodeOffset);
 }
 
-void PrintNetworkLink(Region network)
+void PrintNetworkLink(BoundedBytes network)
 {
-    std::optional<DWORD> flags = network.Field(4);
+    std::optional<DWORD> flags = network.Field<DWORD>(4);
     PrintHex("CNR", flags);
-    PrintHex("Provider", network.Field(16));
+    PrintHex("Provider", network.Field<DWORD>(16));
 
-    std::optional<DWORD> netNameOffset = network.Field(8);
+    std::optional<DWORD> netNameOffset = network.Field<DWORD>(8);
     bool unicode = netNameOffset && *netNameOffset > NetNameOffsetWithoutUnicode;
     auto printName = [&](const char* label, std::optional<DWORD> ansiOffset, std::size_t unicodeField) {
-        std::optional<DWORD> unicodeOffset = unicode ? network.Field(unicodeField) : std::optional<DWORD>(0);
+        std::optional<DWORD> unicodeOffset = unicode ? network.Field<DWORD>(unicodeField) : std::optional<DWORD>(0);
         if (!ansiOffset || !unicodeOffset)
             PrintCut(label);
         else
@@ -118,16 +100,16 @@ void PrintNetworkLink(Region network)
     };
     printName("NetName", netNameOffset, 20);
     if (flags && (*flags & 0x1) != 0)
-        printName("DeviceName", network.Field(12), 24);
+        printName("DeviceName", network.Field<DWORD>(12), 24);
 }
 
 void PrintLinkInfo(const BYTE* block, DWORD size)
 {
-    Region linkInfo{block, size};
-    DWORD headerSize = *linkInfo.Field(4);
-    DWORD flags = *linkInfo.Field(8);
-    DWORD volumeOffset = *linkInfo.Field(12);
-    DWORD networkOffset = *linkInfo.Field(20);
+    BoundedBytes linkInfo{block, size};
+    DWORD headerSize = *linkInfo.Field<DWORD>(4);
+    DWORD flags = *linkInfo.Field<DWORD>(8);
+    DWORD volumeOffset = *linkInfo.Field<DWORD>(12);
+    DWORD networkOffset = *linkInfo.Field<DWORD>(20);
 
     wprintf(u"%hs:\n", "LINKINFO");
     wprintf(u"%hs%hs=%#.8x\n", Indent, "Flags", flags);
@@ -156,14 +138,12 @@ std::optional<ULONGLONG> BytesLeft(IStream* stream)
 void PrintOffsetString(const char* label, const void* base, unsigned int fixedSize, unsigned int ansiOffset,
                        unsigned int unicodeOffset, const char* indent, std::size_t available)
 {
-    const BYTE* bytes = static_cast<const BYTE*>(base);
+    const BoundedBytes structure{static_cast<const BYTE*>(base), available};
     std::u16string text;
     if (unicodeOffset != 0 && unicodeOffset >= fixedSize)
-        text = unicodeOffset < available ? VisibleWideText(bytes + unicodeOffset, available - unicodeOffset)
-                                         : std::u16string(CutMarker);
+        text = structure.WideText(unicodeOffset);
     else if (ansiOffset >= fixedSize)
-        text = ansiOffset < available ? VisibleNarrowText(bytes + ansiOffset, available - ansiOffset)
-                                      : std::u16string(CutMarker);
+        text = structure.NarrowText(ansiOffset);
     wprintf(u"%hs%hs=%ls", indent, label, text.c_str());
     wprintf(u"\n");
 }
