@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/kernel32.h"
+#include "platform/hostcalls.h"
 
 namespace shell32 {
 
@@ -22,18 +22,6 @@ namespace {
 constexpr int MaxLinkHops = 40;          // as the system's own path lookup allows
 constexpr int MaxTemporaryAttempts = 16;
 constexpr std::size_t MaxNameBytes = NAME_MAX;
-
-HRESULT ResultFromErrno(int error) { return HRESULT_FROM_WIN32(Win32ErrorFromErrno(error)); }
-
-template <typename Call>
-auto RetryOnInterrupt(Call call)
-{
-    decltype(call()) result;
-    do
-        result = call();
-    while (result < 0 && errno == EINTR);
-    return result;
-}
 
 std::string DirectoryOf(const std::string& name)
 {
@@ -57,7 +45,7 @@ HRESULT FollowLinks(std::string name, std::string& target)
         struct stat status;
         if (::lstat(name.c_str(), &status) != 0) {
             if (errno != ENOENT)
-                return ResultFromErrno(errno);
+                return HResultFromErrno(errno);
             target = name;
             return S_OK;
         }
@@ -68,13 +56,13 @@ HRESULT FollowLinks(std::string name, std::string& target)
         char content[PATH_MAX];
         ssize_t length = ::readlink(name.c_str(), content, sizeof content);
         if (length < 0)
-            return ResultFromErrno(errno);
+            return HResultFromErrno(errno);
         if (static_cast<std::size_t>(length) >= sizeof content)
-            return ResultFromErrno(ENAMETOOLONG);
+            return HResultFromErrno(ENAMETOOLONG);
         std::string next(content, static_cast<std::size_t>(length));
         name = next[0] == '/' ? next : DirectoryOf(name) + "/" + next;
     }
-    return ResultFromErrno(ELOOP);
+    return HResultFromErrno(ELOOP);
 }
 
 // The existing target, opened for writing and locked as a writer would lock
@@ -86,7 +74,7 @@ HRESULT LockExistingTarget(const std::string& target, int& descriptor, mode_t& m
     struct stat status;
     if (::lstat(target.c_str(), &status) != 0) {
         exists = false;
-        return errno == ENOENT ? S_OK : ResultFromErrno(errno);
+        return errno == ENOENT ? S_OK : HResultFromErrno(errno);
     }
     exists = true;
     if (!S_ISREG(status.st_mode))
@@ -94,9 +82,9 @@ HRESULT LockExistingTarget(const std::string& target, int& descriptor, mode_t& m
     mode = status.st_mode & 07777;
     descriptor = RetryOnInterrupt([&] { return ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
     if (descriptor < 0)
-        return ResultFromErrno(errno);
+        return HResultFromErrno(errno);
     if (RetryOnInterrupt([&] { return ::flock(descriptor, LOCK_EX | LOCK_NB); }) < 0) {
-        HRESULT result = errno == EWOULDBLOCK ? HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION) : ResultFromErrno(errno);
+        HRESULT result = errno == EWOULDBLOCK ? HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION) : HResultFromErrno(errno);
         ::close(descriptor);
         descriptor = -1;
         return result;
@@ -161,7 +149,7 @@ HRESULT ReplaceTarget(const std::string& target, const Bytes& bytes, bool exists
     int error = 0;
     int descriptor = CreateTemporary(target, temporary, error);
     if (descriptor < 0)
-        return ResultFromErrno(error);
+        return HResultFromErrno(error);
     if (exists && ::fchmod(descriptor, mode) != 0)
         error = errno;
     if (error == 0)
@@ -172,7 +160,7 @@ HRESULT ReplaceTarget(const std::string& target, const Bytes& bytes, bool exists
         error = errno;
     if (error != 0) {
         ::unlink(temporary.c_str());
-        return ResultFromErrno(error);
+        return HResultFromErrno(error);
     }
     FlushDirectory(DirectoryOf(target));
     return S_OK;
