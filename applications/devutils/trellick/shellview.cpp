@@ -1,6 +1,5 @@
 #include "shellview.h"
 
-// Before the platform's runtime header, whose wide routines share names with the C library's.
 #include <string>
 
 #include "idlistprinter.h"
