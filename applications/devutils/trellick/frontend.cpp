@@ -4,9 +4,9 @@
 #include "dumpcommand.h"
 #include "linkaccess.h"
 #include "platform/kernel32.h"
-#include "platform/ole32.h"
-#include "platform/shlwapi.h"  // before msvcrt.h: it brings in <string>, whose std::stol names ::wcstol
 #include "platform/msvcrt.h"
+#include "platform/ole32.h"
+#include "platform/shlwapi.h"
 #include "vocabulary.h"
 
 namespace {
