@@ -44,8 +44,6 @@ void FlushLocked()
 
 void Append(const char* bytes, SIZE_T count)
 {
-    static const bool flushAtExit = (std::atexit(FlushStandardOutput), true);
-    (void)flushAtExit;
     if (OutputCapacity - output.used < count)
         FlushLocked();
     std::memcpy(output.bytes + output.used, bytes, count);
@@ -57,6 +55,11 @@ class Utf8OutputSink final : public WideSink {
 public:
     bool Put(WCHAR unit) override
     {
+        // Most output is ASCII: straight into the buffer.
+        if (unit < 0x80 && pendingHigh_ == 0 && output.used < OutputCapacity) {
+            output.bytes[output.used++] = static_cast<char>(unit);
+            return true;
+        }
         if (pendingHigh_ != 0) {
             char32_t high = pendingHigh_;
             pendingHigh_ = 0;
@@ -93,6 +96,8 @@ private:
 
 int vwprintf(const WCHAR* format, va_list args)
 {
+    static const bool flushAtExit = (std::atexit(FlushStandardOutput), true);
+    (void)flushAtExit;
     std::lock_guard<std::mutex> guard(output.lock);
     output.failed = false;
     Utf8OutputSink sink;
