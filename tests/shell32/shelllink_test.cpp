@@ -171,6 +171,7 @@ struct Refusal {
     Bytes file;
     HRESULT expected;
 };
+void PrintTo(const Refusal& param, std::ostream* out) { *out << param.name; }
 
 class RefusedFile : public testing::TestWithParam<Refusal> {};
 
@@ -215,12 +216,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"PartOfATerminalBlock", Header(0) + Bytes(2, 0), HandleEof}),
     [](const testing::TestParamInfo<Refusal>& param) { return param.param.name; });
 
-struct Layout2 {
+struct KeptLayout {
     std::string name;
     Bytes file;
 };
+void PrintTo(const KeptLayout& param, std::ostream* out) { *out << param.name; }
 
-class UnusualLayout : public testing::TestWithParam<Layout2> {};
+class UnusualLayout : public testing::TestWithParam<KeptLayout> {};
 
 TEST_P(UnusualLayout, LoadsAndSavesBackByteForByte)
 {
@@ -231,17 +233,17 @@ TEST_P(UnusualLayout, LoadsAndSavesBackByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(
     ShellLinkObject, UnusualLayout,
-    testing::Values(Layout2{"HeaderAlone", Header(0)},
-                    Layout2{"BlocksWithoutTerminal", Header(0) + Block(16, 0xA0000005) + Block(12, 0x12345678)},
-                    Layout2{"NonzeroTerminalValue", Header(0) + U32Field(3)},
-                    Layout2{"BytesAfterTheTerminal", Header(0) + Terminal + Bytes{'j', 'u', 'n', 'k'}},
-                    Layout2{"IDListWithoutEndMarker", Header(IDLIST) + U16Field(4) + Bytes{4, 0, 1, 2} + Terminal},
-                    Layout2{"IDListWithBytesAfterItsEnd", Header(IDLIST) + U16Field(6) + Bytes{0, 0, 9, 9, 9, 9} + Terminal},
-                    Layout2{"EmptyStringSections", Header(NAME | ARGS | UNICODE) + U16Field(0) + U16Field(0) + Terminal},
-                    Layout2{"FlagsBeyondThePresenceBits", Header(0xF7FFFF00) + Terminal},
-                    Layout2{"UnicodeFlagWithoutStrings", Header(UNICODE) + Terminal},
-                    Layout2{"TwoBlocksOfOneSignature", Header(0) + Block(12, 0xA0000003) + Block(20, 0xA0000003) + Terminal}),
-    [](const testing::TestParamInfo<Layout2>& param) { return param.param.name; });
+    testing::Values(KeptLayout{"HeaderAlone", Header(0)},
+                    KeptLayout{"BlocksWithoutTerminal", Header(0) + Block(16, 0xA0000005) + Block(12, 0x12345678)},
+                    KeptLayout{"NonzeroTerminalValue", Header(0) + U32Field(3)},
+                    KeptLayout{"BytesAfterTheTerminal", Header(0) + Terminal + Bytes{'j', 'u', 'n', 'k'}},
+                    KeptLayout{"IDListWithoutEndMarker", Header(IDLIST) + U16Field(4) + Bytes{4, 0, 1, 2} + Terminal},
+                    KeptLayout{"IDListWithBytesAfterItsEnd", Header(IDLIST) + U16Field(6) + Bytes{0, 0, 9, 9, 9, 9} + Terminal},
+                    KeptLayout{"EmptyStringSections", Header(NAME | ARGS | UNICODE) + U16Field(0) + U16Field(0) + Terminal},
+                    KeptLayout{"FlagsBeyondThePresenceBits", Header(0xF7FFFF00) + Terminal},
+                    KeptLayout{"UnicodeFlagWithoutStrings", Header(UNICODE) + Terminal},
+                    KeptLayout{"TwoBlocksOfOneSignature", Header(0) + Block(12, 0xA0000003) + Block(20, 0xA0000003) + Terminal}),
+    [](const testing::TestParamInfo<KeptLayout>& param) { return param.param.name; });
 
 TEST(ShellLinkObject, ListWithoutEndMarkerIsHandedOutWithOne)
 {
@@ -503,6 +505,7 @@ struct IconCase {
     int index;
     UINT flags;
 };
+void PrintTo(const IconCase& param, std::ostream* out) { *out << param.name; }
 
 class ExtractorIcon : public testing::TestWithParam<IconCase> {};
 
@@ -554,6 +557,26 @@ TEST(ShellLinkObject, FileLoadRemembersTheFileAndSavingToItClearsDirty)
     EXPECT_EQ(file->IsDirty(), S_FALSE);
     EXPECT_TRUE(ReadBytes(dir / "a.lnk") == Header(ARGS | UNICODE) + WideString(u"-a") + Terminal);
     EXPECT_EQ(file->Load(Wide(dir / "missing.lnk").c_str(), STGM_READ), static_cast<HRESULT>(0x80070002u));
+}
+
+TEST(ShellLinkObject, StreamSaveWritesTheFileThatAFileSaveWrites)
+{
+    TempDir dir;
+    Ref<IShellLinkW> link = NewLink();
+    ASSERT_EQ(link->SetPath(u"C:\\dir\\file.txt"), S_OK);
+    ASSERT_EQ(link->SetArguments(u"-a"), S_OK);
+    Ref<IPersistStream> persist = Query<IPersistStream>(link.get(), IID_IPersistStream);
+    EXPECT_EQ(persist->IsDirty(), S_OK);
+    IStream* stream = nullptr;
+    ASSERT_EQ(SHCreateStreamOnFileW(Wide(dir / "stream.lnk").c_str(), STGM_CREATE | STGM_READWRITE, &stream), S_OK);
+    EXPECT_EQ(persist->Save(stream, TRUE), S_OK);
+    stream->Release();
+    EXPECT_EQ(persist->IsDirty(), S_FALSE);
+    const Bytes file = SavedBytes(dir, link.get());
+    EXPECT_TRUE(ReadBytes(dir / "stream.lnk") == file);
+    ULARGE_INTEGER size{};
+    EXPECT_EQ(persist->GetSizeMax(&size), S_OK);
+    EXPECT_EQ(size.QuadPart, file.size());
 }
 
 std::vector<std::string> FolderEntries(const fs::path& folder)
@@ -702,6 +725,7 @@ struct Reading {
     std::u16string path;
     std::vector<std::string> lines;  // lines that lnkinfo must print
 };
+void PrintTo(const Reading& param, std::ostream* out) { *out << param.name; }
 
 class ReadByLnkinfo : public testing::TestWithParam<Reading> {};
 
