@@ -65,30 +65,34 @@ HRESULT FollowLinks(std::string name, std::string& target)
     return HResultFromErrno(ELOOP);
 }
 
-// The existing target, opened for writing and locked as a writer would lock
-// it, so that a file that another writer holds is left alone. `descriptor` is
-// -1 when there is no such file.
-HRESULT LockExistingTarget(const std::string& target, int& descriptor, mode_t& mode, bool& exists)
+// The file that a save replaces, when there is one: its mode and owner, which
+// the new file takes over, and the lock that it holds while it is replaced.
+struct ExistingFile {
+    bool exists = false;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    int lock = -1;
+};
+
+// Opens the existing target for writing and locks it as a writer would, so
+// that a file that another writer holds is left alone.
+HRESULT LockExistingTarget(const std::string& target, ExistingFile& existing)
 {
-    descriptor = -1;
     struct stat status;
-    if (::lstat(target.c_str(), &status) != 0) {
-        exists = false;
+    if (::lstat(target.c_str(), &status) != 0)
         return errno == ENOENT ? S_OK : HResultFromErrno(errno);
-    }
-    exists = true;
     if (!S_ISREG(status.st_mode))
         return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
-    mode = status.st_mode & 07777;
-    descriptor = RetryOnInterrupt([&] { return ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+    int descriptor = RetryOnInterrupt([&] { return ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
     if (descriptor < 0)
         return HResultFromErrno(errno);
     if (RetryOnInterrupt([&] { return ::flock(descriptor, LOCK_EX | LOCK_NB); }) < 0) {
         HRESULT result = errno == EWOULDBLOCK ? HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION) : HResultFromErrno(errno);
         ::close(descriptor);
-        descriptor = -1;
         return result;
     }
+    existing = {true, status.st_mode & 07777, status.st_uid, status.st_gid, descriptor};
     return S_OK;
 }
 
@@ -143,15 +147,22 @@ void FlushDirectory(const std::string& directory)
     }
 }
 
-HRESULT ReplaceTarget(const std::string& target, const Bytes& bytes, bool exists, mode_t mode)
+HRESULT ReplaceTarget(const std::string& target, const Bytes& bytes, const ExistingFile& existing)
 {
     std::string temporary;
     int error = 0;
     int descriptor = CreateTemporary(target, temporary, error);
     if (descriptor < 0)
         return HResultFromErrno(error);
-    if (exists && ::fchmod(descriptor, mode) != 0)
-        error = errno;
+    if (existing.exists) {
+        // Only a privileged process may give a file away; another keeps at
+        // least the group when it belongs to it, and else its own.
+        // Neither failing fails the save.
+        static_cast<void>(::fchown(descriptor, existing.owner, existing.group) == 0 ||
+                          ::fchown(descriptor, static_cast<uid_t>(-1), existing.group) == 0);
+        if (::fchmod(descriptor, existing.mode) != 0)
+            error = errno;
+    }
     if (error == 0)
         error = WriteWhole(descriptor, bytes);
     if (::close(descriptor) != 0 && error == 0)
@@ -176,15 +187,13 @@ HRESULT WriteFileAtomically(const std::string& name, const Bytes& bytes)
     HRESULT result = FollowLinks(name, target);
     if (FAILED(result))
         return result;
-    int lock = -1;
-    mode_t mode = 0;
-    bool exists = false;
-    result = LockExistingTarget(target, lock, mode, exists);
+    ExistingFile existing;
+    result = LockExistingTarget(target, existing);
     if (SUCCEEDED(result))
-        result = ReplaceTarget(target, bytes, exists, mode);
+        result = ReplaceTarget(target, bytes, existing);
     // Closing the old file's descriptor drops its lock.
-    if (lock >= 0)
-        ::close(lock);
+    if (existing.lock >= 0)
+        ::close(existing.lock);
     return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "linkfile.h"
 #include "linktargetparts.h"
@@ -184,6 +185,8 @@ HRESULT LoadLinkFile(IStream* stream, LinkFile& link)
             link = std::move(loaded);
         return result;
     } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (const std::length_error&) {
         return E_OUTOFMEMORY;
     }
 }

@@ -675,10 +675,14 @@ TEST(AtomicSave, SaveThroughSymbolicLinksReplacesTheFileTheyEndAt)
     EXPECT_EQ(FolderEntries(dir / "real"), (std::vector<std::string>{"new.lnk", "target.lnk"}));
 }
 
-TEST(AtomicSave, ExistingFileKeepsItsModeAndANewOneFollowsTheUmask)
+TEST(AtomicSave, ExistingFileKeepsItsModeAndOwnerAndANewOneFollowsTheUmask)
 {
     TempDir dir;
     WriteBytes(dir / "old.lnk", Header(0) + Terminal);
+    const bool privileged = geteuid() == 0;
+    if (privileged) {
+        ASSERT_EQ(chown((dir / "old.lnk").c_str(), 65534, 65534), 0);
+    }
     chmod((dir / "old.lnk").c_str(), 0604);
     ASSERT_EQ(SaveNewLink(dir / "old.lnk", u"x"), S_OK);
     mode_t previous = umask(027);
@@ -688,6 +692,9 @@ TEST(AtomicSave, ExistingFileKeepsItsModeAndANewOneFollowsTheUmask)
     struct stat status;
     ASSERT_EQ(stat((dir / "old.lnk").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0604u);
+    if (privileged) {
+        EXPECT_EQ(status.st_uid, 65534u);
+    }
     ASSERT_EQ(stat((dir / "new.lnk").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
