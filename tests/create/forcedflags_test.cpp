@@ -3,12 +3,9 @@
 // seek or write is reported and leaves the file as it was.
 #include <gtest/gtest.h>
 
-
-#include <algorithm>
-#include <cstring>
-
 #include "forcedflags.h"
 #include "linkfilereader.h"
+#include "memorystream.h"
 #include "platform/shlwapi.h"
 
 namespace {
@@ -109,91 +106,28 @@ TEST(ForcedFlagsFailure, FileLockedByAnotherWriterIsUntouched)
     EXPECT_EQ(ReadBytes(link), before);
 }
 
-// A writable stream over a buffer whose seek and write can be made to fail.
-class FaultyStream final : public IStream {
-public:
-    enum class Fault { None, Seek, Write, ShortWrite };
-    FaultyStream(Bytes bytes, Fault fault) : bytes_(std::move(bytes)), fault_(fault) {}
-    const Bytes& bytes() const { return bytes_; }
-
-    HRESULT QueryInterface(REFIID, void** object) override
-    {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT Read(void* buffer, ULONG size, ULONG* read) override
-    {
-        const size_t count = std::min<size_t>(size, bytes_.size() - position_);
-        std::memcpy(buffer, bytes_.data() + position_, count);
-        position_ += count;
-        if (read)
-            *read = static_cast<ULONG>(count);
-        return count == size ? S_OK : S_FALSE;
-    }
-    HRESULT Write(const void* buffer, ULONG size, ULONG* written) override
-    {
-        if (fault_ == Fault::Write)
-            return HRESULT_FROM_WIN32(ERROR_DISK_FULL);
-        // A short write stores a part of the header and says so.
-        const ULONG count = fault_ == Fault::ShortWrite ? size / 2 : size;
-        if (position_ + count > bytes_.size())
-            bytes_.resize(position_ + count);
-        std::memcpy(bytes_.data() + position_, buffer, count);
-        position_ += count;
-        if (written)
-            *written = count;
-        return S_OK;
-    }
-    HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override
-    {
-        if (fault_ == Fault::Seek)
-            return HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE);
-        if (origin != STREAM_SEEK_SET || move.QuadPart < 0 || static_cast<size_t>(move.QuadPart) > bytes_.size())
-            return E_INVALIDARG;
-        position_ = static_cast<size_t>(move.QuadPart);
-        if (newPosition)
-            newPosition->QuadPart = position_;
-        return S_OK;
-    }
-    HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
-    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT Commit(DWORD) override { return S_OK; }
-    HRESULT Revert() override { return E_NOTIMPL; }
-    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT Stat(STATSTG*, DWORD) override { return E_NOTIMPL; }
-    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
-
-private:
-    Bytes bytes_;
-    Fault fault_;
-    size_t position_ = 0;
-};
-
 TEST(ForcedFlagsFailure, SeekFailureIsTheResultAndNothingIsWritten)
 {
-    FaultyStream stream(LinkBytes(), FaultyStream::Fault::Seek);
+    MemoryStream stream(LinkBytes(), MemoryStream::Fault::Seek);
     EXPECT_EQ(ForceLinkFlags(&stream, 0x2000, 0x1), HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE));
     EXPECT_EQ(stream.bytes(), LinkBytes());
 }
 
 TEST(ForcedFlagsFailure, WriteFailureIsTheResult)
 {
-    FaultyStream stream(LinkBytes(), FaultyStream::Fault::Write);
+    MemoryStream stream(LinkBytes(), MemoryStream::Fault::Write);
     EXPECT_EQ(ForceLinkFlags(&stream, 0x2000, 0x1), HRESULT_FROM_WIN32(ERROR_DISK_FULL));
 }
 
 TEST(ForcedFlagsFailure, ShortWriteIsAFailure)
 {
-    FaultyStream stream(LinkBytes(), FaultyStream::Fault::ShortWrite);
+    MemoryStream stream(LinkBytes(), MemoryStream::Fault::ShortWrite);
     EXPECT_LT(ForceLinkFlags(&stream, 0x2000, 0x1), 0) << "a torn header was reported as success";
 }
 
 TEST(ForcedFlagsRewrite, StreamIsWrittenFromItsStart)
 {
-    FaultyStream stream(LinkBytes(), FaultyStream::Fault::None);
+    MemoryStream stream(LinkBytes(), MemoryStream::Fault::None);
     EXPECT_EQ(ForceLinkFlags(&stream, 0x2000000, 0x1), S_OK);
     Bytes expected = LinkBytes();
     const unsigned flags = (InitialFlags & ~1u) | 0x2000000;

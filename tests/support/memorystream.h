@@ -1,16 +1,28 @@
-// A read-only IStream over a byte buffer, so that the fuzz targets hand their
-// input to the loaders without touching the disk.
+// An IStream over a byte buffer, for handing bytes to the loaders without the
+// disk, and for making a stream's seek or write fail on purpose.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/com.h"
 
 class MemoryStream final : public IStream {
 public:
-    MemoryStream(const BYTE* data, SIZE_T size) : bytes_(data, data + size) {}
+    enum class Fault { None, Seek, Write, ShortWrite };
 
+    explicit MemoryStream(std::vector<BYTE> bytes, Fault fault = Fault::None)
+        : bytes_(std::move(bytes)), fault_(fault)
+    {
+    }
+    MemoryStream(const BYTE* data, SIZE_T size) : MemoryStream(std::vector<BYTE>(data, data + size)) {}
+
+    const std::vector<BYTE>& bytes() const { return bytes_; }
+
+    // Made with new, the stream frees itself at its last Release; on the stack it
+    // starts with the caller's reference, which the code under test never drops.
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
         if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream) {
@@ -32,8 +44,7 @@ public:
 
     HRESULT Read(void* buffer, ULONG size, ULONG* read) override
     {
-        SIZE_T available = bytes_.size() - position_;
-        SIZE_T count = size < available ? size : available;
+        const SIZE_T count = std::min<SIZE_T>(size, bytes_.size() - position_);
         if (count > 0)
             std::memcpy(buffer, bytes_.data() + position_, count);
         position_ += count;
@@ -41,16 +52,32 @@ public:
             *read = static_cast<ULONG>(count);
         return count == size ? S_OK : S_FALSE;
     }
-    HRESULT Write(const void*, ULONG, ULONG*) override { return E_ACCESSDENIED; }
+    HRESULT Write(const void* buffer, ULONG size, ULONG* written) override
+    {
+        if (fault_ == Fault::Write)
+            return HRESULT_FROM_WIN32(ERROR_DISK_FULL);
+        // A short write stores a part of what it was given and says so.
+        const ULONG count = fault_ == Fault::ShortWrite ? size / 2 : size;
+        if (position_ + count > bytes_.size())
+            bytes_.resize(position_ + count);
+        if (count > 0)
+            std::memcpy(bytes_.data() + position_, buffer, count);
+        position_ += count;
+        if (written)
+            *written = count;
+        return S_OK;
+    }
     HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override
     {
-        LONGLONG base = origin == STREAM_SEEK_SET ? 0
-                        : origin == STREAM_SEEK_CUR ? static_cast<LONGLONG>(position_)
-                                                    : static_cast<LONGLONG>(bytes_.size());
-        LONGLONG target = base + move.QuadPart;
+        if (fault_ == Fault::Seek)
+            return HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE);
+        const LONGLONG base = origin == STREAM_SEEK_SET   ? 0
+                              : origin == STREAM_SEEK_CUR ? static_cast<LONGLONG>(position_)
+                                                          : static_cast<LONGLONG>(bytes_.size());
+        const LONGLONG target = base + move.QuadPart;
         if (target < 0)
-            return E_INVALIDARG;
-        position_ = static_cast<SIZE_T>(target) < bytes_.size() ? static_cast<SIZE_T>(target) : bytes_.size();
+            return HRESULT_FROM_WIN32(ERROR_NEGATIVE_SEEK);
+        position_ = std::min<SIZE_T>(static_cast<SIZE_T>(target), bytes_.size());
         if (newPosition)
             newPosition->QuadPart = position_;
         return S_OK;
@@ -71,8 +98,8 @@ public:
     HRESULT Clone(IStream**) override { return E_NOTIMPL; }
 
 private:
-    ~MemoryStream() = default;
     std::vector<BYTE> bytes_;
+    Fault fault_;
     SIZE_T position_ = 0;
     ULONG references_ = 1;
 };
