@@ -37,7 +37,8 @@ TEST(RegressionFixtures, EveryVerbSurvivesEveryFixture)
         RunResult removal = RunTrellick({"RemoveDatablock", copy.string(), "TRACKER"});
         EXPECT_GE(removal.exitCode, 0) << "ended by a signal\n" << removal.err;
         EXPECT_EQ(removal.err.find("Sanitizer"), std::string::npos) << removal.err;
-        if (removal.exitCode != 0)
+        if (removal.exitCode != 0) {
             EXPECT_EQ(ReadBytes(copy), before) << "a failing removal must leave the file as it was";
+        }
     }
 }
