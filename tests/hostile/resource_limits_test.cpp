@@ -65,6 +65,14 @@ bool SanitizerBuild()
     return false;
 }
 
+// The sanitizers' shadow memory says nothing about the program's own use.
+void ExpectPeakWithin(const Usage& usage, long limitKiB)
+{
+    if (SanitizerBuild())
+        return;
+    EXPECT_LE(usage.peakKiB, limitKiB);
+}
+
 }  // namespace
 
 // A million 8-byte blocks: every verb walks them without a fault, and memory
@@ -89,15 +97,14 @@ TEST(ResourceLimits, MillionTinyDataBlocks)
         ++lines;
     EXPECT_EQ(lines, blocks);
 
+    const long limitKiB = 4 * fileKiB + 16 * 1024;
     Usage usage = RunMeasured({"Dump", (dir / "many.lnk").string()});
     EXPECT_EQ(usage.exitCode, 0);
-    if (!SanitizerBuild())
-        EXPECT_LE(usage.peakKiB, 4 * fileKiB + 16 * 1024) << "file " << fileKiB << " KiB";
+    ExpectPeakWithin(usage, limitKiB);
 
     Usage removal = RunMeasured({"RemoveDatablock", (dir / "many.lnk").string(), "0xA0000099"});
     EXPECT_EQ(removal.exitCode, 0);
-    if (!SanitizerBuild())
-        EXPECT_LE(removal.peakKiB, 4 * fileKiB + 16 * 1024) << "file " << fileKiB << " KiB";
+    ExpectPeakWithin(removal, limitKiB);
     // Only the 0xA0000099 blocks went: half the blocks and their 4-byte terminal stay.
     EXPECT_EQ(ReadBytes(dir / "many.lnk").size(), 76 + (blocks / 2) * 8 + 4);
 }
@@ -129,8 +136,7 @@ TEST(ResourceLimits, ClaimedSizesBeyondTheFile)
         WriteBytes(dir / "claims.lnk", link);
         Usage usage = RunMeasured({"Dump", (dir / "claims.lnk").string()});
         EXPECT_GT(usage.exitCode, 0) << "a file that ends early is a failure";
-        if (!SanitizerBuild())
-            EXPECT_LE(usage.peakKiB, 16 * 1024);
+        ExpectPeakWithin(usage, 16 * 1024);
         Usage removal = RunMeasured({"RemoveDatablock", (dir / "claims.lnk").string(), "TRACKER"});
         EXPECT_GT(removal.exitCode, 0);
         EXPECT_EQ(ReadBytes(dir / "claims.lnk"), link) << "a refused file is never written";
