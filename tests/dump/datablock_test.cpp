@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "datablockdump.h"
+#include "linkaccess.h"
 #include "linkfixture.h"
 
 namespace dumptest {
@@ -158,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "DataBlock: FFFFFFFF 12b <cut>\nDataBlock: A0000009 12b PROPERTYSTORAGE\n"},
         BlockCase{"WrappedBlockOverruns", U32(8 + 16) + U32(0xFFFFFFFF) + U32(40) + U32(0xA0000005) + Zeros(8),
                   "DataBlock: A0000005 40b <cut>\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param) { return std::string(param.param.name); });
 
 TEST(DataBlockWalk, SizeBelowFourEndsTheList)
 {
@@ -169,6 +171,47 @@ TEST(DataBlockWalk, SizeBelowFourEndsTheList)
         EXPECT_EQ(run.result, 0) << size;
     }
 }
+
+// The data block pass alone, on a stream that holds just the extra data section.
+struct SectionCase {
+    const char* name;
+    Bytes section;
+    HRESULT result;
+    std::string expected;
+};
+void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.name; }
+
+class DataBlockSection : public ::testing::TestWithParam<SectionCase> {};
+
+TEST_P(DataBlockSection, ReturnsTheReadersResult)
+{
+    const SectionCase& c = GetParam();
+    testsupport::TempDir dir;
+    testsupport::WriteBytes(dir / "section.bin", c.section);
+    const std::u16string path = testsupport::U16((dir / "section.bin").string());
+    IStream* stream = nullptr;
+    ASSERT_EQ(Open(path.c_str(), &stream, nullptr, 0), S_OK);
+    HRESULT result = S_OK;
+    const std::string out = testsupport::CaptureStdout([&] { result = DumpDataBlocks(stream); });
+    stream->Release();
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(out, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dump, DataBlockSection,
+    ::testing::Values(
+        SectionCase{"EmptySection", {}, S_OK, ""},
+        SectionCase{"EndsAtABlockBoundaryWithoutTerminal", BlockWith(0xA0000009, 12, {}), S_OK,
+                    "DataBlock: A0000009 12b PROPERTYSTORAGE\n"},
+        // A failing reader: its result, and not even the whole blocks before the fault are printed.
+        SectionCase{"BlockPastTheEnd", BlockWith(0xA0000009, 12, {}) + U32(40) + U32(0xA0000003) + Zeros(4),
+                    HRESULT_FROM_WIN32(ERROR_HANDLE_EOF), ""},
+        SectionCase{"EntryTooShortForItsSignature", BlockWith(0xA0000009, 12, {}) + U32(5) + TerminalBlock(),
+                    HRESULT_FROM_WIN32(ERROR_INVALID_DATA), ""},
+        SectionCase{"SizeFieldCutShort", BlockWith(0xA0000009, 12, {}) + Bytes{0, 0}, HRESULT_FROM_WIN32(ERROR_HANDLE_EOF),
+                    ""}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace dumptest

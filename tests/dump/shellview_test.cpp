@@ -38,11 +38,10 @@ TEST(ShellObjectPass, RealObjectWithoutTarget)
         "GetWorkingDirectory: C:\\w\n"
         "GetArguments: -a\n"
         "GetDescription: d\\x{09}x\n"
-        "GetIconLocation: i.ico,5\n";
-    EXPECT_EQ(run.shell.substr(0, expected.size()), expected);
-    // The icon extractor's line, when the object offers one, comes last.
-    const std::string rest = run.shell.substr(expected.size());
-    EXPECT_TRUE(rest.empty() || rest.rfind("EI:GetIconLocation: ", 0) == 0) << rest;
+        "GetIconLocation: i.ico,5\n"
+        // The object's extractor gives the link's own icon, per instance.
+        "EI:GetIconLocation: 0 i.ico,5 0x0002\n";
+    EXPECT_EQ(run.shell, expected);
 }
 
 TEST(ShellObjectPass, ObjectThatDoesNotLoadEndsTheOutput)
@@ -65,6 +64,7 @@ public:
     bool offersExtractor = true;
     std::u16string text;  // written with its NUL by a successful text query when not empty
     UINT extractorFlags = 0;
+    int references = 0;  // taken by QueryInterface beyond the caller's own
 
     HRESULT Result(const std::string& name) const
     {
@@ -86,13 +86,14 @@ public:
     {
         if (riid == IID_IExtractIconW && offersExtractor) {
             *object = static_cast<IExtractIconW*>(this);
+            ++references;
             return S_OK;
         }
         *object = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
+    ULONG AddRef() override { return static_cast<ULONG>(++references); }
+    ULONG Release() override { return static_cast<ULONG>(--references); }
     HRESULT GetPath(LPWSTR file, int capacity, WIN32_FIND_DATAW*, DWORD flags) override
     {
         return Text("GetPath" + std::to_string(flags), file, capacity);
@@ -129,15 +130,23 @@ public:
     HRESULT Extract(LPCWSTR, UINT, HICON*, HICON*, UINT) override { return E_NOTIMPL; }
 };
 
+// The pass's output; the pass leaves the link's references as it found them
+// (the extractor is released, the link itself is its caller's).
 std::string View(ScriptedLink& link)
 {
-    return testsupport::CaptureStdout([&] { PrintShellObjectView(&link); });
+    const std::string out = testsupport::CaptureStdout([&] { PrintShellObjectView(&link); });
+    EXPECT_EQ(link.references, 0);
+    return out;
 }
 
+// Success codes other than 0 still print the success lines; only the
+// extractor's line shows the code.
 TEST(ShellObjectLines, UntouchedOutputsShowEmptyTextAndTheIndexSentinel)
 {
     ScriptedLink link;
-    link.results["EI"] = S_FALSE;
+    for (const char* name : {"GetIDList", "GetPath0", "GetPath1", "GetPath4", "GetPath8", "GetWorkingDirectory",
+                             "GetArguments", "GetDescription", "GetIconLocation", "EI"})
+        link.results[name] = S_FALSE;
     EXPECT_EQ(View(link),
               "\n"
               "GetIDList: [Desktop (NULL)]\n"
