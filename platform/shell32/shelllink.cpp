@@ -66,9 +66,10 @@ HRESULT ShellLink::SetString(LinkStringKind kind, LPCWSTR text)
         string.present = true;
         string.changed = true;
         string.text = std::move(value);
+        // A changed string is written as UTF-16, and the Unicode flag holds for
+        // all strings; removing one leaves the others as they are stored.
+        link_.unicodeStrings = true;
     }
-    // A changed string is written as UTF-16, and the Unicode flag holds for all strings.
-    link_.unicodeStrings = true;
     dirty_ = true;
     return S_OK;
 }

@@ -48,10 +48,11 @@ std::u16string ShellLink::TargetPath(DWORD flags) const
 {
     BlockSpan environment;
     const bool hasEnvironment = link_.FindBlock(EXP_SZ_LINK_SIG, environment);
-    if ((flags & SLGP_RAWPATH) && hasEnvironment && (link_.HeldFlags() & SLDF_HAS_EXP_SZ))
-        return EnvironmentPath(link_.blocks, environment);
     std::u16string path;
-    if (link_.hasIDList)
+    // A raw path from a block that holds none falls back to the target.
+    if ((flags & SLGP_RAWPATH) && hasEnvironment && (link_.HeldFlags() & SLDF_HAS_EXP_SZ))
+        path = EnvironmentPath(link_.blocks, environment);
+    if (path.empty() && link_.hasIDList)
         path = PathFromIDList(link_.idList.data(), link_.idList.size(), (flags & SLGP_SHORTPATH) != 0);
     if (path.empty() && link_.hasLinkInfo)
         path = PathFromLinkInfo(link_.linkInfo.data(), link_.linkInfo.size());

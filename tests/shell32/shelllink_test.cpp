@@ -346,7 +346,7 @@ TEST(ShellLinkObject, RefusedPathChangesNothing)
 }
 
 // An ANSI link stays ANSI until a string changes; then every string is written
-// as UTF-16 and the Unicode flag is set.
+// as UTF-16 and the Unicode flag is set. Removing a string changes no other.
 TEST(ShellLinkObject, ChangedStringTurnsEveryStringToUnicode)
 {
     TempDir dir;
@@ -354,6 +354,10 @@ TEST(ShellLinkObject, ChangedStringTurnsEveryStringToUnicode)
     Ref<IShellLinkW> link = LoadBytes(dir, ansi);
     EXPECT_EQ(Text(link.get(), &IShellLinkW::GetDescription), u"caf\u00E9 \u20AC");
     EXPECT_TRUE(SavedBytes(dir, link.get()) == ansi);
+
+    Ref<IShellLinkW> removed = LoadBytes(dir, ansi);
+    ASSERT_EQ(removed->SetArguments(u""), S_OK);
+    EXPECT_TRUE(SavedBytes(dir, removed.get()) == Header(NAME) + AnsiString("caf\xE9 \x80") + Terminal);
 
     ASSERT_EQ(link->SetArguments(u"-y \u2713"), S_OK);
     EXPECT_TRUE(SavedBytes(dir, link.get()) ==
@@ -466,6 +470,10 @@ TEST(ShellLinkObject, RawPathIsTheEnvironmentPathWhenTheFlagSaysSo)
     EXPECT_EQ(Path(link.get(), SLGP_RAWPATH), u"%SystemRoot%\\notepad.exe");
     EXPECT_EQ(Path(link.get(), 0), u"C:\\Windows\\notepad.exe");
     EXPECT_EQ(Path(link.get(), SLGP_RELATIVEPRIORITY), u"C:\\Windows\\notepad.exe");
+    // A block that holds no path leaves the raw path to the target.
+    block = EnvironmentBlock("", u"");
+    ASSERT_EQ(DataList(link.get())->AddDataBlock(&block), S_OK);
+    EXPECT_EQ(Path(link.get(), SLGP_RAWPATH), u"C:\\Windows\\notepad.exe");
 }
 
 TEST(ShellLinkObject, ListSetDirectlyHasNoLinkInfoAndNullRemovesIt)
