@@ -1,8 +1,13 @@
 // The forced-flags rewrite of a saved link's header, in-process: it changes the
 // 32-bit link flags at offset 20 and nothing else, and a failure to open, read,
-// seek or write is reported and leaves the file as it was.
+// seek or write is reported and leaves the file as it was. Through the binary: a
+// Create whose rewrite fails reports it, keeps the saved link and still dumps.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "createrun.h"
 #include "forcedflags.h"
 #include "linkfilereader.h"
 #include "memorystream.h"
@@ -123,6 +128,36 @@ TEST(ForcedFlagsFailure, ShortWriteIsAFailure)
 {
     MemoryStream stream(LinkBytes(), MemoryStream::Fault::ShortWrite);
     EXPECT_LT(ForceLinkFlags(&stream, 0x2000, 0x1), 0) << "a torn header was reported as success";
+}
+
+// Saved under a umask that leaves the new file read-only, by a process that
+// cannot override file modes, the link cannot be opened again for writing.
+TEST(ForcedFlagsFailure, CreateReportsTheFailedRewriteAndStillDumps)
+{
+    std::vector<std::string> argv = {TrellickBinary()};
+    if (geteuid() == 0) {
+        const std::vector<std::string> withoutOverride = {"/usr/bin/setpriv",
+                                                          "--bounding-set=-dac_override,-dac_read_search,-fowner"};
+        if (!fs::exists(withoutOverride[0]) ||
+            testsupport::Run({withoutOverride[0], withoutOverride[1], "/bin/true"}).exitCode != 0)
+            GTEST_SKIP() << "setpriv cannot drop the power to override file modes here";
+        argv.insert(argv.begin(), withoutOverride.begin(), withoutOverride.end());
+    }
+    TempDir dir;
+    const fs::path plain = dir / "plain.lnk";
+    const fs::path link = dir / "readonly.lnk";
+    ASSERT_EQ(createtest::RunCreate(plain, {"/Path", "C:\\t.exe", "/RemoveSLDF", "IDLIST"}).exitCode, 0);
+    argv.insert(argv.end(), {"Create", link.string(), "/Path", "C:\\t.exe", "/RemoveSLDF", "/Force", "IDLIST", "/Dump"});
+
+    const mode_t previous = umask(0277);
+    const RunResult run = testsupport::Run(argv);
+    umask(previous);
+
+    const int accessDenied = static_cast<int>(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
+    const RunResult dump = RunTrellick({"Dump", link.string()});
+    EXPECT_EQ(run.out, dump.out + createtest::ErrorLine(accessDenied));
+    EXPECT_EQ(run.exitCode, createtest::ExitFor(accessDenied));
+    EXPECT_EQ(ReadBytes(link), ReadBytes(plain)) << "the link is not as the object saved it";
 }
 
 TEST(ForcedFlagsRewrite, StreamIsWrittenFromItsStart)

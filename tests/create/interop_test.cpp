@@ -114,7 +114,7 @@ std::vector<RoundTrip> RoundTrips()
           {"Icon index", "4"}},
          {"IconIndex=4", "ICONLOCATION=%SystemRoot%\\system32\\shell32.dll", "DataBlock: A0000007 788b SZ_ICON/LOGO3",
           " Ansi=%SystemRoot%\\system32\\shell32.dll", " Wide=%SystemRoot%\\system32\\shell32.dll", "",
-          "GetPath(00): C:\\Tools\\app.exe"}},
+          "GetPath(00): C:\\Tools\\app.exe", "GetIconLocation: %SystemRoot%\\system32\\shell32.dll,4"}},
     };
 }
 

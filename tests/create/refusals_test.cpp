@@ -95,6 +95,19 @@ TEST_P(CreateRefusal, LeavesAnExistingLinkAsItWas)
     EXPECT_EQ(ReadBytes(link), before);
 }
 
+// A save that fails is the result: nothing is dumped and no folder is made.
+TEST(CreateSaveFailure, IsTheResultWithoutADump)
+{
+    TempDir dir;
+    const fs::path link = dir / "missing" / "out.lnk";
+    const RunResult run = RunCreate(link, {"/Path", "C:\\t.exe", "/Dump"});
+    const int pathNotFound = static_cast<int>(HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
+    const int result = run.out == ErrorLine(pathNotFound) ? pathNotFound : FileNotFound;
+    EXPECT_EQ(run.out, ErrorLine(result));
+    EXPECT_EQ(run.exitCode, ExitFor(result));
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
 INSTANTIATE_TEST_SUITE_P(CommandLines, CreateRefusal, ::testing::ValuesIn(Refusals()),
                          [](const ::testing::TestParamInfo<Refusal>& named) { return named.param.label; });
 
