@@ -158,6 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "DataBlock: FFFFFFFF 16b\n"},
         BlockCase{"WrappingEntryTooShort", U32(12) + U32(0xFFFFFFFF) + U32(4) + BlockWith(0xA0000009, 12, {}),
                   "DataBlock: FFFFFFFF 12b <cut>\nDataBlock: A0000009 12b PROPERTYSTORAGE\n"},
+        BlockCase{"WrappedBlockTooShortForItsSignature",
+                  U32(8 + 8) + U32(0xFFFFFFFF) + U32(4) + U32(0xA0000003) + BlockWith(0xA0000009, 12, {}),
+                  "DataBlock: <cut> 4b\nDataBlock: A0000009 12b PROPERTYSTORAGE\n"},
         BlockCase{"WrappedBlockOverruns", U32(8 + 16) + U32(0xFFFFFFFF) + U32(40) + U32(0xA0000005) + Zeros(8),
                   "DataBlock: A0000005 40b <cut>\n"}),
     [](const auto& param) { return std::string(param.param.name); });

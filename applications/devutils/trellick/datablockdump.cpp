@@ -20,8 +20,8 @@ constexpr const char* Indent = " ";
 constexpr DWORD WrappingSignature = 0xFFFFFFFF;
 constexpr std::size_t BlockHeaderSize = sizeof(DATABLOCK_HEADER);
 
-// One block: its own size and signature fields, and its bytes as far as they
-// lie inside its entry (fewer than its size only for a wrapped block that overruns).
+// One block: its own size and signature fields, and its bytes, all of which lie
+// inside its entry.
 struct Block {
     BoundedBytes bytes;
     DWORD size;
@@ -165,33 +165,37 @@ void PrintBlock(const Block& block)
     PrintDefaultEnding(block.signature);
 }
 
+// Prints the block at `block` of `size` bytes by its own size field, all of
+// them inside its entry.
+void PrintSizedBlock(const BYTE* block, DWORD size)
+{
+    if (size < BlockHeaderSize) {
+        // Too short to hold its own signature.
+        wprintf(u"DataBlock: %ls %ub\n", CutMarker, size);
+        return;
+    }
+    PrintBlock(Block{{block, size}, size, ReadDword(block + 4)});
+}
+
 // Prints the entry at `entry` of `entrySize` bytes (at least 4).
 void PrintEntry(const BYTE* entry, DWORD entrySize)
 {
-    if (entrySize < BlockHeaderSize) {
-        // Too short to hold its own signature.
-        wprintf(u"DataBlock: %ls %ub\n", CutMarker, entrySize);
-        return;
-    }
-    DWORD signature = ReadDword(entry + 4);
-    if (signature != WrappingSignature) {
-        PrintBlock(Block{{entry, entrySize}, entrySize, signature});
+    if (entrySize < BlockHeaderSize || ReadDword(entry + 4) != WrappingSignature) {
+        PrintSizedBlock(entry, entrySize);
         return;
     }
     // A wrapping entry holds a whole block behind its own header.
     if (entrySize < 2 * BlockHeaderSize) {
-        wprintf(u"DataBlock: %.8X %ub %ls\n", signature, entrySize, CutMarker);
+        wprintf(u"DataBlock: %.8X %ub %ls\n", WrappingSignature, entrySize, CutMarker);
         return;
     }
     const BYTE* wrapped = entry + BlockHeaderSize;
-    DWORD room = entrySize - BlockHeaderSize;
     DWORD wrappedSize = ReadDword(wrapped);
-    DWORD wrappedSignature = ReadDword(wrapped + 4);
-    if (wrappedSize > room) {
-        wprintf(u"DataBlock: %.8X %ub %ls\n", wrappedSignature, wrappedSize, CutMarker);
+    if (wrappedSize > entrySize - BlockHeaderSize) {
+        wprintf(u"DataBlock: %.8X %ub %ls\n", ReadDword(wrapped + 4), wrappedSize, CutMarker);
         return;
     }
-    PrintBlock(Block{{wrapped, wrappedSize}, wrappedSize, wrappedSignature});
+    PrintSizedBlock(wrapped, wrappedSize);
 }
 
 }  // namespace
