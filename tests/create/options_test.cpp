@@ -115,6 +115,7 @@ std::vector<Accepted> AcceptedLines()
          All({HasString("ARGS", "/k dir"), HasString("WORKINGDIR", "C:\\Users"), HasString("RELPATH", "..\\cmd.exe")})},
         {"ShowCmdHex", {"/Path", Target, "/ShowCmd", "0x3"}, [](const LinkFile& l) { EXPECT_EQ(l.showCommand, 3); }},
         {"ShowCmdSeven", {"/Path", Target, "/ShowCmd", "7"}, [](const LinkFile& l) { EXPECT_EQ(l.showCommand, 7); }},
+        {"ShowCmdNegative", {"/Path", Target, "/ShowCmd", "-1"}, [](const LinkFile& l) { EXPECT_EQ(l.showCommand, -1); }},
         {"IconWithIndex", {"/Path", Target, "/Icon", "C:\\Icons\\app.dll,5"},
          All({HasString("ICONLOCATION", "C:\\Icons\\app.dll"), [](const LinkFile& l) { EXPECT_EQ(l.iconIndex, 5); }})},
         {"AddSLDF0x81", {"/Path", Target, "/AddSLDF", "0x81"}, All({HasTargetList(), FlagsSet(0x81)})},
