@@ -6,6 +6,8 @@
 #include "errorline.h"
 #include "frontend.h"
 #include "linkbytes.h"
+#include "platform/ole32.h"
+#include "platform/shellinterfaces.h"
 #include "testsupport.h"
 
 namespace {
@@ -69,10 +71,11 @@ TEST_P(VerbCase, SelectsTheSameVerbWithoutRegardToCase)
 {
     TempDir dir;
     const std::string missing = (dir / "missing.lnk").string();
-    const auto expected = CallWmain({GetParam().canonical, missing});
+    // Create fails on the unknown option; the others fail to open the file first.
+    const auto expected = CallWmain({GetParam().canonical, missing, "/Bogus"});
     ASSERT_NE(expected.result, 0);
     ASSERT_NE(expected.result, 87) << "the canonical verb must do more than refuse the command line";
-    const auto call = CallWmain({GetParam().spelling, missing});
+    const auto call = CallWmain({GetParam().spelling, missing, "/Bogus"});
     EXPECT_EQ(call.result, expected.result);
     EXPECT_EQ(call.out, expected.out);
 }
@@ -80,6 +83,7 @@ TEST_P(VerbCase, SelectsTheSameVerbWithoutRegardToCase)
 INSTANTIATE_TEST_SUITE_P(FrontEnd, VerbCase,
                          testing::Values(VerbSpelling{"Dump", "dump"}, VerbSpelling{"Dump", "DUMP"},
                                          VerbSpelling{"Dump", "dUmP"},
+                                         VerbSpelling{"Create", "cREATE"},
                                          VerbSpelling{"RemoveDatablock", "removedatablock"},
                                          VerbSpelling{"RemoveDatablock", "REMOVEDATABLOCK"}));
 
@@ -117,6 +121,38 @@ INSTANTIATE_TEST_SUITE_P(FrontEnd, DriverFailures,
                          testing::Values(DriverFailure{"DumpOfAMissingFile", {"Dump", "@"}, false},
                                          DriverFailure{"CreateWithAnUnknownOption", {"Create", "@", "/Bogus"}, true}),
                          testing::PrintToStringParamName());
+
+// wmain initialises OLE for itself and uninitialises it only when that worked:
+// a caller's own initialisation is left as it was, and none is left behind.
+bool OleIsInitialized()
+{
+    IShellLinkW* link = nullptr;
+    const HRESULT result =
+        CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, reinterpret_cast<void**>(&link));
+    if (link)
+        link->Release();
+    return result != CO_E_NOTINITIALIZED;
+}
+
+class OleAroundWmain : public testing::TestWithParam<bool> {};
+
+TEST_P(OleAroundWmain, IsLeftAsTheCallerHadIt)
+{
+    const bool callerInitialised = GetParam();
+    if (callerInitialised) {
+        ASSERT_EQ(OleInitialize(nullptr), S_OK);
+    }
+    TempDir dir;
+    const auto call = CallWmain({"Dump", (dir / "missing.lnk").string()});
+    EXPECT_NE(call.result, 0);
+    EXPECT_EQ(OleIsInitialized(), callerInitialised);
+    if (callerInitialised) {
+        OleUninitialize();
+        EXPECT_FALSE(OleIsInitialized()) << "wmain left an initialisation of its own behind";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(FrontEnd, OleAroundWmain, testing::Bool());
 
 TEST(Verbs, DumpIgnoresWordsAfterThePath)
 {

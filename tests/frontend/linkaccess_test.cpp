@@ -1,8 +1,10 @@
 // Open, Save, RemoveDatablock and AddDataBlock against the real link object
 // and real files: what each hands back, and the sharing that Open's modes give.
+// A scripted object gives the results that the real one never returns.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 
 #include "linkaccess.h"
 #include "linkbytes.h"
@@ -152,6 +154,26 @@ INSTANTIATE_TEST_SUITE_P(FrontEnd, Sharing,
                                          SharingCase{"BothAccessBitsRefuseWriter", 3, 1, SharingViolation}),
                          testing::PrintToStringParamName());
 
+// Every mode with a write bit gives read-write access, so the object loads and
+// the stream takes a write; mode 0 gives read access only.
+class Access : public LinkAccess, public testing::WithParamInterface<unsigned int> {};
+
+TEST_P(Access, FollowsTheEffectiveMode)
+{
+    const bool writes = GetParam() != 0;
+    IStream* stream = nullptr;
+    IShellLinkW* object = nullptr;
+    ASSERT_EQ(Open(path.c_str(), &stream, &object, GetParam()), S_OK);
+    ASSERT_NE(object, nullptr);
+    object->Release();
+    const HRESULT written = IStream_Write(stream, before.data(), 4);
+    stream->Release();
+    EXPECT_EQ(SUCCEEDED(written), writes) << std::hex << written;
+    EXPECT_EQ(ReadBytes(link), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrontEnd, Access, testing::Values(0u, 1u, 2u, 3u));
+
 TEST_F(LinkAccess, ModeTwoLinkOnlyClosesTheFileBeforeReturning)
 {
     IShellLinkW* object = nullptr;
@@ -261,5 +283,164 @@ TEST_F(LinkAccess, AddDataBlockAddsTheWholeRecord)
     }
     EXPECT_TRUE(found);
 }
+
+// A link object whose calls give chosen results; it logs the calls that reach
+// its IPersistFile and IShellLinkDataList and counts the references it hands out.
+class ScriptedLink : public IShellLinkW, public IPersistFile, public IShellLinkDataList {
+public:
+    std::map<std::string, HRESULT> results;
+    std::vector<std::string> calls;
+    DWORD flags = 0x00C00000;
+    int references = 0;  // taken by QueryInterface beyond the caller's own
+
+    HRESULT Result(const std::string& name) const
+    {
+        auto found = results.find(name);
+        return found == results.end() ? S_OK : found->second;
+    }
+
+    HRESULT QueryInterface(REFIID riid, void** object) override
+    {
+        *object = nullptr;
+        if (riid == IID_IPersistFile && SUCCEEDED(Result("QueryPersistFile")))
+            *object = static_cast<IPersistFile*>(this);
+        else if (riid == IID_IShellLinkDataList && SUCCEEDED(Result("QueryDataList")))
+            *object = static_cast<IShellLinkDataList*>(this);
+        if (*object == nullptr)
+            return E_NOINTERFACE;
+        ++references;
+        return S_OK;
+    }
+    ULONG AddRef() override { return static_cast<ULONG>(++references); }
+    ULONG Release() override { return static_cast<ULONG>(--references); }
+
+    HRESULT Save(LPCOLESTR fileName, BOOL remember) override
+    {
+        calls.push_back("Save(" + testsupport::U8(fileName) + "," + std::to_string(remember) + ")");
+        return Result("Save");
+    }
+    HRESULT AddDataBlock(void* dataBlock) override
+    {
+        calls.push_back("AddDataBlock(" + std::to_string(static_cast<EXP_SZ_LINK*>(dataBlock)->dwSignature) + ")");
+        return Result("AddDataBlock");
+    }
+    HRESULT RemoveDataBlock(DWORD signature) override
+    {
+        calls.push_back("RemoveDataBlock(" + std::to_string(signature) + ")");
+        return Result("RemoveDataBlock");
+    }
+    HRESULT GetFlags(DWORD* out) override
+    {
+        calls.push_back("GetFlags");
+        const HRESULT result = Result("GetFlags");
+        if (SUCCEEDED(result))
+            *out = flags;
+        return result;
+    }
+    HRESULT SetFlags(DWORD value) override
+    {
+        calls.push_back("SetFlags(" + std::to_string(value) + ")");
+        return Result("SetFlags");
+    }
+
+    HRESULT GetPath(LPWSTR, int, WIN32_FIND_DATAW*, DWORD) override { return E_NOTIMPL; }
+    HRESULT GetIDList(PIDLIST_ABSOLUTE*) override { return E_NOTIMPL; }
+    HRESULT SetIDList(PCIDLIST_ABSOLUTE) override { return E_NOTIMPL; }
+    HRESULT GetDescription(LPWSTR, int) override { return E_NOTIMPL; }
+    HRESULT SetDescription(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT GetWorkingDirectory(LPWSTR, int) override { return E_NOTIMPL; }
+    HRESULT SetWorkingDirectory(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT GetArguments(LPWSTR, int) override { return E_NOTIMPL; }
+    HRESULT SetArguments(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT GetHotkey(WORD*) override { return E_NOTIMPL; }
+    HRESULT SetHotkey(WORD) override { return E_NOTIMPL; }
+    HRESULT GetShowCmd(int*) override { return E_NOTIMPL; }
+    HRESULT SetShowCmd(int) override { return E_NOTIMPL; }
+    HRESULT GetIconLocation(LPWSTR, int, int*) override { return E_NOTIMPL; }
+    HRESULT SetIconLocation(LPCWSTR, int) override { return E_NOTIMPL; }
+    HRESULT SetRelativePath(LPCWSTR, DWORD) override { return E_NOTIMPL; }
+    HRESULT Resolve(HWND, DWORD) override { return E_NOTIMPL; }
+    HRESULT SetPath(LPCWSTR) override { return E_NOTIMPL; }
+    HRESULT GetClassID(CLSID*) override { return E_NOTIMPL; }
+    HRESULT IsDirty() override { return E_NOTIMPL; }
+    HRESULT Load(LPCOLESTR, DWORD) override { return E_NOTIMPL; }
+    HRESULT SaveCompleted(LPCOLESTR) override { return E_NOTIMPL; }
+    HRESULT GetCurFile(LPOLESTR*) override { return E_NOTIMPL; }
+    HRESULT CopyDataBlock(DWORD, void**) override { return E_NOTIMPL; }
+};
+
+// Which routine a scripted case runs.
+enum class Routine { Save, RemoveDatablock, AddDataBlock };
+
+struct ScriptedCase {
+    const char* name;
+    Routine routine;
+    std::map<std::string, HRESULT> results;
+    unsigned int signature, clear, set;  // for RemoveDatablock
+    HRESULT expected;
+    std::vector<std::string> calls;
+};
+
+std::ostream& operator<<(std::ostream& out, const ScriptedCase& c) { return out << c.name; }
+
+class ScriptedObject : public testing::TestWithParam<ScriptedCase> {};
+
+TEST_P(ScriptedObject, GivesThePlatformResultAndReleasesWhatItQueried)
+{
+    const ScriptedCase& c = GetParam();
+    ScriptedLink link;
+    link.results = c.results;
+    HRESULT result = S_OK;
+    if (c.routine == Routine::Save) {
+        result = Save(&link, u"C:\\x.lnk");
+    } else if (c.routine == Routine::RemoveDatablock) {
+        result = RemoveDatablock(&link, c.signature, c.clear, c.set);
+    } else {
+        EXP_SZ_LINK record{};
+        record.cbSize = sizeof record;
+        record.dwSignature = 0xA0000007;
+        result = AddDataBlock(&link, record);
+    }
+    EXPECT_EQ(result, c.expected);
+    EXPECT_EQ(link.calls, c.calls);
+    EXPECT_EQ(link.references, 0);
+}
+
+constexpr HRESULT Failure = E_OUTOFMEMORY;
+
+INSTANTIATE_TEST_SUITE_P(
+    FrontEnd, ScriptedObject,
+    testing::Values(
+        // Save: success is 0 only; the object is not told to adopt the path.
+        ScriptedCase{"SaveSucceeds", Routine::Save, {}, 0, 0, 0, S_OK, {"Save(C:\\x.lnk,0)"}},
+        ScriptedCase{"SaveSuccessCodeIsAFailure", Routine::Save, {{"Save", S_FALSE}}, 0, 0, 0, E_FAIL,
+                     {"Save(C:\\x.lnk,0)"}},
+        ScriptedCase{"SaveFailurePassesThrough", Routine::Save, {{"Save", Failure}}, 0, 0, 0, Failure,
+                     {"Save(C:\\x.lnk,0)"}},
+        ScriptedCase{"SaveWithoutPersistFile", Routine::Save, {{"QueryPersistFile", E_NOINTERFACE}}, 0, 0, 0,
+                     E_NOINTERFACE, {}},
+        // RemoveDatablock: the removal's result, whatever the flag calls give.
+        ScriptedCase{"NothingAsked", Routine::RemoveDatablock, {}, 0, 0, 0, S_OK, {}},
+        ScriptedCase{"RemovalSuccessCodeKept", Routine::RemoveDatablock, {{"RemoveDataBlock", S_FALSE}}, 0xA0000003,
+                     0, 0, S_FALSE, {"RemoveDataBlock(2684354563)"}},
+        ScriptedCase{"FailedRemovalStillChangesFlags", Routine::RemoveDatablock, {{"RemoveDataBlock", Failure}},
+                     0xA0000007, 0x00400000, 0, Failure, {"RemoveDataBlock(2684354567)", "GetFlags", "SetFlags(8388608)"}},
+        ScriptedCase{"FailingGetFlagsLeavesFlagsAlone", Routine::RemoveDatablock, {{"GetFlags", Failure}}, 0xA0000003,
+                     0, 0x4000, S_OK, {"RemoveDataBlock(2684354563)", "GetFlags"}},
+        ScriptedCase{"FailingSetFlagsIsNotReported", Routine::RemoveDatablock,
+                     {{"RemoveDataBlock", S_FALSE}, {"SetFlags", Failure}}, 0xA0000003, 0, 0x4000, S_FALSE,
+                     {"RemoveDataBlock(2684354563)", "GetFlags", "SetFlags(12599296)"}},
+        ScriptedCase{"ClearThenSet", Routine::RemoveDatablock, {}, 0, 0x00C00000, 0x00800001, S_OK,
+                     {"GetFlags", "SetFlags(8388609)"}},
+        ScriptedCase{"RemoveWithoutDataList", Routine::RemoveDatablock, {{"QueryDataList", E_NOINTERFACE}},
+                     0xA0000003, 0, 0x200, E_NOINTERFACE, {}},
+        // AddDataBlock: the method's own result.
+        ScriptedCase{"AddSuccessCodeKept", Routine::AddDataBlock, {{"AddDataBlock", S_FALSE}}, 0, 0, 0, S_FALSE,
+                     {"AddDataBlock(2684354567)"}},
+        ScriptedCase{"AddFailure", Routine::AddDataBlock, {{"AddDataBlock", Failure}}, 0, 0, 0, Failure,
+                     {"AddDataBlock(2684354567)"}},
+        ScriptedCase{"AddWithoutDataList", Routine::AddDataBlock, {{"QueryDataList", E_NOINTERFACE}}, 0, 0, 0,
+                     E_NOINTERFACE, {}}),
+    testing::PrintToStringParamName());
 
 }  // namespace

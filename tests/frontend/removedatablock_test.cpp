@@ -191,6 +191,10 @@ TEST_P(FilesThatCannotBeOpened, ReportTheOpenFailure)
     EXPECT_EQ(call.out, ErrorLine(expected));
     const auto run = RunTrellick({"RemoveDatablock", path.string(), "TRACKER"});
     EXPECT_EQ(run.exitCode, ExitStatus(expected));
+    // The file is opened before the names are counted.
+    const auto withoutNames = CallWmain({"RemoveDatablock", path.string()});
+    EXPECT_EQ(withoutNames.result, expected);
+    EXPECT_EQ(withoutNames.out, ErrorLine(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
