@@ -14,6 +14,8 @@ const std::string SomeGuid = "12345678-9ABC-DEF0-1122-334455667788";
 const std::string SomeGuidText = "{12345678-9ABC-DEF0-1122-334455667788}";
 const std::string OtherGuid = "0A0B0C0D-0E0F-1011-1213-141516171819";
 const std::string OtherGuidText = "{0A0B0C0D-0E0F-1011-1213-141516171819}";
+const std::string ThisPc = "20D04FE0-3AEA-1069-A2D8-08002B30309D";
+const std::string ControlPanel = "21EC2020-3AEA-1069-A2DD-08002B30309D";
 
 // 20 bytes: size, type, sort byte, GUID.
 Bytes GuidItem(unsigned type, const std::string& guid) { return Item(type, Bytes{0x50} + GuidBytes(guid)); }
@@ -71,6 +73,12 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"FolderTypeAtPosition0IsOther", List({GuidItem(0x2E, SomeGuid)}), "[2E 20b ?]"},
         ListCase{"FolderTypeAtPosition1IsGuid", List({GuidItem(0x1F, SomeGuid), GuidItem(0x2E, OtherGuid)}),
                  "[1F 20b " + SomeGuidText + "] [2E 20b " + OtherGuidText + "]"},
+        // Each GUID item is named alone, from its own bytes: a known root folder
+        // beside an unknown GUID, at either position.
+        ListCase{"KnownRootThenUnknownFolder", List({GuidItem(0x1F, ThisPc), GuidItem(0x2E, OtherGuid)}),
+                 "[1F 20b This PC] [2E 20b " + OtherGuidText + "]"},
+        ListCase{"UnknownRootThenKnownFolder", List({GuidItem(0x1F, SomeGuid), GuidItem(0x2E, ControlPanel)}),
+                 "[1F 20b " + SomeGuidText + "] [2E 20b Control Panel]"},
         ListCase{"GuidShapeAtPosition2IsOther",
                  List({GuidItem(0x1F, SomeGuid), GuidItem(0x2E, OtherGuid), GuidItem(0x2E, OtherGuid)}),
                  "[1F 20b " + SomeGuidText + "] [2E 20b " + OtherGuidText + "] [2E 20b ?]"},
@@ -90,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"OtherType", List({Item(0x71, Zeros(5))}), "[71 8b ?]"},
         ListCase{"ShortItemOfOneByte", Bytes{0x01, 0x00, 0x00}, "[? 1b]"},
         ListCase{"ShortItemsThenItem", Bytes{0x02, 0x00} + List({Item(0x71, Zeros(1))}), "[? 2b] [71 4b ?]"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(DumpLabel, NullListPrintsDesktopNull)
 {
@@ -108,7 +116,7 @@ TEST(DumpLabel, NonNullEmptyLabelPrintsOneSpace)
 TEST(DumpNames, KnownRootFolderGetsTheShellsName)
 {
     // My Computer, which the shell names; an unknown GUID falls back to its text.
-    const Bytes list = List({GuidItem(0x1F, "20D04FE0-3AEA-1069-A2D8-08002B30309D")});
+    const Bytes list = List({GuidItem(0x1F, ThisPc)});
     const std::string line = DumpLine(&list, nullptr);
     EXPECT_EQ(line.rfind("[1F 20b ", 0), 0u) << line;
     EXPECT_EQ(line.find('{'), std::string::npos) << line;
@@ -139,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"NarrowCodePage", NarrowNameItem(0x32, "\x81\x80\xe9\x9d"), "\\x{81}€é\\x{9D}"},
         EscapeCase{"WideC1AndLineBreak", WideNameItem(0x36, "x\u0085y\n"), "x\\x{85}y\\x{0A}"},
         EscapeCase{"WideNonAsciiKept", WideNameItem(0x36, "日本\u00a0"), "日本\u00a0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 struct CutCase {
     const char* name;
@@ -177,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An odd byte left for a wide name: one whole character, then the cut.
         CutCase{"WideNameOddEnd", List({Item(0x36, Zeros(11) + Wide("a", false) + Bytes{0x62})}), 0, nullptr,
                 "[36 17b \"a<cut>\"]"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(CutLists, WellFormedNamesAreNotMarked)
 {

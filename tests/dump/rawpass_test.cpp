@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    "Flags=00000000\nFileAttributes=00000000\nSize=4294967295\nIconIndex=-5\nShowCommand=-1\n"
                    "HotKey=0x0341\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(HeaderLines, HeaderSizeAndClassAreNotChecked)
 {
@@ -72,6 +72,45 @@ TEST(HeaderLines, ShortFileReadsNothing)
     EXPECT_LT(run.result, 0);
     EXPECT_FALSE(run.shellPassRan);
 }
+
+// Target ID list ----------------------------------------------------------------
+
+constexpr unsigned long IDLIST = 0x1;
+
+struct IDListCase {
+    const char* name;
+    Bytes sections;        // what follows the header, whose flags are IDLIST | NAME
+    std::string expected;  // the lines after the header lines
+    bool rawPassSucceeds;
+};
+void PrintTo(const IDListCase& c, std::ostream* os) { *os << c.name; }
+
+class TargetIDList : public ::testing::TestWithParam<IDListCase> {};
+
+TEST_P(TargetIDList, PrintedFromTheShellsReaderThenTheSectionsBehindIt)
+{
+    const IDListCase& c = GetParam();
+    const DumpRun run = DumpBytes(Header(IDLIST | NAME) + c.sections + TerminalBlock());
+    const std::string header = "Flags=0x00000005\n 0x00000001:IDLIST\n 0x00000004:NAME\n" + DefaultFields;
+    ASSERT_EQ(run.raw.rfind(header, 0), 0u) << run.raw;
+    EXPECT_EQ(run.raw.substr(header.size()), c.expected);
+    if (c.rawPassSucceeds) {
+        EXPECT_EQ(run.result, 0);
+    } else {
+        EXPECT_LT(run.result, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dump, TargetIDList,
+    ::testing::Values(
+        IDListCase{"ItemsThenName", StoredIDList({Item(0x71, Zeros(1)), Item(0x32, Zeros(11) + Narrow("f"))}) +
+                                        U16(1) + Narrow("n", false),
+                   "PIDL: [71 4b ?] [32 16b \"f\"]\nNAME=n\n", true},
+        // An item that runs past the stored list's size: the reader fails,
+        // which ends the raw pass before the sections behind the list.
+        IDListCase{"ItemPastTheStoredSize", U16(4) + U16(10) + U16(0) + U16(1) + Narrow("n", false), "", false}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 // LinkInfo --------------------------------------------------------------------
 
@@ -111,8 +150,9 @@ TEST_P(LinkInfoLines, PrintWhatTheOffsetsName)
     ASSERT_EQ(run.raw.rfind(header, 0), 0u) << run.raw;
     EXPECT_EQ(run.raw.substr(header.size()), c.expected + "NAME=hi\n");
     // The raw pass succeeds; only an object that refuses the file (LinkInfoSize 0) replaces its result.
-    if (run.shellPassRan)
+    if (run.shellPassRan) {
         EXPECT_EQ(run.result, 0);
+    }
 }
 
 // Header size 28: volume at 28, local base path behind it, suffix behind that.
@@ -131,13 +171,15 @@ Bytes NetworkLink(unsigned long flags, const std::string& netName, const std::st
     return U32(20 + names.size()) + U32(flags) + U32(20) + U32(deviceAt) + U32(0x00020000) + names;
 }
 
-// The same names as wide text, announced by a NetNameOffset above 20.
-Bytes WideNetworkLink(unsigned long flags, const std::string& netName, const std::string& device)
+// The same names as wide text, announced by a NetNameOffset above 20; the ANSI
+// names are "a" and "" (or what lies at an offset inside the fixed part).
+Bytes WideNetworkLink(unsigned long flags, const std::string& netName, const std::string& device,
+                      unsigned long netNameOffset = 28)
 {
     const Bytes wideNet = Wide(netName), wideDevice = Wide(device);
     const unsigned long wideNetAt = 28 + 2, wideDeviceAt = wideNetAt + wideNet.size();
     const Bytes names = Narrow("a") + wideNet + wideDevice;
-    return U32(28 + names.size()) + U32(flags) + U32(28) + U32(29) + U32(0x00020000) + U32(wideNetAt) +
+    return U32(28 + names.size()) + U32(flags) + U32(netNameOffset) + U32(29) + U32(0x00020000) + U32(wideNetAt) +
            U32(wideDeviceAt) + names;
 }
 
@@ -186,6 +228,9 @@ INSTANTIATE_TEST_SUITE_P(
         LinkInfoCase{"NetNameOffset28", NetworkLinkInfo(WideNetworkLink(1, "\\\\SÉRVER\\share", "Y:")),
                      "LINKINFO:\n Flags=0x00000002\n CNR=0x00000001\n Provider=0x00020000\n"
                      " NetName=\\\\SÉRVER\\share\n DeviceName=Y:\n"},
+        LinkInfoCase{"NetNameOffset21", NetworkLinkInfo(WideNetworkLink(1, "\\\\N\\s", "X:", 21)),
+                     "LINKINFO:\n Flags=0x00000002\n CNR=0x00000001\n Provider=0x00020000\n"
+                     " NetName=\\\\N\\s\n DeviceName=X:\n"},
         LinkInfoCase{"NoValidDevice", NetworkLinkInfo(NetworkLink(2, "\\\\S\\x", "Z:")),
                      "LINKINFO:\n Flags=0x00000002\n CNR=0x00000002\n Provider=0x00020000\n NetName=\\\\S\\x\n"},
         LinkInfoCase{"NetworkBitWithoutOffset", LinkInfo({28, 2, 0, 0, 0, 0}, {}),
@@ -211,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                      " DeviceName=<cut>\n"},
         LinkInfoCase{"ControlsInPaths", LinkInfo({28, 1, 0, 28, 0, 32}, Narrow("a\tb") + Narrow("\x1b\x9d")),
                      "LINKINFO:\n Flags=0x00000001\n CommonSuffix=\\x{1B}\\x{9D}\n LocalBase=a\\x{09}b\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(LinkInfoLines, SizeBeyondTheFileFailsWithoutReading)
 {
@@ -274,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "NAME=ab\nARGS=x\n"},
         StringCase{"ControlsEscaped", NAME | ARGS | UNICODE, Utf16("a\r\nb") + Utf16("\u009b\u007f"),
                    "NAME=a\\x{0D}\\x{0A}b\nARGS=\\x{9B}\\x{7F}\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(StringSections, TextShorterThanCountEndsTheRawPass)
 {
