@@ -26,6 +26,7 @@ constexpr Message MessageTable[] = {
     {ERROR_INVALID_DATA, u"The data is invalid.\r\n"},
     {ERROR_OUTOFMEMORY, u"Not enough memory resources are available to complete this operation.\r\n"},
     {ERROR_WRITE_PROTECT, u"The media is write protected.\r\n"},
+    {ERROR_WRITE_FAULT, u"The system cannot write to the specified device.\r\n"},
     {ERROR_GEN_FAILURE, u"A device attached to the system is not functioning.\r\n"},
     {ERROR_SHARING_VIOLATION, u"The process cannot access the file because it is being used by another process.\r\n"},
     {ERROR_LOCK_VIOLATION,

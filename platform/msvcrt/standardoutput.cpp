@@ -21,7 +21,8 @@ struct StandardOutput {
     std::mutex lock;
     char bytes[OutputCapacity];
     SIZE_T used = 0;
-    bool failed = false;  // a write failed since the last wprintf began
+    bool failed = false;      // a write failed since the last wprintf began
+    bool everFailed = false;  // some output was lost since the process began
 };
 StandardOutput output;
 
@@ -35,6 +36,7 @@ void FlushLocked()
             continue;
         if (written <= 0) {
             output.failed = true;
+            output.everFailed = true;
             break;
         }
         done += static_cast<SIZE_T>(written);
@@ -96,7 +98,7 @@ private:
 
 int vwprintf(const WCHAR* format, va_list args)
 {
-    static const bool flushAtExit = (std::atexit(FlushStandardOutput), true);
+    static const bool flushAtExit = (std::atexit([] { FlushStandardOutput(); }), true);
     (void)flushAtExit;
     std::lock_guard<std::mutex> guard(output.lock);
     output.failed = false;
@@ -115,8 +117,9 @@ int wprintf(const WCHAR* format, ...)
     return written;
 }
 
-void FlushStandardOutput()
+bool FlushStandardOutput()
 {
     std::lock_guard<std::mutex> guard(output.lock);
     FlushLocked();
+    return !output.everFailed;
 }

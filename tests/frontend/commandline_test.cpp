@@ -195,6 +195,22 @@ TEST(ExitStatusOfTheBinary, IsTheLow8BitsOfAFailingHresult)
     EXPECT_EQ(run.out, ErrorLine(InvalidArgument));
 }
 
+// A dump that cannot be written (standard output on a full disk) is not a
+// success, though the verb itself succeeded.
+TEST(ExitStatusOfTheBinary, LostOutputIsAWriteFault)
+{
+    if (!std::filesystem::exists("/dev/full"))
+        GTEST_SKIP() << "skipped: no /dev/full on this machine";
+    testsupport::TempDir dir;
+    ASSERT_EQ(testsupport::RunTrellick({"Create", (dir / "a.lnk").string(), "/Path", "C:\\a.txt"}).exitCode, 0);
+    const std::string trellick = testsupport::TrellickBinary();
+    const auto dumped =
+        testsupport::Run({"/bin/sh", "-c", "exec \"$0\" Dump \"$1\" >/dev/full", trellick, (dir / "a.lnk").string()});
+    EXPECT_EQ(dumped.exitCode, static_cast<int>(ERROR_WRITE_FAULT));
+    const auto usage = testsupport::Run({"/bin/sh", "-c", "exec \"$0\" >/dev/full", trellick});
+    EXPECT_EQ(usage.exitCode, static_cast<int>(ERROR_WRITE_FAULT)) << "the usage text was lost too";
+}
+
 // UTF-8 words become UTF-16; bytes that are not UTF-8 become U+DC80 to U+DCFF.
 struct ConversionCase {
     const char* name;

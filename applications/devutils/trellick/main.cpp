@@ -5,6 +5,7 @@
 #include "argumentconversion.h"
 #include "frontend.h"
 #include "platform/msvcrt.h"
+#include "platform/results.h"
 
 int main(int argc, char** argv)
 {
@@ -17,7 +18,10 @@ int main(int argc, char** argv)
         wideArgv.push_back(word.data());
     wideArgv.push_back(nullptr);
 
-    const int result = wmain(argc, wideArgv.data());
-    FlushStandardOutput();
+    int result = wmain(argc, wideArgv.data());
+    // Output that could not all be written (a full disk) is a failure, even
+    // when the verb itself succeeded.
+    if (!FlushStandardOutput() && result == 0)
+        result = HRESULT_FROM_WIN32(ERROR_WRITE_FAULT);
     return ExitStatus(result);
 }
