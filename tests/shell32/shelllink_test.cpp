@@ -564,7 +564,14 @@ TEST(ShellLinkObject, FileLoadRemembersTheFileAndSavingToItClearsDirty)
     ASSERT_EQ(file->Save(nullptr, TRUE), S_OK);
     EXPECT_EQ(file->IsDirty(), S_FALSE);
     EXPECT_TRUE(ReadBytes(dir / "a.lnk") == Header(ARGS | UNICODE) + WideString(u"-a") + Terminal);
+    // A load that fails keeps the link and the file it came from.
     EXPECT_EQ(file->Load(Wide(dir / "missing.lnk").c_str(), STGM_READ), static_cast<HRESULT>(0x80070002u));
+    WriteBytes(dir / "bad.lnk", OtherClass());
+    EXPECT_EQ(file->Load(Wide(dir / "bad.lnk").c_str(), STGM_READ), BadFormat);
+    ASSERT_EQ(file->GetCurFile(&name), S_OK);
+    EXPECT_EQ(std::u16string(name), Wide(dir / "a.lnk"));
+    SHFree(name);
+    EXPECT_EQ(Text(link.get(), &IShellLinkW::GetArguments), u"-a");
 }
 
 TEST(ShellLinkObject, StreamSaveWritesTheFileThatAFileSaveWrites)
