@@ -1,5 +1,6 @@
-// Every input that ever made a fuzz target fail is kept in tests/fixtures/hostile;
-// each must now be handled without a fault by every verb that reads links.
+// Inputs that once made a reader fail or misread (found by the fuzz targets or
+// in review) are kept in tests/fixtures/hostile, and the fuzzers start from them;
+// each must be handled without a fault by every verb that reads links.
 #include "testsupport.h"
 
 using namespace testsupport;
@@ -9,7 +10,8 @@ namespace {
 std::vector<fs::path> HostileFixtures()
 {
     std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(FixturesDir() / "hostile"))
+    std::error_code absent;
+    for (const auto& entry : fs::directory_iterator(FixturesDir() / "hostile", absent))
         if (entry.is_regular_file())
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
@@ -21,8 +23,7 @@ std::vector<fs::path> HostileFixtures()
 TEST(RegressionFixtures, EveryVerbSurvivesEveryFixture)
 {
     const auto fixtures = HostileFixtures();
-    if (fixtures.empty())
-        GTEST_SKIP() << "no fixtures kept yet";
+    ASSERT_FALSE(fixtures.empty()) << "no fixtures in " << FixturesDir() / "hostile";
     for (const auto& fixture : fixtures) {
         SCOPED_TRACE(fixture.filename().string());
         TempDir dir;
