@@ -367,35 +367,35 @@ private:
     // these conversions.
     void FormatFloating(const Directive& directive, WCHAR conversion)
     {
-        std::string spec = "%";
+        std::string narrowFormat = "%";
         if (directive.left)
-            spec += '-';
+            narrowFormat += '-';
         if (directive.plus)
-            spec += '+';
+            narrowFormat += '+';
         if (directive.space)
-            spec += ' ';
+            narrowFormat += ' ';
         if (directive.alternate)
-            spec += '#';
+            narrowFormat += '#';
         if (directive.zero)
-            spec += '0';
-        spec += "*.*";
+            narrowFormat += '0';
+        narrowFormat += "*.*";
         if (directive.size == Size::Int64) {  // L: long double
-            spec += 'L';
-            spec += static_cast<char>(conversion);
-            EmitFloating(directive, spec, va_arg(*args_, long double));
+            narrowFormat += 'L';
+            narrowFormat += static_cast<char>(conversion);
+            EmitFloating(directive, narrowFormat, va_arg(*args_, long double));
         } else {
-            spec += static_cast<char>(conversion);
-            EmitFloating(directive, spec, va_arg(*args_, double));
+            narrowFormat += static_cast<char>(conversion);
+            EmitFloating(directive, narrowFormat, va_arg(*args_, double));
         }
     }
     template <typename Floating>
-    void EmitFloating(const Directive& directive, const std::string& spec, Floating value)
+    void EmitFloating(const Directive& directive, const std::string& narrowFormat, Floating value)
     {
-        int length = std::snprintf(nullptr, 0, spec.c_str(), directive.width, directive.precision, value);
+        int length = std::snprintf(nullptr, 0, narrowFormat.c_str(), directive.width, directive.precision, value);
         if (length <= 0)
             return;
         std::string text(static_cast<std::size_t>(length) + 1, '\0');
-        std::snprintf(text.data(), text.size(), spec.c_str(), directive.width, directive.precision, value);
+        std::snprintf(text.data(), text.size(), narrowFormat.c_str(), directive.width, directive.precision, value);
         for (int index = 0; index < length && !stopped_; ++index)
             Emit(static_cast<WCHAR>(static_cast<unsigned char>(text[static_cast<std::size_t>(index)])));
     }
