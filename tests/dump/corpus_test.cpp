@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Dump, Golden,
                                            GoldenCase{"ten_console", "Win10/01 - Command Prompt.lnk.test"},
                                            GoldenCase{"unicode_network", "Misc/unicodeNetworkPath.lnk.test"},
                                            GoldenCase{"darwin", "Misc/local.file.darwin.test"}),
-                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
+                         testsupport::CaseName());
 
 }  // namespace
 }  // namespace dumptest

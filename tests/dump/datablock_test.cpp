@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "DataBlock: <cut> 4b\nDataBlock: A0000009 12b PROPERTYSTORAGE\n"},
         BlockCase{"WrappedBlockOverruns", U32(8 + 16) + U32(0xFFFFFFFF) + U32(40) + U32(0xA0000005) + Zeros(8),
                   "DataBlock: A0000005 40b <cut>\n"}),
-    [](const auto& param) { return std::string(param.param.name); });
+    testsupport::CaseName());
 
 TEST(DataBlockWalk, SizeBelowFourEndsTheList)
 {
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                     HRESULT_FROM_WIN32(ERROR_INVALID_DATA), ""},
         SectionCase{"SizeFieldCutShort", BlockWith(0xA0000009, 12, {}) + Bytes{0, 0}, HRESULT_FROM_WIN32(ERROR_HANDLE_EOF),
                     ""}),
-    [](const auto& param) { return std::string(param.param.name); });
+    testsupport::CaseName());
 
 }  // namespace
 }  // namespace dumptest

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"OtherType", List({Item(0x71, Zeros(5))}), "[71 8b ?]"},
         ListCase{"ShortItemOfOneByte", Bytes{0x01, 0x00, 0x00}, "[? 1b]"},
         ListCase{"ShortItemsThenItem", Bytes{0x02, 0x00} + List({Item(0x71, Zeros(1))}), "[? 2b] [71 4b ?]"}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+    testsupport::CaseName());
 
 TEST(DumpLabel, NullListPrintsDesktopNull)
 {
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"NarrowCodePage", NarrowNameItem(0x32, "\x81\x80\xe9\x9d"), "\\x{81}€é\\x{9D}"},
         EscapeCase{"WideC1AndLineBreak", WideNameItem(0x36, "x\u0085y\n"), "x\\x{85}y\\x{0A}"},
         EscapeCase{"WideNonAsciiKept", WideNameItem(0x36, "日本\u00a0"), "日本\u00a0"}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+    testsupport::CaseName());
 
 struct CutCase {
     const char* name;
@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An odd byte left for a wide name: one whole character, then the cut.
         CutCase{"WideNameOddEnd", List({Item(0x36, Zeros(11) + Wide("a", false) + Bytes{0x62})}), 0, nullptr,
                 "[36 17b \"a<cut>\"]"}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+    testsupport::CaseName());
 
 TEST(CutLists, WellFormedNamesAreNotMarked)
 {

@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    "Flags=00000000\nFileAttributes=00000000\nSize=4294967295\nIconIndex=-5\nShowCommand=-1\n"
                    "HotKey=0x0341\n"}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+    testsupport::CaseName());
 
 TEST(HeaderLines, HeaderSizeAndClassAreNotChecked)
 {
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         // An item that runs past the stored list's size: the reader fails,
         // which ends the raw pass before the sections behind the list.
         IDListCase{"ItemPastTheStoredSize", U16(4) + U16(10) + U16(0) + U16(1) + Narrow("n", false), "", false}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+    testsupport::CaseName());
 
 // LinkInfo --------------------------------------------------------------------
 
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                      " DeviceName=<cut>\n"},
         LinkInfoCase{"ControlsInPaths", LinkInfo({28, 1, 0, 28, 0, 32}, Narrow("a\tb") + Narrow("\x1b\x9d")),
                      "LINKINFO:\n Flags=0x00000001\n CommonSuffix=\\x{1B}\\x{9D}\n LocalBase=a\\x{09}b\n"}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+    testsupport::CaseName());
 
 TEST(LinkInfoLines, SizeBeyondTheFileFailsWithoutReading)
 {
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "NAME=ab\nARGS=x\n"},
         StringCase{"ControlsEscaped", NAME | ARGS | UNICODE, Utf16("a\r\nb") + Utf16("\u009b\u007f"),
                    "NAME=a\\x{0D}\\x{0A}b\nARGS=\\x{9B}\\x{7F}\n"}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+    testsupport::CaseName());
 
 TEST(StringSections, TextShorterThanCountEndsTheRawPass)
 {

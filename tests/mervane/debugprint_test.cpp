@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ntdll.h"
+#include "testsupport.h"
 #include "writecapture.h"
 
 namespace {
@@ -45,7 +46,7 @@ TEST_P(DebugPrintOutput, IsOneWriteOfTheFormattedText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DebugPrintOutput, ::testing::ValuesIn(Prints),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         testsupport::CaseName());
 
 TEST(DebugPrint, LongOutputIsCutInOneWrite)
 {

@@ -85,7 +85,7 @@ TEST_P(FormatAnswer, IsFalseAndPrintsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, FormatAnswer, ::testing::ValuesIn(FormatCalls),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         testsupport::CaseName());
 
 struct ChkdskCall {
     const char* name;
@@ -133,7 +133,7 @@ TEST_P(ChkdskAnswer, IsTrueStoresZeroAndWarnsOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, ChkdskAnswer, ::testing::ValuesIn(ChkdskCalls),
-                         [](const auto& param) { return std::string(param.param.name); });
+                         testsupport::CaseName());
 
 ULONG CallChkdsk(ChkdskEntry chkdsk, ULONG previous)
 {

@@ -79,15 +79,6 @@ INSTANTIATE_TEST_SUITE_P(
         KnownFolder{Guid(0x7007ACC7, 0x3202, 0x11D1, {0xAA, 0xD2, 0x00, 0x80, 0x5F, 0xC1, 0x27, 0x0E}),
                     "Network Connections"}));
 
-// A test name made of the case's name, with '_' for anything but letters and digits.
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& param)
-{
-    std::string name = param.param.name;
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return name;
-}
-
 struct Refusal {
     std::string name;
     Bytes list;
@@ -140,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"PIDL without display name", ThisPC, sizeof(SHFILEINFOW), SHGFI_PIDL},
         Refusal{"another flag too", ThisPC, sizeof(SHFILEINFOW), ByList | 0x100},
         Refusal{"record too small", ThisPC, sizeof(SHFILEINFOW) - 1, ByList}),
-    CaseName<Refusal>);
+    testsupport::CaseName());
 
 TEST(Refusal, NullListOrRecordFails)
 {

@@ -519,15 +519,6 @@ TEST(UntrustedIDList, LongNamesOfEveryExtensionVersionAreFound)
     }
 }
 
-// A test name made of the case's name, with '_' for anything but letters and digits.
-template <typename Case>
-std::string CaseName(const testing::TestParamInfo<Case>& param)
-{
-    std::string name = param.param.name;
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return name;
-}
-
 struct UntrustedList {
     std::string name;
     Bytes list;
@@ -606,7 +597,7 @@ INSTANTIATE_TEST_SUITE_P(
         UntrustedList{"GUID item after a drive",
                       ListOf({RootItem, DriveItem(), Items(Build(std::string(MyComputer) + "\\" + ControlPanel).idList)[1].bytes}),
                       ""}),
-    CaseName<UntrustedList>);
+    testsupport::CaseName());
 
 struct UntrustedInfo {
     std::string name;
@@ -662,7 +653,7 @@ INSTANTIATE_TEST_SUITE_P(
         UntrustedInfo{"net name past the link", WithU32(NetworkInfo, 0x1C + 8, 0x100), ""},
         UntrustedInfo{"unicode net name", UnicodeNetworkInfo, "\\\\сервер\\share\\dir"},
         UntrustedInfo{"unicode net name past the link", WithU32(UnicodeNetworkInfo, 0x24 + 0x14, 0x1000), ""}),
-    CaseName<UntrustedInfo>);
+    testsupport::CaseName());
 
 // ---------------------------------------------------------------------------
 // An independent reader of link files reads our targets.

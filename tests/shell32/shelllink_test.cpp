@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"BlockPastEnd", Header(0) + U32Field(0x100000) + U32Field(0xA0000003) + Bytes(4, 0), HandleEof},
         Refusal{"BlockBelowItsHeader", Header(0) + U32Field(6) + Bytes(2, 0) + Terminal, InvalidData},
         Refusal{"PartOfATerminalBlock", Header(0) + Bytes(2, 0), HandleEof}),
-    [](const testing::TestParamInfo<Refusal>& param) { return param.param.name; });
+    testsupport::CaseName());
 
 struct KeptLayout {
     std::string name;
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeptLayout{"FlagsBeyondThePresenceBits", Header(0xF7FFFF00) + Terminal},
                     KeptLayout{"UnicodeFlagWithoutStrings", Header(UNICODE) + Terminal},
                     KeptLayout{"TwoBlocksOfOneSignature", Header(0) + Block(12, 0xA0000003) + Block(20, 0xA0000003) + Terminal}),
-    [](const testing::TestParamInfo<KeptLayout>& param) { return param.param.name; });
+    testsupport::CaseName());
 
 TEST(ShellLinkObject, ListWithoutEndMarkerIsHandedOutWithOne)
 {
@@ -542,7 +542,7 @@ INSTANTIATE_TEST_SUITE_P(
                  S_OK, u"C:\\i.ico", 4, GIL_PERINSTANCE},
         IconCase{"Target", [](IShellLinkW* link) { link->SetPath(u"C:\\a.exe"); }, S_OK, u"C:\\a.exe", 0, GIL_PERCLASS},
         IconCase{"Nothing", [](IShellLinkW*) {}, S_FALSE, u"", 123456789, 0}),
-    [](const testing::TestParamInfo<IconCase>& param) { return param.param.name; });
+    testsupport::CaseName());
 
 // ---------------------------------------------------------------- file persistence
 
@@ -781,6 +781,6 @@ INSTANTIATE_TEST_SUITE_P(
                             {"Network path\t\t\t: \\\\SERVER\\SHARE\\dir\\doc.txt"}},
                     Reading{"NamespacePath", u"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}",
                             {"Shell folder identifier\t: 20d04fe0-3aea-1069-a2d8-08002b30309d"}}),
-    [](const testing::TestParamInfo<Reading>& param) { return param.param.name; });
+    testsupport::CaseName());
 
 }  // namespace

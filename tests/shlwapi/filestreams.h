@@ -11,6 +11,8 @@
 
 namespace filestreams {
 
+using testsupport::CaseName;
+
 // The failures that streams and their readers give.
 constexpr HRESULT FileNotFound = static_cast<HRESULT>(0x80070002u);
 constexpr HRESULT PathNotFound = static_cast<HRESULT>(0x80070003u);
@@ -46,15 +48,6 @@ public:
 
 private:
     IStream* stream_ = nullptr;
-};
-
-// Names each case of a parameterised test by its `name` field.
-struct CaseName {
-    template <typename Case>
-    std::string operator()(const testing::TestParamInfo<Case>& parameter) const
-    {
-        return parameter.param.name;
-    }
 };
 
 inline std::u16string WidePath(const testsupport::fs::path& file) { return testsupport::U16(file.string()); }

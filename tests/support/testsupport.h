@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -81,6 +82,20 @@ std::string LnkinfoProgram();
 
 // Folder of small fixture files kept with the tests.
 fs::path FixturesDir();
+
+// Names each case of a parameterised test by its `name` field, with '_' for
+// anything but letters and digits (gtest accepts no other characters).
+struct CaseName {
+    template <typename Case>
+    std::string operator()(const testing::TestParamInfo<Case>& info) const
+    {
+        std::string name = info.param.name;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return name;
+    }
+};
 
 // Little-endian builders for byte-made fixtures.
 void PutU16(Bytes& bytes, unsigned value);
