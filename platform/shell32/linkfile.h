@@ -30,11 +30,19 @@ enum LinkStringKind { NameString, RelativePathString, WorkingDirString, Argument
 inline constexpr DWORD LinkStringPresenceBits[LinkStringCount] = {SLDF_HAS_NAME, SLDF_HAS_RELPATH, SLDF_HAS_WORKINGDIR,
                                                                   SLDF_HAS_ARGS, SLDF_HAS_ICONLOCATION};
 
+// The description, relative path, working directory and icon location are
+// read as Windows reads them: at most MAX_PATH characters, the last of which
+// ends the text, and the next section follows them whatever the count says.
+// The arguments are read whole.
+inline constexpr std::size_t LinkStringReadLimit = MAX_PATH;
+inline constexpr bool LinkStringReadLimited[LinkStringCount] = {true, true, true, false, true};
+
 struct LinkString {
     bool present = false;
     bool changed = false;   // `stored` no longer holds `text`
     bool unicode = false;   // `stored` holds UTF-16 units, else ANSI bytes
-    Bytes stored;           // the characters as loaded, without their count
+    WORD count = 0;         // the count field as loaded, which may claim more than was read
+    Bytes stored;           // the characters read, without their count
     std::u16string text;    // the value
 };
 

@@ -2,6 +2,7 @@
 // file order. Every size field is checked against what the stream has left
 // before anything is allocated for it.
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -89,17 +90,31 @@ HRESULT ReadLinkInfo(IStream* stream, Bytes& linkInfo)
     return AppendSection(stream, size - LinkInfoSizeFieldBytes, linkInfo);
 }
 
-std::u16string TextFromUtf16Bytes(const Bytes& stored)
+std::u16string TextFromUtf16Bytes(const Bytes& stored, std::size_t units)
 {
-    std::u16string text(stored.size() / 2, u'\0');
-    for (std::size_t index = 0; index < text.size(); ++index)
+    std::u16string text(units, u'\0');
+    for (std::size_t index = 0; index < units; ++index)
         text[index] = static_cast<char16_t>(stored[2 * index] | stored[2 * index + 1] << 8);
     return text;
 }
 
+// How many of a read-limited section's characters make its value: those before
+// the first NUL, and never the last of a full read, which ends the text.
+std::size_t LimitedTextLength(const Bytes& stored, std::size_t unitSize)
+{
+    std::size_t length = stored.size() / unitSize;
+    if (length == LinkStringReadLimit)
+        --length;
+    for (std::size_t index = 0; index < length; ++index)
+        if (stored[index * unitSize] == 0 && stored[index * unitSize + unitSize - 1] == 0)
+            return index;
+    return length;
+}
+
 // A count of characters, then the characters: two bytes each in a Unicode link,
-// one ANSI byte each otherwise.
-HRESULT ReadString(IStream* stream, bool unicode, LinkString& string)
+// one ANSI byte each otherwise. A read-limited section gives up at most
+// LinkStringReadLimit of them, whatever its count claims.
+HRESULT ReadString(IStream* stream, bool unicode, bool limited, LinkString& string)
 {
     WORD count;
     HRESULT result = ReadU16(stream, count);
@@ -107,11 +122,15 @@ HRESULT ReadString(IStream* stream, bool unicode, LinkString& string)
         return result;
     string.present = true;
     string.unicode = unicode;
-    result = AppendSection(stream, unicode ? 2ull * count : count, string.stored);
+    string.count = count;
+    const std::size_t characters = limited ? std::min<std::size_t>(count, LinkStringReadLimit) : count;
+    const std::size_t unitSize = unicode ? 2 : 1;
+    result = AppendSection(stream, unitSize * characters, string.stored);
     if (FAILED(result))
         return result;
-    string.text = unicode ? TextFromUtf16Bytes(string.stored)
-                          : FromAnsi(reinterpret_cast<const char*>(string.stored.data()), string.stored.size());
+    const std::size_t length = limited ? LimitedTextLength(string.stored, unitSize) : characters;
+    string.text = unicode ? TextFromUtf16Bytes(string.stored, length)
+                          : FromAnsi(reinterpret_cast<const char*>(string.stored.data()), length);
     return S_OK;
 }
 
@@ -164,7 +183,7 @@ HRESULT ReadLinkFile(IStream* stream, LinkFile& link)
     link.unicodeStrings = (flags & SLDF_UNICODE) != 0;
     for (int kind = 0; kind < LinkStringCount; ++kind) {
         if (flags & LinkStringPresenceBits[kind]) {
-            result = ReadString(stream, link.unicodeStrings, link.strings[kind]);
+            result = ReadString(stream, link.unicodeStrings, LinkStringReadLimited[kind], link.strings[kind]);
             if (FAILED(result))
                 return result;
         }

@@ -11,11 +11,12 @@ namespace {
 void AppendString(Bytes& bytes, const LinkString& string, bool unicode)
 {
     if (!string.changed && string.unicode == unicode) {
-        AppendU16(bytes, static_cast<WORD>(unicode ? string.stored.size() / 2 : string.stored.size()));
+        AppendU16(bytes, string.count);
         bytes.insert(bytes.end(), string.stored.begin(), string.stored.end());
         return;
     }
-    // A changed string, or an ANSI one in a link whose strings have become Unicode.
+    // A changed string, or an ANSI one in a link whose strings have become
+    // Unicode: its value with its true count.
     AppendU16(bytes, static_cast<WORD>(string.text.size()));
     for (char16_t unit : string.text)
         AppendU16(bytes, unit);
