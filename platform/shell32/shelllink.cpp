@@ -52,7 +52,10 @@ HRESULT ShellLink::GetString(LinkStringKind kind, LPWSTR text, int capacity) con
     return S_OK;
 }
 
-// An empty text removes the string's section.
+// An empty text removes the string's section. A description or path that
+// Windows would read back cut (and take the rest of for the sections after it)
+// is refused: a path as too long a file name, the description as an invalid
+// argument.
 HRESULT ShellLink::SetString(LinkStringKind kind, LPCWSTR text)
 {
     if (!text)
@@ -60,6 +63,8 @@ HRESULT ShellLink::SetString(LinkStringKind kind, LPCWSTR text)
     std::u16string value(text);
     if (value.size() > LinkMaxCount)
         return E_INVALIDARG;
+    if (LinkStringReadLimited[kind] && value.size() >= LinkStringReadLimit)
+        return kind == NameString ? E_INVALIDARG : HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
     LinkString& string = link_.strings[kind];
     string = LinkString{};
     if (!value.empty()) {

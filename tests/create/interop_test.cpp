@@ -64,7 +64,19 @@ const std::string Guid = "{20D04FE0-3AEA-1069-A2D8-08002B30309D}";
 
 std::vector<RoundTrip> RoundTrips()
 {
+    // The longest texts that Windows reads back whole.
+    const std::string comment(259, 'c'), working = createtest::PathOfLength(259),
+                      relative = "..\\" + std::string(256, 'r'), icon = createtest::PathOfLength(259);
     return {
+        {"Longest",
+         {"/Path", "C:\\t.exe", "/Comment", comment, "/WorkingDir", working, "/RelativePath", relative, "/Icon",
+          icon + ",1"},
+         {{"Description", comment},
+          {"Relative path", relative},
+          {"Working directory", working},
+          {"Icon location", icon}},
+         {"NAME=" + comment, "RELPATH=" + relative, "WORKINGDIR=" + working, "ICONLOCATION=" + icon, "",
+          "GetWorkingDirectory: " + working, "GetDescription: " + comment, "GetIconLocation: " + icon + ",1"}},
         {"DrivePath",
          {"/Path", "C:\\Program Files\\Tool\\tool.exe", "/Arguments", "--run fast", "/WorkingDir", "C:\\Work",
           "/Comment", "A drive link", "/Icon", "C:\\Icons\\tool.ico,3", "/ShowCmd", "3"},

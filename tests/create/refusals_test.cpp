@@ -58,6 +58,11 @@ std::vector<Refusal> Refusals()
         {"AddExp260", {"/AddExp", PathOfLength(260)}, "", NameTooLong},
         {"AddExp300", {"/AddExp", PathOfLength(300)}, "", NameTooLong},
         {"AddExpIcon260", {"/Path", "C:\\t.exe", "/AddExpIcon", PathOfLength(260)}, "", NameTooLong},
+        // Windows would read these back cut at 259 characters.
+        {"Comment260", {"/Path", "C:\\t.exe", "/Comment", std::string(260, 'c')}, "", InvalidArg},
+        {"WorkingDir260", {"/Path", "C:\\t.exe", "/WorkingDir", PathOfLength(260)}, "", NameTooLong},
+        {"RelativePath260", {"/Path", "C:\\t.exe", "/RelativePath", PathOfLength(260)}, "", NameTooLong},
+        {"Icon260", {"/Path", "C:\\t.exe", "/Icon", PathOfLength(260) + ",3"}, "", NameTooLong},
     };
     // Every option word that needs an argument, given as the last word.
     for (const char* word : {"/Pidl", "/Path", "/Icon", "/Arguments", "/RelativePath", "/WorkingDir", "/Comment",

@@ -335,6 +335,62 @@ TEST(ShellLinkObject, SettersRefuseNullAndOverlongTextAndEmptyTextRemovesTheSect
     EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(NAME | UNICODE) + WideString(u"d") + Terminal);
 }
 
+// The description and the paths take at most 259 characters, all that Windows
+// reads back of them; a longer text is refused and the object keeps what it had.
+using SetText = std::function<HRESULT(IShellLinkW*, const std::u16string&)>;
+
+struct LimitedSetter {
+    std::string name;
+    SetText set;
+    HRESULT refusal;  // of a text of 260 characters or more
+};
+
+void PrintTo(const LimitedSetter& setter, std::ostream* out) { *out << setter.name; }
+
+class LimitedSetters : public testing::TestWithParam<LimitedSetter> {};
+
+TEST_P(LimitedSetters, RefuseTwoHundredSixtyCharactersAndTakeTwoHundredFiftyNine)
+{
+    TempDir dir;
+    Ref<IShellLinkW> link = NewLink();
+    ASSERT_EQ(GetParam().set(link.get(), u"C:\\kept"), S_OK);
+    const Bytes before = SavedBytes(dir, link.get());
+    for (std::size_t length : {260u, 261u, 1000u})
+        EXPECT_EQ(GetParam().set(link.get(), std::u16string(length, u'x')), GetParam().refusal) << length;
+    EXPECT_TRUE(SavedBytes(dir, link.get()) == before);
+    const std::u16string longest(259, u'x');
+    ASSERT_EQ(GetParam().set(link.get(), longest), S_OK);
+    const Bytes saved = SavedBytes(dir, link.get());
+    const Bytes section = WideString(longest) + Terminal;
+    ASSERT_GT(saved.size(), section.size());
+    EXPECT_TRUE(Bytes(saved.end() - static_cast<long>(section.size()), saved.end()) == section)
+        << "the 259 characters are written whole, with their count";
+}
+
+constexpr HRESULT NameTooLong = static_cast<HRESULT>(0x800700CEu);
+
+INSTANTIATE_TEST_SUITE_P(
+    ShellLinkObject, LimitedSetters,
+    testing::Values(
+        LimitedSetter{"Description", SetText([](IShellLinkW* link, const std::u16string& text) {
+                          return link->SetDescription(text.c_str());
+                      }),
+                      E_INVALIDARG},
+        LimitedSetter{"RelativePath", SetText([](IShellLinkW* link, const std::u16string& text) {
+                          return link->SetRelativePath(text.c_str(), 0);
+                      }),
+                      NameTooLong},
+        LimitedSetter{"WorkingDirectory", SetText([](IShellLinkW* link, const std::u16string& text) {
+                          return link->SetWorkingDirectory(text.c_str());
+                      }),
+                      NameTooLong},
+        LimitedSetter{"IconLocation", SetText([](IShellLinkW* link, const std::u16string& text) {
+                          // A refused location leaves the index too.
+                          return link->SetIconLocation(text.c_str(), static_cast<int>(text.size()));
+                      }),
+                      NameTooLong}),
+    testsupport::CaseName());
+
 TEST(ShellLinkObject, RefusedPathChangesNothing)
 {
     TempDir dir;
@@ -664,7 +720,7 @@ TEST(AtomicSave, WriteFailureLeavesTheOldFileAndNoTemporary)
             signal(SIGXFSZ, SIG_IGN);
             rlimit limit{200, 200};
             setrlimit(RLIMIT_FSIZE, &limit);
-            return SaveNewLink(dir / "a.lnk", std::u16string(300, u'x'));
+            return SaveNewLink(dir / "a.lnk", std::u16string(200, u'x'));
         },
         false);
     EXPECT_EQ(result, FileTooLarge);
