@@ -151,7 +151,8 @@ TEST_P(ReadLimitedSections, DumpShowsTheObjectsValuesAndTheRawPassResult)
     const DumpRun run = DumpBytes(LinkBytes(c));
     ASSERT_TRUE(run.shellPassRan) << run.raw;
     // The raw pass reads every section by its count: a count that claims more
-    // than is stored takes the next section's bytes, and the pass ends failed.
+    // than is stored takes the next section's bytes, and in these links a later
+    // read runs past the end of the file.
     if (ClaimsMoreThanIsRead(c))
         EXPECT_LT(run.result, 0);
     else
