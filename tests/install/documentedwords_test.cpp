@@ -1,6 +1,6 @@
-// The manual page: it renders without a warning, has the sections a reader
-// looks for, and gives every option word, block name and flag name that the
-// program's own tables accept.
+// The manual page renders without a warning, has the sections a reader looks
+// for, and gives every option word, block name and flag name that the
+// program's own tables accept; the README names every block and flag name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -120,6 +120,17 @@ TEST(ManPage, EveryBlockNameAndFlagNameHasItsEntryWithItsValue)
 {
     ExpectNamesWithValues("BLOCK NAMES", DataBlockNames, "0x%08X");
     ExpectNamesWithValues("FLAG NAMES", LinkFlagNames, "0x%08X");
+}
+
+TEST(Readme, NamesEveryBlockNameAndFlagName)
+{
+    const std::string readme = testsupport::ReadText(std::string(TRELLICK_SOURCE_ROOT) + "README.md");
+    auto expectNamed = [&](const auto& table) {
+        for (const NumberName& row : table)
+            EXPECT_NE(readme.find(std::string("`") + row.Name + "`"), std::string::npos) << row.Name;
+    };
+    expectNamed(DataBlockNames);
+    expectNamed(LinkFlagNames);
 }
 
 }  // namespace
