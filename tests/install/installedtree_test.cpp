@@ -72,8 +72,15 @@ TEST(Package, HoldsTheInstalledFilesWithFilledFieldsAndItsProgramRuns)
     const auto made = Bash("cd " + Quoted(BuildDir) + " && " + Quoted(CPACK_PROGRAM) + " -G DEB -B " +
                            Quoted(work.path().string()));
     ASSERT_EQ(made.exitCode, 0) << made.out << made.err;
-    const path package = work / ("trellick_" + std::string(TRELLICK_VERSION) + "_amd64.deb");
-    ASSERT_TRUE(testsupport::fs::exists(package)) << made.out;
+    // One package, named for its version and the machine's architecture.
+    path package;
+    for (const auto& entry : testsupport::fs::directory_iterator(work.path()))
+        if (entry.path().extension() == ".deb") {
+            EXPECT_TRUE(package.empty()) << entry.path();
+            package = entry.path();
+        }
+    ASSERT_TRUE(package.filename().string().starts_with("trellick_" + std::string(TRELLICK_VERSION) + "_"))
+        << made.out;
 
     EXPECT_EQ(Field(package, "Package"), "trellick\n");
     EXPECT_EQ(Field(package, "Version"), std::string(TRELLICK_VERSION) + "\n");
