@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -24,9 +25,9 @@ struct Completion {
     std::vector<std::string> offered;
 };
 
-// What the completion offers for each command line, one line of words for
-// each, in one bash run from `folder`.
-std::vector<std::string> Offered(bool withPackage, const std::vector<Completion>& cases, const fs::path& folder)
+// The words the completion offers for each command line, sorted, from one
+// bash run in `folder`.
+std::vector<std::vector<std::string>> Offered(bool withPackage, const std::vector<Completion>& cases, const fs::path& folder)
 {
     std::string script;
     if (withPackage)
@@ -42,51 +43,32 @@ std::vector<std::string> Offered(bool withPackage, const std::vector<Completion>
         "}\n";
     for (const Completion& c : cases) {
         script += "offer";
-        for (const std::string& word : c.words)
-            script += " " + installtree::Quoted(word);
+        for (const std::string& word : c.words) {
+            script += ' ';
+            script += installtree::Quoted(word);
+        }
         script += "\n";
     }
     const auto run = installtree::Bash(script);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : run.out) {
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        } else {
-            line += c;
-        }
+    // Bash sorts what it shows, so the order offered does not matter.
+    std::vector<std::vector<std::string>> offered;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        offered.emplace_back(std::istream_iterator<std::string>(in), std::istream_iterator<std::string>());
+        std::sort(offered.back().begin(), offered.back().end());
     }
-    return lines;
+    return offered;
 }
 
-std::vector<std::string> Words(const std::string& line)
-{
-    std::istringstream in(line);
-    std::vector<std::string> words;
-    for (std::string word; in >> word;)
-        words.push_back(word);
-    return words;
-}
-
-std::string Line(const std::vector<std::string>& words)
+std::string CommandLine(const std::vector<std::string>& words)
 {
     std::string line;
     for (const std::string& word : words)
         line += word + " ";
     return line;
-}
-
-// The words in order: bash sorts what it shows, so the order offered does not matter.
-std::string Sorted(std::vector<std::string> words)
-{
-    std::sort(words.begin(), words.end());
-    std::string joined;
-    for (const std::string& word : words)
-        joined += (joined.empty() ? "" : " ") + word;
-    return joined;
 }
 
 // The shell the completion runs in: a plain bash, or one with the package loaded.
@@ -106,10 +88,13 @@ protected:
     {
         if (GetParam().withPackage && !fs::exists(CompletionPackage))
             GTEST_SKIP() << "skipped: bash-completion is not installed";
-        const std::vector<std::string> offered = Offered(GetParam().withPackage, cases, folder);
+        const auto offered = Offered(GetParam().withPackage, cases, folder);
         ASSERT_EQ(offered.size(), cases.size());
-        for (std::size_t i = 0; i < cases.size(); ++i)
-            EXPECT_EQ(Sorted(Words(offered[i])), Sorted(cases[i].offered)) << "completing: " << Line(cases[i].words);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            std::vector<std::string> expected = cases[i].offered;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(offered[i], expected) << "completing: " << CommandLine(cases[i].words);
+        }
     }
 };
 
