@@ -11,17 +11,9 @@
 #include "platform/ole32.h"
 #include "platform/shell32.h"
 
-namespace {
-
-struct CreateOption {
-    const WCHAR* Word;
-    unsigned int WordsNeeded;  // argument words that must follow for the word to count as this option
-    OptionHandler Handler;
-};
-
 // Tried in this order. The options with the marker "/Force" need one word: the
 // marker counts only when one more follows it.
-const CreateOption CreateOptions[] = {
+const CreateOption CreateOptions[17] = {
     {u"/Pidl", 1, PidlOption},
     {u"/Path", 1, PathOption},
     {u"/Icon", 1, IconOption},
@@ -40,6 +32,8 @@ const CreateOption CreateOptions[] = {
     {u"/Dump", 0, DumpOption},
     {u"/ForceCreate", 0, ForceCreateOption},
 };
+
+namespace {
 
 const CreateOption* FindOption(WCHAR** options, unsigned int count, unsigned int position)
 {

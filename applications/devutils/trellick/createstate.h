@@ -18,12 +18,15 @@ struct CreateState {
 // the step result. The option table guarantees the words it needs are there.
 using OptionHandler = HRESULT (*)(CreateState& state, WCHAR** options, unsigned int count, unsigned int& position);
 
+// The marker word that "/Pidl", "/AddSLDF" and "/RemoveSLDF" may take before their argument.
+inline constexpr WCHAR ForceMarker[] = u"/Force";
+
 // The argument word of an option that takes the marker "/Force". The marker
 // counts only when a further word follows it; as the last word it is the
 // argument itself. Moves the position to the word taken.
 inline WCHAR* TakeMarkedArgument(WCHAR** options, unsigned int count, unsigned int& position, bool& forced)
 {
-    forced = count - position > 2 && StrCmpIW(options[position + 1], u"/Force") == 0;
+    forced = count - position > 2 && StrCmpIW(options[position + 1], ForceMarker) == 0;
     position += forced ? 2 : 1;
     return options[position];
 }

@@ -1,0 +1,50 @@
+#include "installtree.h"
+
+namespace installtree {
+
+namespace fs = testsupport::fs;
+
+testsupport::RunResult Bash(const std::string& script)
+{
+    return testsupport::Run({"/bin/bash", "--norc", "--noprofile", "-c", script});
+}
+
+std::string Quoted(const std::string& word)
+{
+    std::string quoted = "'";
+    for (char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::set<std::string> FilesBelow(const fs::path& root)
+{
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            files.insert(fs::relative(entry.path(), root).string());
+    return files;
+}
+
+std::set<std::string> ExpectedFiles()
+{
+    std::set<std::string> files = {
+        "usr/bin/trellick",
+        std::string("usr/") + TRELLICK_INSTALL_LIBDIR + "/mervane.so",
+        "usr/share/man/man1/trellick.1",
+        "usr/share/bash-completion/completions/trellick",
+        "usr/share/doc/trellick/README.md",
+    };
+    // The pages the README links to go beside it.
+    for (const auto& entry : fs::directory_iterator(fs::path(TRELLICK_SOURCE_ROOT) / "docs"))
+        if (entry.path().extension() == ".md")
+            files.insert("usr/share/doc/trellick/docs/" + entry.path().filename().string());
+    return files;
+}
+
+testsupport::RunResult DumpSample(const std::string& program)
+{
+    return Bash("cd " + Quoted(TRELLICK_SOURCE_ROOT) + " && " + Quoted(program) + " Dump samples/cmd.lnk");
+}
+
+}  // namespace installtree
