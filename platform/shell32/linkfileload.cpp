@@ -140,7 +140,13 @@ HRESULT ReadExtraData(IStream* stream, LinkFile& link)
 
 HRESULT ReadLinkFile(IStream* stream, LinkFile& link)
 {
-    HRESULT result = IStream_Read(stream, link.header.data(), LinkHeaderSize);
+    ULONGLONG size;
+    HRESULT result = StreamBytesLeft(stream, size);
+    if (FAILED(result))
+        return result;
+    if (size > MaxLinkFileBytes)
+        return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
+    result = IStream_Read(stream, link.header.data(), LinkHeaderSize);
     if (FAILED(result))
         return result;
     CLSID classId;

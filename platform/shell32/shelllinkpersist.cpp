@@ -34,8 +34,13 @@ HRESULT ShellLink::Save(IStream* stream, BOOL clearDirty)
     if (!stream)
         return E_INVALIDARG;
     try {
-        const Bytes bytes = LinkFileBytes(link_);
-        HRESULT result = IStream_Write(stream, bytes.data(), static_cast<ULONG>(bytes.size()));
+        const LinkFilePieces file(link_);
+        HRESULT result = S_OK;
+        for (const BytePiece& piece : file.Pieces()) {
+            result = IStream_Write(stream, piece.data(), static_cast<ULONG>(piece.size()));
+            if (FAILED(result))
+                break;
+        }
         if (SUCCEEDED(result) && clearDirty)
             dirty_ = false;
         return result;
@@ -49,7 +54,7 @@ HRESULT ShellLink::GetSizeMax(ULARGE_INTEGER* size)
     if (!size)
         return E_POINTER;
     try {
-        size->QuadPart = LinkFileBytes(link_).size();
+        size->QuadPart = LinkFilePieces(link_).Size();
         return S_OK;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
@@ -84,7 +89,7 @@ HRESULT ShellLink::Save(LPCOLESTR fileName, BOOL remember)
     if (!HostFileNameFromWide(fileName, hostName))
         return HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
     try {
-        HRESULT result = WriteFileAtomically(hostName, LinkFileBytes(link_));
+        HRESULT result = WriteFileAtomically(hostName, LinkFilePieces(link_).Pieces());
         if (FAILED(result))
             return result;
         if (remember && !toCurrentFile)
