@@ -153,6 +153,8 @@ void FlushDirectory(const std::string& directory)
 
 HRESULT ReplaceTarget(const std::string& target, const std::vector<BytePiece>& pieces, const ExistingFile& existing)
 {
+    // Made first: nothing that can fail may follow the rename.
+    const std::string directory = DirectoryOf(target);
     std::string temporary;
     int error = 0;
     int descriptor = CreateTemporary(target, temporary, error);
@@ -177,7 +179,7 @@ HRESULT ReplaceTarget(const std::string& target, const std::vector<BytePiece>& p
         ::unlink(temporary.c_str());
         return HResultFromErrno(error);
     }
-    FlushDirectory(DirectoryOf(target));
+    FlushDirectory(directory);
     return S_OK;
 }
 
