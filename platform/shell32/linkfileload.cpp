@@ -3,9 +3,8 @@
 // before anything is allocated for it.
 
 #include <cstring>
-#include <new>
-#include <stdexcept>
 
+#include "allocationfailure.h"
 #include "linkfile.h"
 #include "linktargetparts.h"
 #include "platform/shell32.h"
@@ -21,7 +20,8 @@ HRESULT ReadU16(IStream* stream, WORD& value)
 {
     BYTE field[sizeof(WORD)];
     HRESULT result = IStream_Read(stream, field, sizeof field);
-    value = static_cast<WORD>(field[0] | field[1] << 8);
+    if (SUCCEEDED(result))
+        value = static_cast<WORD>(field[0] | field[1] << 8);
     return result;
 }
 
@@ -29,7 +29,8 @@ HRESULT ReadU32(IStream* stream, DWORD& value)
 {
     BYTE field[sizeof(DWORD)];
     HRESULT result = IStream_Read(stream, field, sizeof field);
-    BoundedBytes(field, sizeof field).U32(0, value);
+    if (SUCCEEDED(result))
+        BoundedBytes(field, sizeof field).U32(0, value);
     return result;
 }
 
@@ -184,17 +185,13 @@ HRESULT LoadLinkFile(IStream* stream, LinkFile& link)
 {
     if (!stream)
         return E_INVALIDARG;
-    try {
+    return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
         LinkFile loaded;
         HRESULT result = ReadLinkFile(stream, loaded);
         if (SUCCEEDED(result))
             link = std::move(loaded);
         return result;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (const std::length_error&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 }  // namespace shell32

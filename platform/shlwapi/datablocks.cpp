@@ -5,10 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 #include <vector>
 
+#include "allocationfailure.h"
 #include "platform/shlwapi.h"
 
 namespace {
@@ -140,7 +139,7 @@ private:
 template <class Destination>
 HRESULT ReadBlocksInto(ChunkedSection& section, Destination& blocks, DataBlockListEnd& end)
 {
-    try {
+    return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
         while (section.Remaining() != 0) {
             if (section.Remaining() < SizeFieldBytes)
                 return HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
@@ -164,12 +163,8 @@ HRESULT ReadBlocksInto(ChunkedSection& section, Destination& blocks, DataBlockLi
             if (FAILED(result))
                 return result;
         }
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (const std::length_error&) {
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+        return S_OK;
+    });
 }
 
 }  // namespace
