@@ -250,8 +250,9 @@ namespace {
 std::size_t WriteLargeLink(const TempDir& dir, const fs::path& file, bool blocks)
 {
     Bytes link = RealLink(dir);
-    // The terminal block goes; the blocks and a new terminal block follow.
-    link.resize(link.size() - 4);
+    // The terminal block goes (a failed Create has been reported); the blocks
+    // and a new terminal block follow.
+    link.resize(link.size() >= 4 ? link.size() - 4 : 0);
     const unsigned blockBytes = 1024 * 1024;
     for (int i = 0; blocks && i < 60; ++i) {
         PutU32(link, blockBytes);
