@@ -5,6 +5,8 @@
 #pragma once
 
 #include <array>
+#include <deque>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,15 +88,40 @@ struct LinkFile {
     bool RemoveBlocks(DWORD signature);
 };
 
+// The largest link file that is read: no real link comes near it, and it keeps
+// what a hostile file can make the reader hold in memory small.
+inline constexpr ULONGLONG MaxLinkFileBytes = 64ull * 1024 * 1024;
+
 // A new link: the header of the shell link class, shown normally, nothing else,
 // and a terminal block on save.
 LinkFile NewLinkFile();
 
-// Reads a whole link file from the stream's position. On failure `link` is
-// left as it was.
+// Reads a whole link file from the stream's position; a stream with more than
+// MaxLinkFileBytes left is refused (ERROR_FILE_TOO_LARGE) before anything is
+// read. On failure `link` is left as it was.
 HRESULT LoadLinkFile(IStream* stream, LinkFile& link);
 
-// The file that `link` is saved as.
-Bytes LinkFileBytes(const LinkFile& link);
+// The file that `link` is saved as, as pieces to be written one after
+// another. The sections point into the model, which must outlive the pieces
+// and stay unchanged; the few bytes that a save computes (the header with its
+// flags, the size fields, converted strings) are held here. A save thus never
+// holds a second copy of a large link.
+class LinkFilePieces {
+public:
+    explicit LinkFilePieces(const LinkFile& link);
+    LinkFilePieces(const LinkFilePieces&) = delete;
+    LinkFilePieces& operator=(const LinkFilePieces&) = delete;
+
+    const std::vector<BytePiece>& Pieces() const { return pieces_; }
+    std::size_t Size() const;
+
+private:
+    void Hold(Bytes bytes);
+    void Point(const Bytes& bytes);
+    void AddString(const LinkString& string, bool unicode);
+
+    std::deque<Bytes> held_;
+    std::vector<BytePiece> pieces_;
+};
 
 }  // namespace shell32

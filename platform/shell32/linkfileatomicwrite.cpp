@@ -121,17 +121,21 @@ int CreateTemporary(const std::string& target, std::string& temporary, int& erro
     return -1;
 }
 
-// Writes everything and flushes it to the disk; 0 or the errno of the failure.
-int WriteWhole(int descriptor, const Bytes& bytes)
+// Writes every piece in order and flushes them to the disk; 0 or the errno of
+// the failure.
+int WriteWhole(int descriptor, const std::vector<BytePiece>& pieces)
 {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t count = RetryOnInterrupt([&] { return ::write(descriptor, bytes.data() + done, bytes.size() - done); });
-        if (count < 0)
-            return errno;
-        if (count == 0)
-            return ENOSPC;
-        done += static_cast<std::size_t>(count);
+    for (const BytePiece& piece : pieces) {
+        std::size_t done = 0;
+        while (done < piece.size()) {
+            ssize_t count =
+                RetryOnInterrupt([&] { return ::write(descriptor, piece.data() + done, piece.size() - done); });
+            if (count < 0)
+                return errno;
+            if (count == 0)
+                return ENOSPC;
+            done += static_cast<std::size_t>(count);
+        }
     }
     return RetryOnInterrupt([&] { return ::fsync(descriptor); }) == 0 ? 0 : errno;
 }
@@ -147,8 +151,10 @@ void FlushDirectory(const std::string& directory)
     }
 }
 
-HRESULT ReplaceTarget(const std::string& target, const Bytes& bytes, const ExistingFile& existing)
+HRESULT ReplaceTarget(const std::string& target, const std::vector<BytePiece>& pieces, const ExistingFile& existing)
 {
+    // Made first: nothing that can fail may follow the rename.
+    const std::string directory = DirectoryOf(target);
     std::string temporary;
     int error = 0;
     int descriptor = CreateTemporary(target, temporary, error);
@@ -164,7 +170,7 @@ HRESULT ReplaceTarget(const std::string& target, const Bytes& bytes, const Exist
             error = errno;
     }
     if (error == 0)
-        error = WriteWhole(descriptor, bytes);
+        error = WriteWhole(descriptor, pieces);
     if (::close(descriptor) != 0 && error == 0)
         error = errno;
     if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
@@ -173,13 +179,13 @@ HRESULT ReplaceTarget(const std::string& target, const Bytes& bytes, const Exist
         ::unlink(temporary.c_str());
         return HResultFromErrno(error);
     }
-    FlushDirectory(DirectoryOf(target));
+    FlushDirectory(directory);
     return S_OK;
 }
 
 }  // namespace
 
-HRESULT WriteFileAtomically(const std::string& name, const Bytes& bytes)
+HRESULT WriteFileAtomically(const std::string& name, const std::vector<BytePiece>& pieces)
 {
     if (name.empty() || name.back() == '/')
         return HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
@@ -190,7 +196,7 @@ HRESULT WriteFileAtomically(const std::string& name, const Bytes& bytes)
     ExistingFile existing;
     result = LockExistingTarget(target, existing);
     if (SUCCEEDED(result))
-        result = ReplaceTarget(target, bytes, existing);
+        result = ReplaceTarget(target, pieces, existing);
     // Closing the old file's descriptor drops its lock.
     if (existing.lock >= 0)
         ::close(existing.lock);

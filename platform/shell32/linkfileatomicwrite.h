@@ -8,13 +8,13 @@
 
 namespace shell32 {
 
-// Writes `bytes` as the host file `name`: a temporary file beside the target,
+// Writes the pieces, one after another, as the host file `name`: a temporary file beside the target,
 // written whole and flushed to the disk, is renamed over it. Through symbolic
 // links the file they end at is replaced, so the links stay. An existing file
 // keeps its mode, a new one gets 0666 less the umask. A file that another
 // writer holds is not replaced (the sharing violation). On failure the target
 // is as it was, no temporary file is left, and the result is the system
 // error's HRESULT.
-HRESULT WriteFileAtomically(const std::string& name, const Bytes& bytes);
+HRESULT WriteFileAtomically(const std::string& name, const std::vector<BytePiece>& pieces);
 
 }  // namespace shell32

@@ -4,9 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
-#include <stdexcept>
 
+#include "allocationfailure.h"
 #include "linkfile.h"
 #include "linktargetparts.h"
 #include "platform/shell32.h"
@@ -22,7 +21,8 @@ HRESULT ReadU16(IStream* stream, WORD& value)
 {
     BYTE field[sizeof(WORD)];
     HRESULT result = IStream_Read(stream, field, sizeof field);
-    value = static_cast<WORD>(field[0] | field[1] << 8);
+    if (SUCCEEDED(result))
+        value = static_cast<WORD>(field[0] | field[1] << 8);
     return result;
 }
 
@@ -30,7 +30,8 @@ HRESULT ReadU32(IStream* stream, DWORD& value)
 {
     BYTE field[sizeof(DWORD)];
     HRESULT result = IStream_Read(stream, field, sizeof field);
-    BoundedBytes(field, sizeof field).U32(0, value);
+    if (SUCCEEDED(result))
+        BoundedBytes(field, sizeof field).U32(0, value);
     return result;
 }
 
@@ -159,7 +160,13 @@ HRESULT ReadExtraData(IStream* stream, LinkFile& link)
 
 HRESULT ReadLinkFile(IStream* stream, LinkFile& link)
 {
-    HRESULT result = IStream_Read(stream, link.header.data(), LinkHeaderSize);
+    ULONGLONG size;
+    HRESULT result = StreamBytesLeft(stream, size);
+    if (FAILED(result))
+        return result;
+    if (size > MaxLinkFileBytes)
+        return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
+    result = IStream_Read(stream, link.header.data(), LinkHeaderSize);
     if (FAILED(result))
         return result;
     CLSID classId;
@@ -197,17 +204,13 @@ HRESULT LoadLinkFile(IStream* stream, LinkFile& link)
 {
     if (!stream)
         return E_INVALIDARG;
-    try {
+    return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
         LinkFile loaded;
         HRESULT result = ReadLinkFile(stream, loaded);
         if (SUCCEEDED(result))
             link = std::move(loaded);
         return result;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    } catch (const std::length_error&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 }  // namespace shell32

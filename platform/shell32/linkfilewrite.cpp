@@ -8,48 +8,79 @@ namespace shell32 {
 
 namespace {
 
-void AppendString(Bytes& bytes, const LinkString& string, bool unicode)
+Bytes U16Field(WORD value)
 {
-    if (!string.changed && string.unicode == unicode) {
-        AppendU16(bytes, string.count);
-        bytes.insert(bytes.end(), string.stored.begin(), string.stored.end());
-        return;
-    }
-    // A changed string, or an ANSI one in a link whose strings have become
-    // Unicode: its value with its true count.
-    AppendU16(bytes, static_cast<WORD>(string.text.size()));
-    for (char16_t unit : string.text)
-        AppendU16(bytes, unit);
+    Bytes field;
+    AppendU16(field, value);
+    return field;
+}
+
+Bytes U32Field(DWORD value)
+{
+    Bytes field;
+    AppendU32(field, value);
+    return field;
 }
 
 }  // namespace
 
-Bytes LinkFileBytes(const LinkFile& link)
+LinkFilePieces::LinkFilePieces(const LinkFile& link)
 {
-    Bytes bytes;
-    // The blocks and the bytes after them are most of a large file: room for
-    // them from the start spares the copies of a growing buffer.
-    bytes.reserve(LinkHeaderSize + link.idList.size() + link.linkInfo.size() + link.blocks.size() +
-                  link.trailing.size() + 2 + sizeof(DWORD));
-    bytes.insert(bytes.end(), link.header.begin(), link.header.end());
+    Bytes header(link.header.begin(), link.header.end());
     const DWORD flags = link.SavedFlags();
     for (std::size_t index = 0; index < sizeof flags; ++index)
-        bytes[LinkFlagsOffset + index] = static_cast<BYTE>(flags >> (8 * index));
+        header[LinkFlagsOffset + index] = static_cast<BYTE>(flags >> (8 * index));
+    Hold(std::move(header));
     if (link.hasIDList) {
-        AppendU16(bytes, static_cast<WORD>(link.idList.size()));
-        bytes.insert(bytes.end(), link.idList.begin(), link.idList.end());
+        Hold(U16Field(static_cast<WORD>(link.idList.size())));
+        Point(link.idList);
     }
     if (link.hasLinkInfo)
-        bytes.insert(bytes.end(), link.linkInfo.begin(), link.linkInfo.end());
+        Point(link.linkInfo);
     for (const LinkString& string : link.strings)
         if (string.present)
-            AppendString(bytes, string, link.unicodeStrings);
-    bytes.insert(bytes.end(), link.blocks.begin(), link.blocks.end());
+            AddString(string, link.unicodeStrings);
+    Point(link.blocks);
     if (link.terminal) {
-        AppendU32(bytes, link.terminalValue);
-        bytes.insert(bytes.end(), link.trailing.begin(), link.trailing.end());
+        Hold(U32Field(link.terminalValue));
+        Point(link.trailing);
     }
-    return bytes;
+}
+
+std::size_t LinkFilePieces::Size() const
+{
+    std::size_t size = 0;
+    for (const BytePiece& piece : pieces_)
+        size += piece.size();
+    return size;
+}
+
+void LinkFilePieces::Hold(Bytes bytes)
+{
+    // A deque keeps its elements where they are as it grows, so the pieces stay valid.
+    const Bytes& held = held_.emplace_back(std::move(bytes));
+    pieces_.emplace_back(held.data(), held.size());
+}
+
+void LinkFilePieces::Point(const Bytes& bytes)
+{
+    if (!bytes.empty())
+        pieces_.emplace_back(bytes.data(), bytes.size());
+}
+
+void LinkFilePieces::AddString(const LinkString& string, bool unicode)
+{
+    if (!string.changed && string.unicode == unicode) {
+        Hold(U16Field(string.count));
+        Point(string.stored);
+        return;
+    }
+    // A changed string, or an ANSI one in a link whose strings have become
+    // Unicode: its value with its true count.
+    Bytes converted = U16Field(static_cast<WORD>(string.text.size()));
+    for (char16_t unit : string.text)
+        AppendU16(converted, unit);
+    Hold(std::move(converted));
 }
 
 }  // namespace shell32

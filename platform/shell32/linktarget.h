@@ -2,6 +2,7 @@
 // the LinkInfo structure that the shell writes for a path, and the way back.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,8 @@
 namespace shell32 {
 
 using Bytes = std::vector<BYTE>;
+// Bytes held elsewhere, one of the pieces that are written one after another.
+using BytePiece = std::span<const BYTE>;
 
 struct LinkTarget {
     Bytes idList;    // the items and the 2-byte end marker

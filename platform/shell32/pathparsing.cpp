@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "allocationfailure.h"
 #include "linktarget.h"
 #include "platform/results.h"
 #include "platform/shell32.h"
@@ -24,12 +25,14 @@ HRESULT ParsePath(LPCWSTR path, PIDLIST_ABSOLUTE* list)
     *list = nullptr;
     if (path == nullptr)
         return E_INVALIDARG;
-    shell32::LinkTarget target;
-    HRESULT result = shell32::BuildLinkTarget(path, target);
-    if (FAILED(result))
-        return result;
-    *list = CopyToShellMemory(target.idList);
-    return *list != nullptr ? S_OK : E_OUTOFMEMORY;
+    return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
+        shell32::LinkTarget target;
+        HRESULT result = shell32::BuildLinkTarget(path, target);
+        if (FAILED(result))
+            return result;
+        *list = CopyToShellMemory(target.idList);
+        return *list != nullptr ? S_OK : E_OUTOFMEMORY;
+    });
 }
 
 }  // namespace
@@ -53,6 +56,8 @@ PIDLIST_ABSOLUTE SHSimpleIDListFromPath(LPCWSTR path)
 {
     if (path == nullptr)
         return nullptr;
-    shell32::Bytes list = shell32::BuildSimpleIDList(path);
-    return list.empty() ? nullptr : CopyToShellMemory(list);
+    return ResultOnAllocationFailure<PIDLIST_ABSOLUTE>(nullptr, [&] {
+        shell32::Bytes list = shell32::BuildSimpleIDList(path);
+        return list.empty() ? nullptr : CopyToShellMemory(list);
+    });
 }

@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "allocationfailure.h"
 #include "platform/kernel32.h"
 #include "platform/shell32.h"
 
@@ -60,23 +61,26 @@ HRESULT ShellLink::SetString(LinkStringKind kind, LPCWSTR text)
 {
     if (!text)
         return E_INVALIDARG;
-    std::u16string value(text);
-    if (value.size() > LinkMaxCount)
-        return E_INVALIDARG;
-    if (LinkStringReadLimited[kind] && value.size() >= LinkStringReadLimit)
-        return kind == NameString ? E_INVALIDARG : HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
-    LinkString& string = link_.strings[kind];
-    string = LinkString{};
-    if (!value.empty()) {
-        string.present = true;
-        string.changed = true;
-        string.text = std::move(value);
-        // A changed string is written as UTF-16, and the Unicode flag holds for
-        // all strings; removing one leaves the others as they are stored.
-        link_.unicodeStrings = true;
-    }
-    dirty_ = true;
-    return S_OK;
+    // The new value is made whole before the link changes.
+    return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
+        std::u16string value(text);
+        if (value.size() > LinkMaxCount)
+            return E_INVALIDARG;
+        if (LinkStringReadLimited[kind] && value.size() >= LinkStringReadLimit)
+            return kind == NameString ? E_INVALIDARG : HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
+        LinkString& string = link_.strings[kind];
+        string = LinkString{};
+        if (!value.empty()) {
+            string.present = true;
+            string.changed = true;
+            string.text = std::move(value);
+            // A changed string is written as UTF-16, and the Unicode flag holds for
+            // all strings; removing one leaves the others as they are stored.
+            link_.unicodeStrings = true;
+        }
+        dirty_ = true;
+        return S_OK;
+    });
 }
 
 HRESULT ShellLink::GetDescription(LPWSTR name, int capacity) { return GetString(NameString, name, capacity); }

@@ -1,8 +1,8 @@
 // The link's extra data blocks and its link flags.
 
 #include <cstring>
-#include <new>
 
+#include "allocationfailure.h"
 #include "shelllink.h"
 #include "platform/shell32.h"
 
@@ -18,13 +18,12 @@ HRESULT ShellLink::AddDataBlock(void* dataBlock)
     std::memcpy(&header, bytes, sizeof header);
     if (header.cbSize < sizeof header)
         return E_INVALIDARG;
-    try {
+    // PutBlock builds the new blocks before it replaces the old ones.
+    return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
         link_.PutBlock(bytes, header.cbSize);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    dirty_ = true;
-    return S_OK;
+        dirty_ = true;
+        return S_OK;
+    });
 }
 
 HRESULT ShellLink::CopyDataBlock(DWORD signature, void** dataBlock)

@@ -1,5 +1,6 @@
 // The link's icon extractor: where the link's icon comes from.
 
+#include "allocationfailure.h"
 #include "shelllink.h"
 
 namespace shell32 {
@@ -19,13 +20,15 @@ HRESULT ShellLink::GetIconLocation(UINT /*flags*/, LPWSTR iconFile, UINT capacit
         *outFlags = GIL_PERINSTANCE;
         return S_OK;
     }
-    const std::u16string target = TargetPath(0);
-    CopyToBuffer(target, iconFile, bufferCapacity);
-    if (target.empty())
-        return S_FALSE;
-    *index = 0;
-    *outFlags = GIL_PERCLASS;
-    return S_OK;
+    return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
+        const std::u16string target = TargetPath(0);
+        CopyToBuffer(target, iconFile, bufferCapacity);
+        if (target.empty())
+            return S_FALSE;
+        *index = 0;
+        *outFlags = GIL_PERCLASS;
+        return S_OK;
+    });
 }
 
 // The caller extracts the icon from the location itself.

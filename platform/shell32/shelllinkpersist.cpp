@@ -2,8 +2,8 @@
 // (saved atomically).
 
 #include <cstring>
-#include <new>
 
+#include "allocationfailure.h"
 #include "linkfileatomicwrite.h"
 #include "shelllink.h"
 #include "platform/shell32.h"
@@ -33,41 +33,51 @@ HRESULT ShellLink::Save(IStream* stream, BOOL clearDirty)
 {
     if (!stream)
         return E_INVALIDARG;
-    try {
-        const Bytes bytes = LinkFileBytes(link_);
-        HRESULT result = IStream_Write(stream, bytes.data(), static_cast<ULONG>(bytes.size()));
+    // The pieces are made before anything is written.
+    return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
+        const LinkFilePieces file(link_);
+        HRESULT result = S_OK;
+        for (const BytePiece& piece : file.Pieces()) {
+            result = IStream_Write(stream, piece.data(), static_cast<ULONG>(piece.size()));
+            if (FAILED(result))
+                break;
+        }
         if (SUCCEEDED(result) && clearDirty)
             dirty_ = false;
         return result;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT ShellLink::GetSizeMax(ULARGE_INTEGER* size)
 {
     if (!size)
         return E_POINTER;
-    try {
-        size->QuadPart = LinkFileBytes(link_).size();
+    return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
+        size->QuadPart = LinkFilePieces(link_).Size();
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT ShellLink::Load(LPCOLESTR fileName, DWORD mode)
 {
     if (!fileName)
         return E_INVALIDARG;
+    // The name is copied first, so that a loaded link always gets it.
+    std::u16string name;
+    HRESULT result = ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
+        name = fileName;
+        return S_OK;
+    });
+    if (FAILED(result))
+        return result;
     IStream* stream = nullptr;
-    HRESULT result = SHCreateStreamOnFileW(fileName, mode, &stream);
+    result = SHCreateStreamOnFileW(fileName, mode, &stream);
     if (FAILED(result))
         return result;
     result = Load(stream);
     stream->Release();
     if (SUCCEEDED(result))
-        currentFile_ = fileName;
+        currentFile_ = std::move(name);
     return result;
 }
 
@@ -80,21 +90,21 @@ HRESULT ShellLink::Save(LPCOLESTR fileName, BOOL remember)
             return E_INVALIDARG;
         fileName = currentFile_.c_str();
     }
-    std::string hostName;
-    if (!HostFileNameFromWide(fileName, hostName))
-        return HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
-    try {
-        HRESULT result = WriteFileAtomically(hostName, LinkFileBytes(link_));
+    // Everything that takes memory is made before the file is written, so
+    // that a saved file is always also remembered.
+    return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
+        std::string hostName;
+        if (!HostFileNameFromWide(fileName, hostName))
+            return HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
+        std::u16string remembered = remember && !toCurrentFile ? fileName : currentFile_;
+        HRESULT result = WriteFileAtomically(hostName, LinkFilePieces(link_).Pieces());
         if (FAILED(result))
             return result;
-        if (remember && !toCurrentFile)
-            currentFile_ = fileName;
+        currentFile_ = std::move(remembered);
         if (remember || toCurrentFile)
             dirty_ = false;
         return S_OK;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+    });
 }
 
 HRESULT ShellLink::SaveCompleted(LPCOLESTR /*fileName*/) { return S_OK; }

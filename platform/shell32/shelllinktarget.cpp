@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "allocationfailure.h"
 #include "linktargetparts.h"
 #include "shelllink.h"
 #include "platform/shell32.h"
@@ -65,13 +66,17 @@ HRESULT ShellLink::GetPath(LPWSTR file, int capacity, WIN32_FIND_DATAW* findData
 {
     if (!file || capacity <= 0)
         return E_INVALIDARG;
-    std::u16string path = TargetPath(flags);
-    CopyToBuffer(path, file, capacity);
-    if (findData) {
-        std::memset(findData, 0, sizeof *findData);
-        CopyToBuffer(FileNamePart(path), findData->cFileName, MAX_PATH);
-    }
-    return path.empty() ? S_FALSE : S_OK;
+    return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
+        // Both texts are made before either output is written.
+        const std::u16string path = TargetPath(flags);
+        const std::u16string name = findData ? FileNamePart(path) : std::u16string();
+        CopyToBuffer(path, file, capacity);
+        if (findData) {
+            std::memset(findData, 0, sizeof *findData);
+            CopyToBuffer(name, findData->cFileName, MAX_PATH);
+        }
+        return path.empty() ? S_FALSE : S_OK;
+    });
 }
 
 HRESULT ShellLink::SetPath(LPCWSTR file)
@@ -79,11 +84,12 @@ HRESULT ShellLink::SetPath(LPCWSTR file)
     if (!file)
         return E_INVALIDARG;
     LinkTarget target;
-    HRESULT result = BuildLinkTarget(file, target);
+    HRESULT result = ResultOnAllocationFailure(E_OUTOFMEMORY, [&] { return BuildLinkTarget(file, target); });
     if (FAILED(result))
         return result;
     if (target.idList.size() > LinkMaxCount)
         return E_INVALIDARG;
+    // Moving the built target in cannot fail.
     link_.hasIDList = true;
     link_.idList = std::move(target.idList);
     link_.hasLinkInfo = !target.linkInfo.empty();
@@ -119,8 +125,15 @@ HRESULT ShellLink::SetIDList(PCIDLIST_ABSOLUTE list)
     if (size > LinkMaxCount)
         return E_INVALIDARG;
     const BYTE* bytes = reinterpret_cast<const BYTE*>(list);
+    Bytes copy;
+    HRESULT result = ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
+        copy.assign(bytes, bytes + size);
+        return S_OK;
+    });
+    if (FAILED(result))
+        return result;
     link_.hasIDList = list != nullptr;
-    link_.idList.assign(bytes, bytes + size);
+    link_.idList = std::move(copy);
     link_.hasLinkInfo = false;
     link_.linkInfo.clear();
     dirty_ = true;

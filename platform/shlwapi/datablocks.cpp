@@ -2,10 +2,12 @@
 // each led by its 32-bit size, up to a terminal block (size below 4) or the end
 // of the stream at a block boundary.
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <vector>
 
+#include "allocationfailure.h"
 #include "platform/shlwapi.h"
 
 namespace {
@@ -79,23 +81,70 @@ private:
     std::size_t next_ = 0;
 };
 
-}  // namespace
+// Where the blocks go: a growing vector for the model's reader.
+class VectorBlocks {
+public:
+    explicit VectorBlocks(std::vector<BYTE>& blocks) : blocks_(blocks) {}
+    BYTE* Extend(std::size_t size)
+    {
+        std::size_t offset = blocks_.size();
+        blocks_.resize(offset + size);
+        return blocks_.data() + offset;
+    }
 
-HRESULT ReadDataBlocks(IStream* stream, std::vector<BYTE>& blocks, DataBlockListEnd& end)
+private:
+    std::vector<BYTE>& blocks_;
+};
+
+// One allocation as large as the list can be, with room for the zero size
+// that ends it: the blocks are read into place, never copied, and the pages
+// that no block reaches are never touched.
+class PackedBlocks {
+public:
+    explicit PackedBlocks(ULONGLONG capacity)
+        : base_(capacity <= SIZE_MAX - SizeFieldBytes ? static_cast<BYTE*>(std::malloc(capacity + SizeFieldBytes))
+                                                       : nullptr)
+    {
+    }
+    ~PackedBlocks() { std::free(base_); }
+    PackedBlocks(const PackedBlocks&) = delete;
+    PackedBlocks& operator=(const PackedBlocks&) = delete;
+
+    bool Allocated() const { return base_ != nullptr; }
+    std::size_t Size() const { return used_; }
+    // The reader takes no block larger than what the stream had left, which the allocation holds.
+    BYTE* Extend(std::size_t size)
+    {
+        BYTE* place = base_ + used_;
+        used_ += size;
+        return place;
+    }
+    // The blocks ended by a zero size, the allocation cut to fit; the caller frees it.
+    void* Release()
+    {
+        std::memset(base_ + used_, 0, SizeFieldBytes);
+        void* list = std::realloc(base_, used_ + SizeFieldBytes);
+        if (!list)
+            list = base_;
+        base_ = nullptr;
+        return list;
+    }
+
+private:
+    BYTE* base_;
+    std::size_t used_ = 0;
+};
+
+// Reads the blocks into `blocks` up to the terminal block or the end of the section.
+template <class Destination>
+HRESULT ReadBlocksInto(ChunkedSection& section, Destination& blocks, DataBlockListEnd& end)
 {
-    end = {false, 0};
-    // What the stream has left bounds every block before anything is allocated for it.
-    ULONGLONG left;
-    HRESULT result = StreamBytesLeft(stream, left);
-    if (FAILED(result))
-        return result;
-    ChunkedSection section(stream, left);
-    try {
+    return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
         while (section.Remaining() != 0) {
             if (section.Remaining() < SizeFieldBytes)
                 return HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
             BYTE sizeField[SizeFieldBytes];
-            result = section.Take(sizeField, SizeFieldBytes);
+            HRESULT result = section.Take(sizeField, SizeFieldBytes);
             if (FAILED(result))
                 return result;
             DWORD size = LittleEndian32(sizeField);
@@ -108,17 +157,29 @@ HRESULT ReadDataBlocks(IStream* stream, std::vector<BYTE>& blocks, DataBlockList
             DWORD rest = size - SizeFieldBytes;
             if (rest > section.Remaining())
                 return HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
-            std::size_t offset = blocks.size();
-            blocks.resize(offset + size);
-            std::memcpy(blocks.data() + offset, sizeField, SizeFieldBytes);
-            result = section.Take(blocks.data() + offset + SizeFieldBytes, rest);
+            BYTE* block = blocks.Extend(size);
+            std::memcpy(block, sizeField, SizeFieldBytes);
+            result = section.Take(block + SizeFieldBytes, rest);
             if (FAILED(result))
                 return result;
         }
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-    return S_OK;
+        return S_OK;
+    });
+}
+
+}  // namespace
+
+HRESULT ReadDataBlocks(IStream* stream, std::vector<BYTE>& blocks, DataBlockListEnd& end)
+{
+    end = {false, 0};
+    // What the stream has left bounds every block before anything is allocated for it.
+    ULONGLONG left;
+    HRESULT result = StreamBytesLeft(stream, left);
+    if (FAILED(result))
+        return result;
+    ChunkedSection section(stream, left);
+    VectorBlocks destination(blocks);
+    return ReadBlocksInto(section, destination, end);
 }
 
 HRESULT SHReadDataBlockList(IStream* stream, LPDBLIST* list)
@@ -126,18 +187,19 @@ HRESULT SHReadDataBlockList(IStream* stream, LPDBLIST* list)
     if (!list)
         return E_POINTER;
     *list = nullptr;
-    std::vector<BYTE> blocks;
-    DataBlockListEnd end;
-    HRESULT result = ReadDataBlocks(stream, blocks, end);
-    if (FAILED(result) || blocks.empty())
+    ULONGLONG left;
+    HRESULT result = StreamBytesLeft(stream, left);
+    if (FAILED(result))
         return result;
-    // The blocks, then a zero size that ends the list for whoever walks it.
-    void* packed = std::malloc(blocks.size() + SizeFieldBytes);
-    if (!packed)
+    PackedBlocks blocks(left);
+    if (!blocks.Allocated())
         return E_OUTOFMEMORY;
-    std::memcpy(packed, blocks.data(), blocks.size());
-    std::memset(static_cast<BYTE*>(packed) + blocks.size(), 0, SizeFieldBytes);
-    *list = static_cast<LPDBLIST>(packed);
+    ChunkedSection section(stream, left);
+    DataBlockListEnd end{false, 0};
+    result = ReadBlocksInto(section, blocks, end);
+    if (FAILED(result) || blocks.Size() == 0)
+        return result;
+    *list = static_cast<LPDBLIST>(blocks.Release());
     return S_OK;
 }
 

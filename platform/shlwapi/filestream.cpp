@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "allocationfailure.h"
 #include "platform/hostcalls.h"
 #include "platform/shlwapi.h"
 
@@ -277,8 +278,11 @@ HRESULT SHCreateStreamOnFileW(LPCWSTR file, DWORD mode, IStream** stream)
     if (!file || !IsValidMode(mode))
         return E_INVALIDARG;
     std::string name;
-    if (!HostFileNameFromWide(file, name))
-        return HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
+    HRESULT converted = ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
+        return HostFileNameFromWide(file, name) ? S_OK : HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
+    });
+    if (FAILED(converted))
+        return converted;
     if (name.empty())
         return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
     HRESULT result;

@@ -38,6 +38,10 @@ std::vector<Refusal> Refusals()
         {"ForceAfterTarget", {"/Path", "C:\\t.exe", "/Force", "x"}, UnparsableMessage("/Force"), InvalidArg},
         {"UnknownAfterTarget", {"/Path", "C:\\t.exe", "/Bogus"}, UnparsableMessage("/Bogus"), InvalidArg},
         {"UnknownFirst", {"Path", "C:\\t.exe"}, UnparsableMessage("Path"), InvalidArg},
+        // The quoted word is escaped: ESC and BEL, a right-to-left override.
+        {"UnknownWithControls", {"/Path", "C:\\t.exe", "\x1b[2J\a"}, UnparsableMessage("\\x{1B}[2J\\x{07}"),
+         InvalidArg},
+        {"UnknownWithOverride", {"\u202Etxt.exe"}, UnparsableMessage("\\x{202E}txt.exe"), InvalidArg},
         {"SpecialFolderOneWord", {"/Path", "C:\\t.exe", "/SpecialFolderOffset", "36"},
          UnparsableMessage("/SpecialFolderOffset"), InvalidArg},
         {"ShowCmdZero", {"/Path", "C:\\t.exe", "/ShowCmd", "0"}, "", InvalidArg},

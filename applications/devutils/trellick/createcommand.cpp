@@ -10,6 +10,7 @@
 #include "platform/msvcrt.h"
 #include "platform/ole32.h"
 #include "platform/shell32.h"
+#include "visibletext.h"
 
 // Tried in this order. The options with the marker "/Force" need one word: the
 // marker counts only when one more follows it.
@@ -51,7 +52,7 @@ HRESULT ApplyOptions(CreateState& state, WCHAR** options, unsigned int count)
     for (unsigned int position = 0; position < count && SUCCEEDED(result); ++position) {
         const CreateOption* option = FindOption(options, count, position);
         if (!option) {
-            wprintf(u"%hsUnable to parse \"%ls\"!\n", "Error: ", options[position]);
+            wprintf(u"%hsUnable to parse \"%ls\"!\n", "Error: ", VisibleWideString(options[position]).c_str());
             return E_INVALIDARG;
         }
         result = option->Handler(state, options, count, position);

@@ -17,6 +17,10 @@ namespace {
 
 constexpr const char* Indent = " ";
 
+// No real link comes near this size; a larger file is refused before anything
+// of it is read, so that a hostile one cannot make the dump hold gigabytes.
+constexpr ULONGLONG MaxLinkFileBytes = 64ull * 1024 * 1024;
+
 void PrintHeader(const SHELL_LINK_HEADER& header)
 {
     wprintf(u"%hs=%#.8x\n", "Flags", header.LinkFlags);
@@ -61,8 +65,14 @@ HRESULT ReadAndDumpTargetIDList(IStream* stream)
 
 HRESULT RawPass(IStream* stream)
 {
+    STATSTG stat{};
+    HRESULT result = stream->Stat(&stat, STATFLAG_NONAME);
+    if (FAILED(result))
+        return result;
+    if (stat.cbSize.QuadPart > MaxLinkFileBytes)
+        return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
     SHELL_LINK_HEADER header;
-    HRESULT result = IStream_Read(stream, &header, sizeof header);
+    result = IStream_Read(stream, &header, sizeof header);
     if (FAILED(result))
         return result;
     PrintHeader(header);

@@ -9,16 +9,25 @@ bool IsControl(char16_t unit)
     return (unit >= 0x01 && unit <= 0x1F) || (unit >= 0x7F && unit <= 0x9F);
 }
 
+// The invisible format and direction controls: they hide text or make a line
+// display in another order than it is stored.
+bool IsFormatControl(char16_t unit)
+{
+    return unit == 0x061C || (unit >= 0x200B && unit <= 0x200F) || unit == 0x2028 || unit == 0x2029 ||
+           (unit >= 0x202A && unit <= 0x202E) || (unit >= 0x2066 && unit <= 0x2069) || unit == 0xFEFF;
+}
+
 void AppendVisible(std::u16string& out, char16_t unit)
 {
-    if (!IsControl(unit)) {
+    if (!IsControl(unit) && !IsFormatControl(unit)) {
         out += unit;
         return;
     }
     static constexpr char16_t digits[] = u"0123456789ABCDEF";
     out += u"\\x{";
-    out += digits[unit >> 4];
-    out += digits[unit & 0xF];
+    // Two digits for a C0 or C1 control, four for a format control.
+    for (int shift = unit > 0xFF ? 12 : 4; shift >= 0; shift -= 4)
+        out += digits[(unit >> shift) & 0xF];
     out += u'}';
 }
 
@@ -55,4 +64,9 @@ std::u16string VisibleNarrowText(const void* text, std::size_t available, std::s
 {
     return VisibleText(static_cast<const unsigned char*>(text), available, maxChars, 1,
                        [](const unsigned char* bytes) { return Windows1252ToUnicode(bytes[0]); });
+}
+
+std::u16string VisibleWideString(const WCHAR* text)
+{
+    return VisibleWideText(text, (std::char_traits<WCHAR>::length(text) + 1) * sizeof(WCHAR));
 }

@@ -1,5 +1,6 @@
-// Text from a link file made safe to print: read within its buffer, control
-// characters shown escaped, and data that the buffer cuts off marked.
+// Text from a link file or the command line made safe to print: read within
+// its buffer, control characters shown escaped, and data that the buffer cuts
+// off marked.
 #pragma once
 
 #include <cstddef>
@@ -17,10 +18,15 @@ inline constexpr std::size_t NoPrecision = SIZE_MAX;
 // The text that starts at `text`, as "%.<maxChars>ls" would print it (at most
 // maxChars UTF-16 units, ending at the first NUL), read from the `available`
 // bytes there (no alignment needed). Controls U+0001-U+001F, U+007F and
-// U+0080-U+009F become \x{HH}. When the bytes run out before the NUL and before
+// U+0080-U+009F become \x{HH}; the format and direction controls U+061C,
+// U+200B-U+200F, U+2028, U+2029, U+202A-U+202E, U+2066-U+2069 and U+FEFF become
+// \x{HHHH}. When the bytes run out before the NUL and before
 // maxChars units, the text read so far is followed by CutMarker.
 std::u16string VisibleWideText(const void* text, std::size_t available, std::size_t maxChars = NoPrecision);
 
 // The same for narrow text in the ANSI code page (Windows-1252), as "%.<maxChars>hs"
 // would print it.
 std::u16string VisibleNarrowText(const void* text, std::size_t available, std::size_t maxChars = NoPrecision);
+
+// A whole NUL-terminated wide string, such as a command-line word, made visible.
+std::u16string VisibleWideString(const WCHAR* text);
