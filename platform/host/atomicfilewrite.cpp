@@ -1,7 +1,7 @@
 // The atomic file save behind IPersistFile::Save: temporary file, fsync,
 // rename over the target.
 
-#include "linkfileatomicwrite.h"
+#include "host/atomicfilewrite.h"
 
 #include <cerrno>
 #include <climits>
@@ -13,9 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/hostcalls.h"
+#include "host/hostcalls.h"
 
-namespace shell32 {
+namespace host {
 
 namespace {
 
@@ -197,4 +197,4 @@ HRESULT WriteFileAtomically(const std::string& name, const Bytes& bytes)
     return result;
 }
 
-}  // namespace shell32
+}  // namespace host

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "platform/kernel32.h"
+#include "host/errnomapping.h"
 #include "platform/results.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Wide file paths to host file names: UTF-16 to UTF-8, with the escaped raw
 // bytes of names that are not valid UTF-8 turned back into those bytes.
 
-#include "platform/shlwapi.h"
+#include "host/hostfilename.h"
 #include "platform/unicode.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "platform/shell32.h"
 #include "platform/shlwapi.h"
+#include "shlwapi/streambytesleft.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "linktarget.h"
+#include "target/linktarget.h"
 #include "platform/results.h"
 #include "platform/shell32.h"
 

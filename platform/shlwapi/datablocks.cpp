@@ -7,6 +7,8 @@
 #include <new>
 
 #include "platform/shlwapi.h"
+#include "shlwapi/datablockreader.h"
+#include "shlwapi/streambytesleft.h"
 
 namespace {
 

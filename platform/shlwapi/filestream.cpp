@@ -11,7 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/hostcalls.h"
+#include "host/hostcalls.h"
+#include "host/hostfilename.h"
 #include "platform/shlwapi.h"
 
 namespace {

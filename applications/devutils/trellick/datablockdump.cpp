@@ -5,7 +5,7 @@
 #include <cstring>
 #include <optional>
 
-#include "boundedbytes.h"
+#include "linkformat/boundedbytes.h"
 
 #include "idlistprinter.h"
 #include "platform/msvcrt.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "linktarget.h"
+#include "target/linktarget.h"
 #include "platform/com.h"
 #include "platform/shelltypes.h"
 

@@ -7,9 +7,11 @@
 #include <stdexcept>
 
 #include "linkfile.h"
-#include "linktargetparts.h"
+#include "target/targetencoding.h"
 #include "platform/shell32.h"
 #include "platform/shlwapi.h"
+#include "shlwapi/datablockreader.h"
+#include "shlwapi/streambytesleft.h"
 
 namespace shell32 {
 

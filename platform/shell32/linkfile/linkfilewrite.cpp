@@ -2,7 +2,7 @@
 // was changed, with the link flags that say what the file holds.
 
 #include "linkfile.h"
-#include "linktargetparts.h"
+#include "target/targetencoding.h"
 
 namespace shell32 {
 

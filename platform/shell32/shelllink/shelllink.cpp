@@ -7,6 +7,7 @@
 
 #include "platform/kernel32.h"
 #include "platform/shell32.h"
+#include "shell32/shelllinkclass.h"
 
 namespace shell32 {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "linkfile.h"
+#include "linkfile/linkfile.h"
 #include "platform/shellinterfaces.h"
 
 namespace shell32 {

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "linkfileatomicwrite.h"
+#include "host/atomicfilewrite.h"
+#include "host/hostfilename.h"
 #include "shelllink.h"
 #include "platform/shell32.h"
 #include "platform/shlwapi.h"
@@ -84,7 +85,7 @@ HRESULT ShellLink::Save(LPCOLESTR fileName, BOOL remember)
     if (!HostFileNameFromWide(fileName, hostName))
         return HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
     try {
-        HRESULT result = WriteFileAtomically(hostName, LinkFileBytes(link_));
+        HRESULT result = host::WriteFileAtomically(hostName, LinkFileBytes(link_));
         if (FAILED(result))
             return result;
         if (remember && !toCurrentFile)

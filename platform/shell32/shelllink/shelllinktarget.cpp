@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "linktargetparts.h"
+#include "target/targetencoding.h"
 #include "shelllink.h"
 #include "platform/shell32.h"
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "linktargetparts.h"
+#include "targetencoding.h"
 #include "platform/results.h"
 
 namespace shell32 {

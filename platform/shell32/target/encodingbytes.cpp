@@ -1,7 +1,7 @@
 // Little-endian bytes of items and LinkInfo structures: writing them, reading
 // them within their bounds, and the ANSI text inside them.
 
-#include "linktargetparts.h"
+#include "targetencoding.h"
 #include "platform/kernel32.h"
 
 namespace shell32 {

@@ -1,7 +1,7 @@
 // The shell items of a link target's item ID list, laid out as the platform
 // writes them (Windows XP's layout for file-system items).
 
-#include "linktargetparts.h"
+#include "targetencoding.h"
 
 namespace shell32 {
 

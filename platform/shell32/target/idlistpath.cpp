@@ -2,7 +2,7 @@
 // that it stands for. Every read stays within the list's buffer and within its
 // item; a list of any shape that is not understood gives no path.
 
-#include "linktargetparts.h"
+#include "targetencoding.h"
 #include "platform/ole32.h"
 
 namespace shell32 {

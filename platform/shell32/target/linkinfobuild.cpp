@@ -2,7 +2,7 @@
 // drive or on a network share. Strings that the ANSI code page cannot hold
 // follow again in UTF-16, in the longer header's fields.
 
-#include "linktargetparts.h"
+#include "targetencoding.h"
 
 namespace shell32 {
 

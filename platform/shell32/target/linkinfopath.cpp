@@ -2,7 +2,7 @@
 // path that it names. Every offset is checked against the structure's bounds;
 // a malformed structure names no path.
 
-#include "linktargetparts.h"
+#include "targetencoding.h"
 
 namespace shell32 {
 

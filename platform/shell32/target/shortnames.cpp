@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "linktarget.h"
-#include "linktargetparts.h"
+#include "targetencoding.h"
 
 namespace shell32 {
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "linktargetparts.h"
+#include "targetencoding.h"
 #include "platform/results.h"
 
 namespace shell32 {

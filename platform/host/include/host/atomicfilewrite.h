@@ -2,11 +2,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
-#include "linktarget.h"
 #include "platform/results.h"
 
-namespace shell32 {
+namespace host {
+
+using Bytes = std::vector<BYTE>;
 
 // Writes `bytes` as the host file `name`: a temporary file beside the target,
 // written whole and flushed to the disk, is renamed over it. Through symbolic
@@ -17,4 +19,4 @@ namespace shell32 {
 // error's HRESULT.
 HRESULT WriteFileAtomically(const std::string& name, const Bytes& bytes);
 
-}  // namespace shell32
+}  // namespace host

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "platform/kernel32.h"
+#include "host/errnomapping.h"
 #include "platform/results.h"
 
 inline HRESULT HResultFromErrno(int error) { return HRESULT_FROM_WIN32(Win32ErrorFromErrno(error)); }

@@ -1,4 +1,5 @@
-// The export tables behind LoadLibraryA and GetProcAddress.
+// The export tables behind LoadLibraryA and GetProcAddress, which each module
+// registers for itself.
 #pragma once
 
 #include "platform/types.h"
@@ -15,5 +16,12 @@ struct ModuleExports {
     SIZE_T count;
 };
 
-// Defined by the module that owns the exports.
-extern const ModuleExports Shell32Exports;
+// Makes a module loadable by name: a module defines one at namespace scope, so
+// that it is registered before main runs.
+class ModuleRegistration {
+public:
+    explicit ModuleRegistration(const ModuleExports& exports);
+
+    const ModuleExports& exports;
+    const ModuleRegistration* const next;
+};
