@@ -5,6 +5,9 @@
 
 #include <cstring>
 
+#include "linkformat/boundedbytes.h"
+#include "target/targetencoding.h"
+
 namespace shell32 {
 
 namespace {
@@ -12,37 +15,35 @@ namespace {
 constexpr DWORD PresenceBits = SLDF_HAS_ID_LIST | SLDF_HAS_LINK_INFO | SLDF_HAS_NAME | SLDF_HAS_RELPATH |
                                SLDF_HAS_WORKINGDIR | SLDF_HAS_ARGS | SLDF_HAS_ICONLOCATION;
 
-DWORD U32At(const BYTE* bytes)
-{
-    return static_cast<DWORD>(bytes[0]) | static_cast<DWORD>(bytes[1]) << 8 | static_cast<DWORD>(bytes[2]) << 16 |
-           static_cast<DWORD>(bytes[3]) << 24;
-}
-
+// The blocks are whole: every block's size and signature lie within them.
 BlockSpan SpanAt(const Bytes& blocks, std::size_t offset)
 {
-    return {offset, U32At(blocks.data() + offset), U32At(blocks.data() + offset + sizeof(DWORD))};
+    const BoundedBytes block = BoundedBytes(blocks.data(), blocks.size()).From(offset);
+    DWORD size = 0, signature = 0;
+    block.U32(DataBlockSizeField, size);
+    block.U32(DataBlockSignatureField, signature);
+    return {offset, size, signature};
 }
 
 }  // namespace
 
-DWORD LinkFile::HeaderValue(std::size_t offset) const { return U32At(header.data() + offset); }
-
-void LinkFile::SetHeaderValue(std::size_t offset, DWORD value)
+DWORD LinkFile::HeaderValue(std::size_t offset) const
 {
-    for (std::size_t index = 0; index < sizeof value; ++index)
-        header[offset + index] = static_cast<BYTE>(value >> (8 * index));
+    DWORD value = 0;
+    BoundedBytes(header.data(), header.size()).U32(offset, value);
+    return value;
 }
+
+void LinkFile::SetHeaderValue(std::size_t offset, DWORD value) { PutU32(header.data() + offset, value); }
 
 WORD LinkFile::HeaderWord(std::size_t offset) const
 {
-    return static_cast<WORD>(header[offset] | header[offset + 1] << 8);
+    WORD value = 0;
+    BoundedBytes(header.data(), header.size()).U16(offset, value);
+    return value;
 }
 
-void LinkFile::SetHeaderWord(std::size_t offset, WORD value)
-{
-    header[offset] = static_cast<BYTE>(value);
-    header[offset + 1] = static_cast<BYTE>(value >> 8);
-}
+void LinkFile::SetHeaderWord(std::size_t offset, WORD value) { PutU16(header.data() + offset, value); }
 
 DWORD LinkFile::SavedFlags() const
 {
@@ -77,7 +78,9 @@ bool LinkFile::FindBlock(DWORD signature, BlockSpan& block) const
 void LinkFile::PutBlock(const BYTE* block, std::size_t size)
 {
     BlockSpan same;
-    if (!FindBlock(U32At(block + sizeof(DWORD)), same)) {
+    DWORD signature = 0;
+    BoundedBytes(block, size).U32(DataBlockSignatureField, signature);
+    if (!FindBlock(signature, same)) {
         blocks.insert(blocks.end(), block, block + size);
         return;
     }
@@ -113,7 +116,7 @@ LinkFile NewLinkFile()
     LinkFile link;
     link.SetHeaderValue(0, static_cast<DWORD>(LinkHeaderSize));
     // The GUID record's memory is its stored form on this little-endian machine.
-    std::memcpy(link.header.data() + 4, &CLSID_ShellLink, sizeof(CLSID));
+    std::memcpy(link.header.data() + LinkClassIdOffset, &CLSID_ShellLink, sizeof(CLSID));
     link.SetHeaderValue(LinkShowCommandOffset, SW_SHOWNORMAL);
     return link;
 }

@@ -8,20 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "target/linktarget.h"
+#include "linkformat/linklayout.h"
 #include "platform/com.h"
 #include "platform/shelltypes.h"
+#include "target/linktarget.h"
 
 namespace shell32 {
-
-inline constexpr std::size_t LinkHeaderSize = 76;
-inline constexpr std::size_t LinkFlagsOffset = 20;
-inline constexpr std::size_t LinkIconIndexOffset = 56;
-inline constexpr std::size_t LinkShowCommandOffset = 60;
-inline constexpr std::size_t LinkHotkeyOffset = 64;
-
-// The longest string, ID list or block list count that a 16-bit size field holds.
-inline constexpr std::size_t LinkMaxCount = 0xFFFF;
 
 // The string sections, in file order.
 enum LinkStringKind { NameString, RelativePathString, WorkingDirString, ArgumentsString, IconLocationString,

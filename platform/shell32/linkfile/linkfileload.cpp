@@ -2,7 +2,6 @@
 // file order. Every size field is checked against what the stream has left
 // before anything is allocated for it.
 
-#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -23,7 +22,7 @@ HRESULT ReadU16(IStream* stream, WORD& value)
 {
     BYTE field[sizeof(WORD)];
     HRESULT result = IStream_Read(stream, field, sizeof field);
-    value = static_cast<WORD>(field[0] | field[1] << 8);
+    BoundedBytes(field, sizeof field).U16(0, value);
     return result;
 }
 
@@ -93,9 +92,13 @@ HRESULT ReadLinkInfo(IStream* stream, Bytes& linkInfo)
 
 std::u16string TextFromUtf16Bytes(const Bytes& stored)
 {
+    const BoundedBytes bytes(stored.data(), stored.size());
     std::u16string text(stored.size() / 2, u'\0');
-    for (std::size_t index = 0; index < text.size(); ++index)
-        text[index] = static_cast<char16_t>(stored[2 * index] | stored[2 * index + 1] << 8);
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        WORD unit = 0;
+        bytes.U16(2 * index, unit);
+        text[index] = unit;
+    }
     return text;
 }
 
@@ -146,7 +149,7 @@ HRESULT ReadLinkFile(IStream* stream, LinkFile& link)
     if (FAILED(result))
         return result;
     CLSID classId;
-    std::memcpy(&classId, link.header.data() + 4, sizeof classId);
+    BoundedBytes(link.header.data(), link.header.size()).Guid(LinkClassIdOffset, classId);
     if (link.HeaderValue(0) != LinkHeaderSize || classId != CLSID_ShellLink)
         return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
 

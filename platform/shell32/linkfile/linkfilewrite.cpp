@@ -32,8 +32,7 @@ Bytes LinkFileBytes(const LinkFile& link)
                   link.trailing.size() + 2 + sizeof(DWORD));
     bytes.insert(bytes.end(), link.header.begin(), link.header.end());
     const DWORD flags = link.SavedFlags();
-    for (std::size_t index = 0; index < sizeof flags; ++index)
-        bytes[LinkFlagsOffset + index] = static_cast<BYTE>(flags >> (8 * index));
+    PutU32(bytes.data() + LinkFlagsOffset, flags);
     if (link.hasIDList) {
         AppendU16(bytes, static_cast<WORD>(link.idList.size()));
         bytes.insert(bytes.end(), link.idList.begin(), link.idList.end());

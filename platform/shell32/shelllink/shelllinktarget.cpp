@@ -10,30 +10,26 @@ namespace shell32 {
 
 namespace {
 
-constexpr std::size_t EnvironmentAnsiOffset = offsetof(EXP_SZ_LINK, szTarget);
-constexpr std::size_t EnvironmentWideOffset = offsetof(EXP_SZ_LINK, swzTarget);
-
 // The path of an environment-variable block: its wide form, or its ANSI form
 // when the wide one is empty; each read up to its NUL, its 260 characters or
 // the block's end, whichever comes first.
 std::u16string EnvironmentPath(const Bytes& blocks, const BlockSpan& span)
 {
-    const BYTE* block = blocks.data() + span.offset;
+    const BoundedBytes block(blocks.data() + span.offset, span.size);
     std::u16string wide;
-    for (std::size_t offset = EnvironmentWideOffset; wide.size() < MAX_PATH && offset + 1 < span.size; offset += 2) {
-        char16_t unit = static_cast<char16_t>(block[offset] | block[offset + 1] << 8);
-        if (unit == 0)
-            break;
+    WORD unit;
+    for (std::size_t offset = ExpSzWideOffset; wide.size() < MAX_PATH && block.U16(offset, unit) && unit != 0;
+         offset += 2)
         wide.push_back(unit);
-    }
     if (!wide.empty())
         return wide;
-    std::size_t end = EnvironmentAnsiOffset;
-    while (end < span.size && end < EnvironmentAnsiOffset + MAX_PATH && block[end] != 0)
+    std::size_t end = ExpSzAnsiOffset;
+    BYTE byte;
+    while (end < ExpSzAnsiOffset + MAX_PATH && block.Byte(end, byte) && byte != 0)
         ++end;
-    if (end <= EnvironmentAnsiOffset)
+    if (end <= ExpSzAnsiOffset)
         return {};
-    return FromAnsi(reinterpret_cast<const char*>(block + EnvironmentAnsiOffset), end - EnvironmentAnsiOffset);
+    return FromAnsi(reinterpret_cast<const char*>(block.data() + ExpSzAnsiOffset), end - ExpSzAnsiOffset);
 }
 
 std::u16string FileNamePart(const std::u16string& path)

@@ -1,5 +1,5 @@
-// Little-endian bytes of items and LinkInfo structures: writing them, reading
-// them within their bounds, and the ANSI text inside them.
+// Little-endian bytes of items and LinkInfo structures: writing them, and the
+// ANSI text inside them.
 
 #include "targetencoding.h"
 #include "platform/kernel32.h"
@@ -35,6 +35,15 @@ std::u16string FromAnsi(const char* text, SIZE_T count)
     return wide;
 }
 
+bool ReadAnsi(const BoundedBytes& bytes, SIZE_T offset, std::u16string& text, SIZE_T* next)
+{
+    BoundedBytes ansi;
+    if (!bytes.Narrow(offset, ansi, next))
+        return false;
+    text = FromAnsi(reinterpret_cast<const char*>(ansi.data()), ansi.size());
+    return true;
+}
+
 void AppendU16(Bytes& bytes, WORD value)
 {
     bytes.push_back(static_cast<BYTE>(value));
@@ -45,6 +54,18 @@ void AppendU32(Bytes& bytes, DWORD value)
 {
     AppendU16(bytes, static_cast<WORD>(value));
     AppendU16(bytes, static_cast<WORD>(value >> 16));
+}
+
+void PutU16(BYTE* at, WORD value)
+{
+    at[0] = static_cast<BYTE>(value);
+    at[1] = static_cast<BYTE>(value >> 8);
+}
+
+void PutU32(BYTE* at, DWORD value)
+{
+    PutU16(at, static_cast<WORD>(value));
+    PutU16(at + 2, static_cast<WORD>(value >> 16));
 }
 
 void AppendAnsi(Bytes& bytes, std::u16string_view text)
@@ -59,80 +80,6 @@ void AppendWide(Bytes& bytes, std::u16string_view text)
     for (char16_t unit : text)
         AppendU16(bytes, unit);
     AppendU16(bytes, 0);
-}
-
-bool BoundedBytes::Byte(SIZE_T offset, BYTE& value) const
-{
-    if (offset >= size_)
-        return false;
-    value = data_[offset];
-    return true;
-}
-
-bool BoundedBytes::U16(SIZE_T offset, WORD& value) const
-{
-    if (size_ < 2 || offset > size_ - 2)
-        return false;
-    value = static_cast<WORD>(data_[offset] | data_[offset + 1] << 8);
-    return true;
-}
-
-bool BoundedBytes::U32(SIZE_T offset, DWORD& value) const
-{
-    WORD low, high;
-    if (!U16(offset, low) || !U16(offset + 2, high))
-        return false;
-    value = low | static_cast<DWORD>(high) << 16;
-    return true;
-}
-
-bool BoundedBytes::Guid(SIZE_T offset, GUID& value) const
-{
-    BoundedBytes bytes(nullptr, 0);
-    if (!Part(offset, 16, bytes))
-        return false;
-    bytes.U32(0, value.Data1);
-    bytes.U16(4, value.Data2);
-    bytes.U16(6, value.Data3);
-    for (int index = 0; index < 8; ++index)
-        value.Data4[index] = bytes.data_[8 + index];
-    return true;
-}
-
-bool BoundedBytes::Part(SIZE_T offset, SIZE_T size, BoundedBytes& part) const
-{
-    if (offset > size_ || size > size_ - offset)
-        return false;
-    part = BoundedBytes(data_ + offset, size);
-    return true;
-}
-
-bool BoundedBytes::Ansi(SIZE_T offset, std::u16string& text, SIZE_T* next) const
-{
-    for (SIZE_T end = offset; end < size_; ++end)
-        if (data_[end] == 0) {
-            text = FromAnsi(reinterpret_cast<const char*>(data_ + offset), end - offset);
-            if (next != nullptr)
-                *next = end + 1;
-            return true;
-        }
-    return false;
-}
-
-bool BoundedBytes::Wide(SIZE_T offset, std::u16string& text, SIZE_T* next) const
-{
-    std::u16string units;
-    WORD unit;
-    for (SIZE_T at = offset; U16(at, unit); at += 2) {
-        if (unit == 0) {
-            text = std::move(units);
-            if (next != nullptr)
-                *next = at + 2;
-            return true;
-        }
-        units.push_back(unit);
-    }
-    return false;
 }
 
 }  // namespace shell32

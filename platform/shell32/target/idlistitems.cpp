@@ -7,28 +7,12 @@ namespace shell32 {
 
 namespace {
 
-constexpr WORD GuidItemSize = 20;
-constexpr WORD DriveItemSize = 25;
-constexpr BYTE RootItemType = 0x1F;
-constexpr BYTE NamespaceItemType = 0x2E;
-constexpr BYTE DriveItemType = 0x2F;
-constexpr BYTE ServerItemType = 0x42;
-constexpr BYTE ShareItemType = 0xC3;
-constexpr BYTE DirectoryItemType = 0x31;
-constexpr BYTE FileItemType = 0x32;
-
 constexpr WORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr WORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
 
-// Network item flags: a description follows the name; every string follows
-// again in UTF-16 (written when the ANSI code page cannot hold the name).
-constexpr BYTE NetworkHasDescription = 0x80;
-constexpr BYTE NetworkHasWideStrings = 0x10;
-
-// The extension block of a file-system item that holds its long name.
-constexpr DWORD FileEntryExtensionSignature = 0xBEEF0004;
-constexpr WORD FileEntryExtensionVersion = 3;
-constexpr WORD FileEntryLongNameOffset = 0x14;
+// The extension block that the platform writes: the oldest version, as
+// Windows XP does.
+constexpr FileEntryLongName WrittenLongName = FileEntryLongNames[0];
 
 // The sort order that the desktop gives its root folders; 0x80 for the others.
 struct RootSortOrder {
@@ -64,9 +48,7 @@ void AppendGuidItem(Bytes& list, BYTE type, BYTE order, const GUID& folder)
 // Writes the item's size into its first two bytes once the item is complete.
 void FinishItem(Bytes& list, SIZE_T start)
 {
-    WORD size = static_cast<WORD>(list.size() - start);
-    list[start] = static_cast<BYTE>(size);
-    list[start + 1] = static_cast<BYTE>(size >> 8);
+    PutU16(list.data() + start, static_cast<WORD>(list.size() - start));
 }
 
 // A network item: the name, the provider as description, the strings again in
@@ -129,7 +111,7 @@ void AppendShareItem(Bytes& list, std::u16string_view share)
 }
 
 // size, type, 0, file size, DOS date and time, attributes, the 8.3 name
-// (offset 14) padded to an even offset, then the extension block with the long
+// padded to an even offset, then the extension block with the long
 // name, which ends with the block's offset in the item.
 void AppendFileSystemItem(Bytes& list, std::u16string_view name, bool directory)
 {
@@ -146,11 +128,11 @@ void AppendFileSystemItem(Bytes& list, std::u16string_view name, bool directory)
 
     SIZE_T extension = list.size();
     AppendU16(list, 0);
-    AppendU16(list, FileEntryExtensionVersion);
+    AppendU16(list, WrittenLongName.version);
     AppendU32(list, FileEntryExtensionSignature);
     AppendU32(list, 0);  // creation date and time
     AppendU32(list, 0);  // access date and time
-    AppendU16(list, FileEntryLongNameOffset);
+    AppendU16(list, static_cast<WORD>(WrittenLongName.offset));
     AppendU16(list, 0);  // no localized name
     AppendWide(list, name);
     AppendU16(list, static_cast<WORD>(extension - start));

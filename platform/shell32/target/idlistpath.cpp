@@ -9,33 +9,10 @@ namespace shell32 {
 
 namespace {
 
-constexpr SIZE_T GuidItemSize = 20;
-constexpr SIZE_T TypeOffset = 2;
-constexpr SIZE_T GuidOffset = 4;
-constexpr SIZE_T DriveTextOffset = 3;
-constexpr SIZE_T NetworkFlagsOffset = 4;
-constexpr SIZE_T NetworkNameOffset = 5;
-constexpr SIZE_T ShortNameOffset = 14;
-
-constexpr BYTE NetworkHasDescription = 0x80;
-constexpr BYTE NetworkHasComment = 0x40;
-constexpr BYTE NetworkHasWideStrings = 0x10;
-constexpr BYTE FileSystemWideShortName = 0x04;
-
-constexpr DWORD FileEntryExtensionSignature = 0xBEEF0004;
-constexpr SIZE_T ExtensionHeaderSize = 8;  // size, version, signature
-
-// Where each version of the extension block keeps the long name.
-struct LongNameOffset {
-    WORD version;
-    SIZE_T offset;
-};
-constexpr LongNameOffset LongNameOffsets[] = {{3, 0x14}, {7, 0x26}, {8, 0x2A}, {9, 0x2E}};
-
 BYTE ItemType(const BoundedBytes& item)
 {
     BYTE type = 0;
-    item.Byte(TypeOffset, type);
+    item.Byte(ItemTypeOffset, type);
     return type;
 }
 
@@ -45,8 +22,8 @@ bool SplitItems(const BoundedBytes& list, std::vector<BoundedBytes>& items)
 {
     WORD size;
     for (SIZE_T offset = 0; list.U16(offset, size) && size != 0; offset += size) {
-        BoundedBytes item(nullptr, 0);
-        if (size <= TypeOffset || !list.Part(offset, size, item))
+        BoundedBytes item;
+        if (size <= ItemTypeOffset || !list.Part(offset, size, item))
             return false;
         items.push_back(item);
     }
@@ -55,7 +32,7 @@ bool SplitItems(const BoundedBytes& list, std::vector<BoundedBytes>& items)
 
 bool GuidItem(const BoundedBytes& item, BYTE type, GUID& folder)
 {
-    return item.size() == GuidItemSize && (ItemType(item) & 0x7F) == type && item.Guid(GuidOffset, folder);
+    return item.size() == GuidItemSize && (ItemType(item) & GuidItemTypeBits) == type && item.Guid(GuidItemGuidOffset, folder);
 }
 
 std::u16string GuidText(const GUID& guid)
@@ -68,8 +45,9 @@ std::u16string GuidText(const GUID& guid)
 bool DriveRoot(const BoundedBytes& item, std::u16string& path)
 {
     BYTE type = ItemType(item), letter = 0, colon = 0, backslash = 0;
-    bool isDrive = (type & 0x70) == 0x20 && (type & 0x7F) != 0x2E && item.Byte(DriveTextOffset, letter) &&
-                   item.Byte(DriveTextOffset + 1, colon) && item.Byte(DriveTextOffset + 2, backslash);
+    bool isDrive = (type & ItemClassBits) == DriveItemClass && (type & GuidItemTypeBits) != NamespaceItemType &&
+                   item.Byte(DriveItemTextOffset, letter) && item.Byte(DriveItemTextOffset + 1, colon) &&
+                   item.Byte(DriveItemTextOffset + 2, backslash);
     if (!isDrive || !((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) || colon != ':' ||
         backslash != '\\')
         return false;
@@ -79,7 +57,7 @@ bool DriveRoot(const BoundedBytes& item, std::u16string& path)
 
 bool IsNetworkItem(const BoundedBytes& item)
 {
-    return (ItemType(item) & 0x70) == 0x40;
+    return (ItemType(item) & ItemClassBits) == NetworkItemClass;
 }
 
 // The name of a network item: its UTF-16 form when it has one, else its ANSI form.
@@ -87,14 +65,14 @@ bool NetworkName(const BoundedBytes& item, std::u16string& name)
 {
     BYTE flags;
     SIZE_T next;
-    if (!item.Byte(NetworkFlagsOffset, flags) || !item.Ansi(NetworkNameOffset, name, &next))
+    if (!item.Byte(NetworkItemFlagsOffset, flags) || !ReadAnsi(item, NetworkItemNameOffset, name, &next))
         return false;
     if (!(flags & NetworkHasWideStrings))
         return true;
     std::u16string skipped, wide;
-    if ((flags & NetworkHasDescription) && !item.Ansi(next, skipped, &next))
+    if ((flags & NetworkHasDescription) && !ReadAnsi(item, next, skipped, &next))
         return true;
-    if ((flags & NetworkHasComment) && !item.Ansi(next, skipped, &next))
+    if ((flags & NetworkHasComment) && !ReadAnsi(item, next, skipped, &next))
         return true;
     if (item.Wide(next, wide))
         name = wide;
@@ -107,14 +85,14 @@ bool LongName(const BoundedBytes& item, std::u16string& name)
 {
     WORD offset, size, version;
     DWORD signature;
-    BoundedBytes extension(nullptr, 0), text(nullptr, 0);
-    if (!item.U16(item.size() - 2, offset) || offset < ShortNameOffset || !item.U16(offset, size) ||
-        size < ExtensionHeaderSize + 2 || !item.Part(offset, size, extension) || !extension.U16(2, version) ||
+    BoundedBytes extension, text;
+    if (!item.U16(item.size() - 2, offset) || offset < FileSystemItemNameOffset || !item.U16(offset, size) ||
+        size < FileEntryExtensionHeaderSize + 2 || !item.Part(offset, size, extension) || !extension.U16(2, version) ||
         !extension.U32(4, signature) || signature != FileEntryExtensionSignature)
         return false;
     // The block's last two bytes are the offset, not text.
     extension.Part(0, size - 2, text);
-    for (const LongNameOffset& known : LongNameOffsets)
+    for (const FileEntryLongName& known : FileEntryLongNames)
         if (known.version == version)
             return text.Wide(known.offset, name) && !name.empty();
     return false;
@@ -123,11 +101,12 @@ bool LongName(const BoundedBytes& item, std::u16string& name)
 bool FileSystemName(const BoundedBytes& item, bool shortNames, std::u16string& name)
 {
     BYTE type = ItemType(item);
-    if ((type & 0x70) != 0x30 || item.size() <= ShortNameOffset)
+    if ((type & ItemClassBits) != FileSystemItemClass || item.size() <= FileSystemItemNameOffset)
         return false;
     if (!shortNames && LongName(item, name))
         return true;
-    bool read = (type & FileSystemWideShortName) ? item.Wide(ShortNameOffset, name) : item.Ansi(ShortNameOffset, name);
+    bool read = (type & FileSystemWideShortName) ? item.Wide(FileSystemItemNameOffset, name)
+                                                    : ReadAnsi(item, FileSystemItemNameOffset, name);
     return read && !name.empty();
 }
 
@@ -137,7 +116,7 @@ std::u16string NamespacePath(const GUID& root, const std::vector<BoundedBytes>& 
     std::u16string path = u"::" + GuidText(root);
     for (SIZE_T index = 1; index < items.size(); ++index) {
         GUID folder;
-        if (!GuidItem(items[index], 0x2E, folder))
+        if (!GuidItem(items[index], NamespaceItemType, folder))
             return {};
         path += u"\\::" + GuidText(folder);
     }
@@ -167,7 +146,7 @@ std::u16string PathFromIDList(const BYTE* list, SIZE_T size, bool shortNames)
 {
     std::vector<BoundedBytes> items;
     GUID root;
-    if (!SplitItems(BoundedBytes(list, size), items) || items.empty() || !GuidItem(items[0], 0x1F, root))
+    if (!SplitItems(BoundedBytes(list, size), items) || items.empty() || !GuidItem(items[0], RootItemType, root))
         return {};
     std::u16string path;
     SIZE_T next;

@@ -8,32 +8,11 @@ namespace shell32 {
 
 namespace {
 
-constexpr DWORD HeaderSize = 0x1C;
-constexpr DWORD HeaderSizeWithUnicode = 0x24;
-constexpr DWORD VolumeIDAndLocalBasePath = 0x1;
-constexpr DWORD CommonNetworkRelativeLinkAndPathSuffix = 0x2;
-
 constexpr DWORD DRIVE_FIXED = 3;
-constexpr DWORD VolumeIDSize = 0x11;  // the header and an empty label
-constexpr DWORD VolumeLabelOffset = 0x10;
+constexpr DWORD VolumeIDSize = VolumeIDHeaderSize + 1;  // the header and an empty label
 
-constexpr DWORD ValidNetType = 0x2;
-constexpr DWORD NetworkLinkHeaderSize = 0x14;
-constexpr DWORD NetworkLinkHeaderSizeWithUnicode = 0x1C;
-
-// Field offsets in the LinkInfo header.
-constexpr SIZE_T LinkInfoSizeField = 0x00;
-constexpr SIZE_T LocalBasePathOffsetField = 0x10;
-constexpr SIZE_T CommonNetworkRelativeLinkOffsetField = 0x14;
-constexpr SIZE_T CommonPathSuffixOffsetField = 0x18;
-constexpr SIZE_T LocalBasePathOffsetUnicodeField = 0x1C;
-constexpr SIZE_T CommonPathSuffixOffsetUnicodeField = 0x20;
-
-void PutU32(Bytes& bytes, SIZE_T at, SIZE_T value)
-{
-    for (int index = 0; index < 4; ++index)
-        bytes[at + index] = static_cast<BYTE>(value >> (8 * index));
-}
+// Writes an offset or a size into a field of the structure built so far.
+void PutField(Bytes& bytes, SIZE_T at, SIZE_T value) { PutU32(bytes.data() + at, static_cast<DWORD>(value)); }
 
 void AlignToEven(Bytes& bytes)
 {
@@ -52,7 +31,7 @@ bool Representable(std::u16string_view text)
 // follow. A volume ID, when there is one, comes right after the header.
 Bytes StartLinkInfo(bool unicode, DWORD flags, bool hasVolumeID)
 {
-    DWORD headerSize = unicode ? HeaderSizeWithUnicode : HeaderSize;
+    DWORD headerSize = unicode ? LinkInfoHeaderSizeWithUnicode : LinkInfoHeaderSize;
     Bytes info;
     AppendU32(info, 0);
     AppendU32(info, headerSize);
@@ -66,18 +45,18 @@ Bytes StartLinkInfo(bool unicode, DWORD flags, bool hasVolumeID)
 // is one) and the UTF-16 suffix after it; then the structure's size.
 void FinishLinkInfo(Bytes& info, bool unicode, std::u16string_view suffix, std::u16string_view localBasePath)
 {
-    PutU32(info, CommonPathSuffixOffsetField, info.size());
+    PutField(info, CommonPathSuffixOffsetField, info.size());
     AppendAnsi(info, suffix);
     if (unicode) {
         AlignToEven(info);
         if (!localBasePath.empty()) {
-            PutU32(info, LocalBasePathOffsetUnicodeField, info.size());
+            PutField(info, LocalBasePathOffsetUnicodeField, info.size());
             AppendWide(info, localBasePath);
         }
-        PutU32(info, CommonPathSuffixOffsetUnicodeField, info.size());
+        PutField(info, CommonPathSuffixOffsetUnicodeField, info.size());
         AppendWide(info, suffix);
     }
-    PutU32(info, LinkInfoSizeField, info.size());
+    PutField(info, LinkInfoSizeField, info.size());
 }
 
 }  // namespace
@@ -89,9 +68,9 @@ Bytes BuildLocalLinkInfo(std::u16string_view path)
     AppendU32(info, VolumeIDSize);
     AppendU32(info, DRIVE_FIXED);
     AppendU32(info, 0);  // serial number
-    AppendU32(info, VolumeLabelOffset);
+    AppendU32(info, VolumeIDHeaderSize);  // the label follows the header
     info.push_back(0);  // the label, empty
-    PutU32(info, LocalBasePathOffsetField, info.size());
+    PutField(info, LocalBasePathOffsetField, info.size());
     AppendAnsi(info, path);
     FinishLinkInfo(info, unicode, u"", path);
     return info;
@@ -103,7 +82,7 @@ Bytes BuildNetworkLinkInfo(std::u16string_view netName, std::u16string_view suff
     bool unicodeNetName = !Representable(netName);
     Bytes info = StartLinkInfo(unicode, CommonNetworkRelativeLinkAndPathSuffix, false);
     SIZE_T link = info.size();
-    PutU32(info, CommonNetworkRelativeLinkOffsetField, link);
+    PutField(info, CommonNetworkRelativeLinkOffsetField, link);
     AppendU32(info, 0);
     AppendU32(info, ValidNetType);
     AppendU32(info, unicodeNetName ? NetworkLinkHeaderSizeWithUnicode : NetworkLinkHeaderSize);
@@ -116,10 +95,10 @@ Bytes BuildNetworkLinkInfo(std::u16string_view netName, std::u16string_view suff
     AppendAnsi(info, netName);
     if (unicodeNetName) {
         AlignToEven(info);
-        PutU32(info, link + NetworkLinkHeaderSize, info.size() - link);
+        PutField(info, link + NetNameOffsetUnicodeField, info.size() - link);
         AppendWide(info, netName);
     }
-    PutU32(info, link, info.size() - link);
+    PutField(info, link, info.size() - link);
     FinishLinkInfo(info, unicode, suffix, u"");
     return info;
 }

@@ -8,12 +8,6 @@ namespace shell32 {
 
 namespace {
 
-constexpr DWORD MinHeaderSize = 0x1C;
-constexpr DWORD HeaderSizeWithUnicode = 0x24;
-constexpr DWORD VolumeIDAndLocalBasePath = 0x1;
-constexpr DWORD CommonNetworkRelativeLinkAndPathSuffix = 0x2;
-constexpr DWORD MinNetworkLinkSize = 0x14;
-
 struct LinkInfoHeader {
     DWORD headerSize = 0;
     DWORD flags = 0;
@@ -31,20 +25,21 @@ bool ReadString(const BoundedBytes& info, DWORD headerSize, DWORD ansiOffset, DW
 {
     if (wideOffset != 0)
         return wideOffset >= headerSize && info.Wide(wideOffset, text);
-    return ansiOffset >= headerSize && info.Ansi(ansiOffset, text);
+    return ansiOffset >= headerSize && ReadAnsi(info, ansiOffset, text);
 }
 
 bool ReadHeader(const BoundedBytes& info, LinkInfoHeader& header)
 {
-    if (!info.U32(4, header.headerSize) || header.headerSize < MinHeaderSize || header.headerSize > info.size())
+    if (!info.U32(LinkInfoHeaderSizeField, header.headerSize) || header.headerSize < LinkInfoHeaderSize ||
+        header.headerSize > info.size())
         return false;
-    info.U32(8, header.flags);
-    info.U32(0x10, header.localBasePathOffset);
-    info.U32(0x14, header.networkLinkOffset);
-    info.U32(0x18, header.suffixOffset);
-    if (header.headerSize >= HeaderSizeWithUnicode) {
-        info.U32(0x1C, header.localBasePathOffsetUnicode);
-        info.U32(0x20, header.suffixOffsetUnicode);
+    info.U32(LinkInfoFlagsField, header.flags);
+    info.U32(LocalBasePathOffsetField, header.localBasePathOffset);
+    info.U32(CommonNetworkRelativeLinkOffsetField, header.networkLinkOffset);
+    info.U32(CommonPathSuffixOffsetField, header.suffixOffset);
+    if (header.headerSize >= LinkInfoHeaderSizeWithUnicode) {
+        info.U32(LocalBasePathOffsetUnicodeField, header.localBasePathOffsetUnicode);
+        info.U32(CommonPathSuffixOffsetUnicodeField, header.suffixOffsetUnicode);
     }
     return true;
 }
@@ -53,23 +48,24 @@ bool ReadHeader(const BoundedBytes& info, LinkInfoHeader& header)
 bool NetName(const BoundedBytes& info, const LinkInfoHeader& header, std::u16string& name)
 {
     DWORD size, netNameOffset, netNameOffsetUnicode = 0;
-    BoundedBytes link(nullptr, 0);
+    BoundedBytes link;
     if (header.networkLinkOffset < header.headerSize || !info.U32(header.networkLinkOffset, size) ||
-        size < MinNetworkLinkSize || !info.Part(header.networkLinkOffset, size, link) || !link.U32(8, netNameOffset))
+        size < NetworkLinkHeaderSize || !info.Part(header.networkLinkOffset, size, link) ||
+        !link.U32(NetNameOffsetField, netNameOffset))
         return false;
-    if (netNameOffset > MinNetworkLinkSize)
-        link.U32(0x14, netNameOffsetUnicode);
-    return ReadString(link, MinNetworkLinkSize, netNameOffset, netNameOffsetUnicode, name) && !name.empty();
+    if (netNameOffset > NetworkLinkHeaderSize)
+        link.U32(NetNameOffsetUnicodeField, netNameOffsetUnicode);
+    return ReadString(link, NetworkLinkHeaderSize, netNameOffset, netNameOffsetUnicode, name) && !name.empty();
 }
 
 }  // namespace
 
 std::u16string PathFromLinkInfo(const BYTE* linkInfo, SIZE_T size)
 {
-    BoundedBytes whole(linkInfo, size), info(nullptr, 0);
+    BoundedBytes whole(linkInfo, size), info;
     DWORD infoSize;
     LinkInfoHeader header;
-    if (!whole.U32(0, infoSize) || !whole.Part(0, infoSize, info) || !ReadHeader(info, header))
+    if (!whole.U32(LinkInfoSizeField, infoSize) || !whole.Part(0, infoSize, info) || !ReadHeader(info, header))
         return {};
     // A structure without a suffix offset has no suffix.
     std::u16string base, suffix;

@@ -1,20 +1,18 @@
 // The pieces behind the link target builders and readers: the parsed form of a
 // Windows path, the bytes of each kind of shell item and of the LinkInfo
-// structure, and reads that never leave their buffer.
+// structure, and the ANSI text inside them.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "linkformat/boundedbytes.h"
+#include "linkformat/linklayout.h"
 #include "linktarget.h"
 #include "platform/guids.h"
 
 namespace shell32 {
-
-// An item ID list and a LinkInfo structure both live in a link file, whose
-// item ID list size field has 16 bits.
-inline constexpr SIZE_T MaxIDListSize = 0xFFFF;
 
 enum class PathKind { Drive, Unc, Namespace };
 
@@ -39,10 +37,15 @@ bool ParseBracedGuid(std::u16string_view text, GUID& guid);
 // `exact` (when given) tells whether every character could be held.
 std::string ToAnsi(std::u16string_view text, bool* exact = nullptr);
 std::u16string FromAnsi(const char* text, SIZE_T count);
+// NUL-terminated ANSI text from `offset`, as BoundedBytes::Narrow reads it.
+bool ReadAnsi(const BoundedBytes& bytes, SIZE_T offset, std::u16string& text, SIZE_T* next = nullptr);
 
 // Little-endian writing at the end of a byte buffer.
 void AppendU16(Bytes& bytes, WORD value);
 void AppendU32(Bytes& bytes, DWORD value);
+// Little-endian writing over bytes already there.
+void PutU16(BYTE* at, WORD value);
+void PutU32(BYTE* at, DWORD value);
 void AppendAnsi(Bytes& bytes, std::u16string_view text);  // CP_ACP and a NUL
 void AppendWide(Bytes& bytes, std::u16string_view text);  // UTF-16 and a NUL
 
@@ -62,26 +65,5 @@ Bytes BuildNetworkLinkInfo(std::u16string_view netName, std::u16string_view suff
 // Microsoft Windows networks.
 inline constexpr char16_t NetworkProviderName[] = u"Microsoft Network";
 inline constexpr DWORD WNNC_NET_LANMAN = 0x00020000;
-
-// Bytes that are read only within their bounds: every read says whether it fit.
-class BoundedBytes {
-public:
-    BoundedBytes(const BYTE* data, SIZE_T size) : data_(data), size_(data == nullptr ? 0 : size) {}
-    SIZE_T size() const { return size_; }
-    bool Byte(SIZE_T offset, BYTE& value) const;
-    bool U16(SIZE_T offset, WORD& value) const;
-    bool U32(SIZE_T offset, DWORD& value) const;
-    bool Guid(SIZE_T offset, GUID& value) const;
-    // A part of these bytes; false when it does not lie within them.
-    bool Part(SIZE_T offset, SIZE_T size, BoundedBytes& part) const;
-    // NUL-terminated text from `offset`; false when no NUL comes before the end.
-    // `next` (when given) receives the offset after the NUL.
-    bool Ansi(SIZE_T offset, std::u16string& text, SIZE_T* next = nullptr) const;
-    bool Wide(SIZE_T offset, std::u16string& text, SIZE_T* next = nullptr) const;
-
-private:
-    const BYTE* data_;
-    SIZE_T size_;
-};
 
 }  // namespace shell32
