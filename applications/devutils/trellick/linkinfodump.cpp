@@ -135,10 +135,12 @@ void PrintOffsetString(const char* label, const void* base, unsigned int fixedSi
 
 HRESULT ReadAndDumpLinkInfo(IStream* stream)
 {
-    DWORD size = 0;
-    HRESULT result = IStream_Read(stream, &size, sizeof size);
+    BYTE sizeField[sizeof(DWORD)];
+    HRESULT result = IStream_Read(stream, sizeField, sizeof sizeField);
     if (FAILED(result))
         return result;
+    DWORD size;
+    BoundedBytes(sizeField, sizeof sizeField).U32(LinkInfoSizeField, size);
     DWORD rest = size > sizeof size ? size - sizeof size : 0;
     // A size beyond what the file holds would fail the read anyway: fail it
     // before allocating for it.
@@ -149,7 +151,7 @@ HRESULT ReadAndDumpLinkInfo(IStream* stream)
     BYTE* block = static_cast<BYTE*>(SHAlloc(static_cast<SIZE_T>(rest) + sizeof size));
     if (!block)
         return E_OUTOFMEMORY;
-    std::memcpy(block, &size, sizeof size);
+    std::memcpy(block, sizeField, sizeof sizeField);
     result = IStream_Read(stream, block + sizeof size, rest);
     if (SUCCEEDED(result)) {
         if (size >= LinkInfoHeaderSize)
