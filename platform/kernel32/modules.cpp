@@ -1,14 +1,17 @@
-// The platform libraries this process loads by name, and their exports.
+// The platform libraries this process loads by name: those that registered
+// their exports.
 
 #include <cstring>
 
 #include "platform/kernel32.h"
-#include "platform/moduletable.h"
+#include "kernel32/moduletable.h"
 #include "platform/results.h"
 
 namespace {
 
-const ModuleExports* const LoadableModules[] = {&Shell32Exports};
+// Filled by the modules' registrations during static initialisation; a
+// constant initial value is in place before any of them runs.
+constinit const ModuleRegistration* registeredModules = nullptr;
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -33,13 +36,19 @@ HMODULE HandleOf(const ModuleExports& module)
 
 const ModuleExports* ModuleOf(HMODULE handle)
 {
-    for (const ModuleExports* module : LoadableModules)
-        if (HandleOf(*module) == handle)
-            return module;
+    for (const ModuleRegistration* module = registeredModules; module; module = module->next)
+        if (HandleOf(module->exports) == handle)
+            return &module->exports;
     return nullptr;
 }
 
 }  // namespace
+
+ModuleRegistration::ModuleRegistration(const ModuleExports& moduleExports)
+    : exports(moduleExports), next(registeredModules)
+{
+    registeredModules = this;
+}
 
 HMODULE LoadLibraryA(LPCSTR name)
 {
@@ -47,9 +56,9 @@ HMODULE LoadLibraryA(LPCSTR name)
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    for (const ModuleExports* module : LoadableModules)
-        if (NamesModule(name, *module))
-            return HandleOf(*module);
+    for (const ModuleRegistration* module = registeredModules; module; module = module->next)
+        if (NamesModule(name, module->exports))
+            return HandleOf(module->exports);
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
 }

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "linkformat/boundedbytes.h"
+#include "linkformat/linklayout.h"
 #include "platform/guids.h"
 #include "platform/shell32.h"
 
@@ -30,26 +32,24 @@ constexpr FolderName FolderNames[] = {
     {{0x7007ACC7, 0x3202, 0x11D1, {0xAA, 0xD2, 0x00, 0x80, 0x5F, 0xC1, 0x27, 0x0E}}, u"Network Connections"},
 };
 
-constexpr WORD GuidItemSize = 20;
-
 // The folder of a list that holds one GUID item: a root item (type 0x1F) or
-// one below the root (0x2E), the high bit aside.
+// one below the root (0x2E), the high bit aside; the list is well-formed.
 bool SingleGuidItem(const BYTE* list, GUID& folder)
 {
-    WORD size = static_cast<WORD>(list[0] | list[1] << 8);
+    WORD size;
+    BoundedBytes(list, sizeof size).U16(0, size);
     if (size != GuidItemSize)
         return false;
-    BYTE type = list[2] & 0x7F;
-    WORD next = static_cast<WORD>(list[GuidItemSize] | list[GuidItemSize + 1] << 8);
-    if ((type != 0x1F && type != 0x2E) || next != 0)
+    // The item and the end marker that must follow it.
+    const BoundedBytes item(list, GuidItemSize + IDListEndMarkerSize);
+    BYTE type;
+    WORD next;
+    item.Byte(ItemTypeOffset, type);
+    item.U16(GuidItemSize, next);
+    type &= GuidItemTypeBits;
+    if ((type != RootItemType && type != NamespaceItemType) || next != 0)
         return false;
-    const BYTE* bytes = list + 4;
-    folder.Data1 = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<DWORD>(bytes[3]) << 24;
-    folder.Data2 = static_cast<WORD>(bytes[4] | bytes[5] << 8);
-    folder.Data3 = static_cast<WORD>(bytes[6] | bytes[7] << 8);
-    for (int index = 0; index < 8; ++index)
-        folder.Data4[index] = bytes[8 + index];
-    return true;
+    return item.Guid(GuidItemGuidOffset, folder);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // SHELL32's export table, which LoadLibraryA and GetProcAddress search by name
-// and by ordinal.
+// and by ordinal, registered with the loader.
 
-#include "platform/moduletable.h"
+#include "kernel32/moduletable.h"
 #include "platform/shell32.h"
+#include "shell32/shelllinkclass.h"
 
 namespace {
 
@@ -26,8 +27,13 @@ const ExportEntry Shell32Entries[] = {
     {"ILGetNext", 0, Export(ILGetNext)},
     {"SHAlloc", 0, Export(SHAlloc)},
     {"SHFree", 0, Export(SHFree)},
+    {"DllGetClassObject", 0, Export(DllGetClassObject)},
 };
+
+const ModuleExports Shell32Exports = {"SHELL32", Shell32Entries, sizeof Shell32Entries / sizeof Shell32Entries[0]};
 
 }  // namespace
 
-const ModuleExports Shell32Exports = {"SHELL32", Shell32Entries, sizeof Shell32Entries / sizeof Shell32Entries[0]};
+// Named by the build, so that every program that links SHELL32 keeps it.
+extern const ModuleRegistration Shell32Module;
+const ModuleRegistration Shell32Module{Shell32Exports};

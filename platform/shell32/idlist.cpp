@@ -3,14 +3,13 @@
 
 #include <cstring>
 
+#include "linkformat/boundedbytes.h"
+#include "linkformat/linklayout.h"
 #include "platform/shell32.h"
 #include "platform/shlwapi.h"
+#include "shlwapi/streambytesleft.h"
 
 namespace {
-
-constexpr UINT EndMarkerBytes = sizeof(WORD);
-
-WORD ItemSize(const BYTE* item) { return static_cast<WORD>(item[0] | item[1] << 8); }
 
 // The length of the well-formed list that bytes[0..count) holds: up to and
 // including its end marker, or all the bytes when the items fill them exactly
@@ -18,6 +17,7 @@ WORD ItemSize(const BYTE* item) { return static_cast<WORD>(item[0] | item[1] << 
 // past the end.
 bool WellFormedLength(const BYTE* bytes, std::size_t count, std::size_t& length, bool& markerStored)
 {
+    const BoundedBytes list(bytes, count);
     std::size_t offset = 0;
     for (;;) {
         std::size_t left = count - offset;
@@ -26,11 +26,11 @@ bool WellFormedLength(const BYTE* bytes, std::size_t count, std::size_t& length,
             markerStored = false;
             return true;
         }
-        if (left < EndMarkerBytes)
+        WORD size;
+        if (!list.U16(offset, size))
             return false;
-        WORD size = ItemSize(bytes + offset);
         if (size == 0) {
-            length = offset + EndMarkerBytes;
+            length = offset + IDListEndMarkerSize;
             markerStored = true;
             return true;
         }
@@ -57,7 +57,7 @@ UINT ILGetSize(PCUIDLIST_RELATIVE list)
     UINT size = 0;
     for (PCUIDLIST_RELATIVE item = list; item->mkid.cb != 0; item = ILGetNext(item))
         size += item->mkid.cb;
-    return size + EndMarkerBytes;
+    return size + IDListEndMarkerSize;
 }
 
 PUIDLIST_RELATIVE ILClone(PCUIDLIST_RELATIVE list)
@@ -84,7 +84,8 @@ HRESULT ILLoadFromStream(IStream* stream, PUIDLIST_RELATIVE* list)
     HRESULT result = IStream_Read(stream, sizeField, sizeof sizeField);
     if (FAILED(result))
         return result;
-    WORD storedSize = ItemSize(sizeField);
+    WORD storedSize;
+    BoundedBytes(sizeField, sizeof sizeField).U16(0, storedSize);
     // A size beyond what the stream holds is refused before allocating for it.
     ULONGLONG left;
     result = StreamBytesLeft(stream, left);
@@ -93,7 +94,7 @@ HRESULT ILLoadFromStream(IStream* stream, PUIDLIST_RELATIVE* list)
     if (storedSize > left)
         return HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
     // Room for an end marker behind the stored bytes, for a list stored without one.
-    BYTE* bytes = static_cast<BYTE*>(SHAlloc(storedSize + EndMarkerBytes));
+    BYTE* bytes = static_cast<BYTE*>(SHAlloc(storedSize + IDListEndMarkerSize));
     if (!bytes)
         return E_OUTOFMEMORY;
     result = IStream_Read(stream, bytes, storedSize);
@@ -107,7 +108,7 @@ HRESULT ILLoadFromStream(IStream* stream, PUIDLIST_RELATIVE* list)
     }
     // Bytes stored after the end marker are consumed but are not part of the list.
     if (!markerStored)
-        std::memset(bytes + length, 0, EndMarkerBytes);
+        std::memset(bytes + length, 0, IDListEndMarkerSize);
     *list = reinterpret_cast<PUIDLIST_RELATIVE>(bytes);
     return S_OK;
 }

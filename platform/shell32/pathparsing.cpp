@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "allocationfailure.h"
-#include "linktarget.h"
+#include "host/allocationfailure.h"
+#include "target/linktarget.h"
 #include "platform/results.h"
 #include "platform/shell32.h"
 

@@ -7,21 +7,18 @@
 #include <cstring>
 #include <vector>
 
-#include "allocationfailure.h"
+#include "host/allocationfailure.h"
+#include "linkformat/boundedbytes.h"
+#include "linkformat/linklayout.h"
 #include "platform/shlwapi.h"
+#include "shlwapi/datablockreader.h"
+#include "shlwapi/streambytesleft.h"
 
 namespace {
 
-constexpr DWORD TerminalBlockLimit = 4;  // sizes below this end the list
 constexpr DWORD SizeFieldBytes = sizeof(DWORD);
 
 constexpr std::size_t ChunkBytes = 64 * 1024;
-
-DWORD LittleEndian32(const BYTE* bytes)
-{
-    return static_cast<DWORD>(bytes[0]) | static_cast<DWORD>(bytes[1]) << 8 | static_cast<DWORD>(bytes[2]) << 16 |
-           static_cast<DWORD>(bytes[3]) << 24;
-}
 
 // The rest of a stream, read in chunks so that a list of many small blocks
 // costs few reads; what was read ahead is given back when the list ends.
@@ -147,12 +144,13 @@ HRESULT ReadBlocksInto(ChunkedSection& section, Destination& blocks, DataBlockLi
             HRESULT result = section.Take(sizeField, SizeFieldBytes);
             if (FAILED(result))
                 return result;
-            DWORD size = LittleEndian32(sizeField);
+            DWORD size;
+            BoundedBytes(sizeField, sizeof sizeField).U32(DataBlockSizeField, size);
             if (size < TerminalBlockLimit) {
                 end = {true, size};
                 return section.GiveBackUnread();
             }
-            if (size < sizeof(DATABLOCK_HEADER))
+            if (size < DataBlockHeaderSize)
                 return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
             DWORD rest = size - SizeFieldBytes;
             if (rest > section.Remaining())

@@ -11,8 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "allocationfailure.h"
-#include "platform/hostcalls.h"
+#include "host/allocationfailure.h"
+#include "host/hostcalls.h"
+#include "host/hostfilename.h"
 #include "platform/shlwapi.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // stream has left.
 
 #include "platform/shlwapi.h"
+#include "shlwapi/streambytesleft.h"
 
 HRESULT IStream_Read(IStream* stream, void* buffer, ULONG size)
 {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 
-#include "../../platform/shell32/linkfile.h"
+#include "linkfile/linkfile.h"
 #include "../shell32/shelllinkobject.h"
 #include "linkfixture.h"
 #include "memorystream.h"

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "host/errnomapping.h"
 #include "platform/kernel32.h"
 #include "platform/results.h"
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/kernel32.h"
 #include "platform/ole32.h"
 
 namespace {
@@ -92,6 +93,37 @@ TEST_F(ComRuntime, CreatesTheShellLink)
     EXPECT_EQ(Create(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IStream, &object), E_NOINTERFACE);
     EXPECT_EQ(object, nullptr);
     OleUninitialize();
+}
+
+// The runtime reaches the shell link the way it reaches any in-process class:
+// the module's exported class object.
+TEST(ClassObject, TheShellServesTheShellLinkClass)
+{
+    using GetClassObject = HRESULT (*)(REFCLSID, REFIID, LPVOID*);
+    HMODULE shell = LoadLibraryA("SHELL32");
+    ASSERT_NE(shell, nullptr);
+    auto getClassObject = reinterpret_cast<GetClassObject>(GetProcAddress(shell, "DllGetClassObject"));
+    ASSERT_NE(getClassObject, nullptr);
+
+    void* object = &object;
+    EXPECT_EQ(getClassObject(CLSID_MyComputer, IID_IClassFactory, &object), CLASS_E_CLASSNOTAVAILABLE);
+    EXPECT_EQ(object, nullptr);
+    object = &object;
+    EXPECT_EQ(getClassObject(CLSID_ShellLink, IID_IStream, &object), E_NOINTERFACE);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(getClassObject(CLSID_ShellLink, IID_IClassFactory, nullptr), E_POINTER);
+
+    IClassFactory* factory = nullptr;
+    ASSERT_EQ(getClassObject(CLSID_ShellLink, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    ASSERT_NE(factory, nullptr);
+    IUnknown* outer = reinterpret_cast<IUnknown*>(&object);  // never called
+    object = &object;
+    EXPECT_EQ(factory->CreateInstance(outer, IID_IUnknown, &object), CLASS_E_NOAGGREGATION);
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(factory->CreateInstance(nullptr, IID_IShellLinkW, &object), S_OK);
+    ASSERT_NE(object, nullptr);
+    static_cast<IUnknown*>(object)->Release();
+    factory->Release();
 }
 
 TEST(GuidText, IsBracedUpperCaseHex)

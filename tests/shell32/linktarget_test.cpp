@@ -9,7 +9,7 @@
 #include <memory>
 #include <sstream>
 
-#include "../../platform/shell32/linktarget.h"
+#include "../../platform/shell32/target/linktarget.h"
 #include "platform/results.h"
 #include "platform/shell32.h"
 #include "testsupport.h"

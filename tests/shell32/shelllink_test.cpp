@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "platform/shell32.h"
+#include "shell32/shelllinkclass.h"
 #include "shelllinkobject.h"
 
 namespace {

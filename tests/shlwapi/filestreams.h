@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/shlwapi.h"
+#include "shlwapi/datablockreader.h"
+#include "shlwapi/streambytesleft.h"
 #include "testsupport.h"
 
 namespace filestreams {

@@ -2,12 +2,11 @@
 
 #include <string>
 
-#include <cstring>
 #include <optional>
 
-#include "boundedbytes.h"
-
+#include "fieldreads.h"
 #include "idlistprinter.h"
+#include "linkformat/linklayout.h"
 #include "platform/msvcrt.h"
 #include "platform/ole32.h"
 #include "platform/shlwapi.h"
@@ -17,8 +16,6 @@
 namespace {
 
 constexpr const char* Indent = " ";
-constexpr DWORD WrappingSignature = 0xFFFFFFFF;
-constexpr std::size_t BlockHeaderSize = sizeof(DATABLOCK_HEADER);
 
 // One block: its own size and signature fields, and its bytes, all of which lie
 // inside its entry.
@@ -27,13 +24,6 @@ struct Block {
     DWORD size;
     DWORD signature;
 };
-
-DWORD ReadDword(const BYTE* bytes)
-{
-    DWORD value;
-    std::memcpy(&value, bytes, sizeof value);
-    return value;
-}
 
 const char* TableName(DWORD signature)
 {
@@ -63,26 +53,28 @@ void PrintCutLine(const char* label)
 
 void PrintTextPair(const Block& block)
 {
-    wprintf(u"%hs%hs=%ls\n", Indent, "Ansi", block.bytes.NarrowText(8, 260).c_str());
-    wprintf(u"%hs%hs=%ls\n", Indent, "Wide", block.bytes.WideText(268, 260).c_str());
+    wprintf(u"%hs%hs=%ls\n", Indent, "Ansi", NarrowTextAt(block.bytes, ExpSzAnsiOffset, MAX_PATH).c_str());
+    wprintf(u"%hs%hs=%ls\n", Indent, "Wide", WideTextAt(block.bytes, ExpSzWideOffset, MAX_PATH).c_str());
 }
 
 void PrintConsole(const Block& block)
 {
-    // Decoded only at 204 bytes or more, which hold both numbers.
-    int insert = *block.bytes.Field<int>(120);
-    int quick = *block.bytes.Field<int>(116);
-    wprintf(u"%hsInsert=%d Quick=%d %ls\n", Indent, insert, quick, block.bytes.WideText(44).c_str());
+    // Decoded only when the block is whole, which holds both numbers.
+    auto insert = static_cast<int>(*FieldU32(block.bytes, ConsoleInsertModeOffset));
+    auto quick = static_cast<int>(*FieldU32(block.bytes, ConsoleQuickEditOffset));
+    wprintf(u"%hsInsert=%d Quick=%d %ls\n", Indent, insert, quick,
+            WideTextAt(block.bytes, ConsoleFaceNameOffset).c_str());
 }
 
 void PrintSpecialFolder(const Block& block)
 {
-    wprintf(u"%hsCSIDL=%#x Offset=%#x\n", Indent, *block.bytes.Field<DWORD>(8), *block.bytes.Field<DWORD>(12));
+    wprintf(u"%hsCSIDL=%#x Offset=%#x\n", Indent, *FieldU32(block.bytes, SpecialFolderIdOffset),
+            *FieldU32(block.bytes, SpecialFolderItemOffset));
 }
 
 void PrintTrackerGuid(const Block& block, const char* name, std::size_t offset)
 {
-    if (std::optional<GUID> guid = block.bytes.Field<GUID>(offset))
+    if (std::optional<GUID> guid = FieldGuid(block.bytes, offset))
         Print(name, *guid, Indent);
     else
         PrintCutLine(name);
@@ -90,29 +82,30 @@ void PrintTrackerGuid(const Block& block, const char* name, std::size_t offset)
 
 void PrintTracker(const Block& block)
 {
-    std::optional<DWORD> length = block.bytes.Field<DWORD>(8);
+    std::optional<DWORD> length = FieldU32(block.bytes, TrackerLengthOffset);
     if (!length) {
         PrintCutLine("Length");
         return;
     }
     // The field ends tell which fields the Length covers; it wraps like the platform's.
-    DWORD end = *length + 8;
-    if (end > 15) {
-        if (std::optional<int> version = block.bytes.Field<int>(12))
-            wprintf(u"%hsVersion=%d\n", Indent, *version);
+    DWORD end = *length + TrackerLengthOffset;
+    auto covers = [end](std::size_t offset, std::size_t size) { return end >= offset + size; };
+    if (covers(TrackerVersionOffset, sizeof(DWORD))) {
+        if (std::optional<DWORD> version = FieldU32(block.bytes, TrackerVersionOffset))
+            wprintf(u"%hsVersion=%d\n", Indent, static_cast<int>(*version));
         else
             PrintCutLine("Version");
     }
-    if (end > 31)
-        wprintf(u"%hsMachine=%ls\n", Indent, block.bytes.NarrowText(16).c_str());
-    if (end > 47)
-        PrintTrackerGuid(block, "Volume", 32);
-    if (end > 63)
-        PrintTrackerGuid(block, "Object", 48);
-    if (end > 79)
-        PrintTrackerGuid(block, "BirthVolume", 64);
-    if (end > 95)
-        PrintTrackerGuid(block, "BirthObject", 80);
+    if (covers(TrackerMachineOffset, TrackerMachineSize))
+        wprintf(u"%hsMachine=%ls\n", Indent, NarrowTextAt(block.bytes, TrackerMachineOffset).c_str());
+    if (covers(TrackerVolumeOffset, sizeof(GUID)))
+        PrintTrackerGuid(block, "Volume", TrackerVolumeOffset);
+    if (covers(TrackerObjectOffset, sizeof(GUID)))
+        PrintTrackerGuid(block, "Object", TrackerObjectOffset);
+    if (covers(TrackerBirthVolumeOffset, sizeof(GUID)))
+        PrintTrackerGuid(block, "BirthVolume", TrackerBirthVolumeOffset);
+    if (covers(TrackerBirthObjectOffset, sizeof(GUID)))
+        PrintTrackerGuid(block, "BirthObject", TrackerBirthObjectOffset);
 }
 
 void PrintBlock(const Block& block)
@@ -122,7 +115,7 @@ void PrintBlock(const Block& block)
     case EXP_SZ_LINK_SIG:
     case EXP_SZ_ICON_SIG:
     case EXP_DARWIN_ID_SIG: {
-        bool decoded = block.signature == EXP_DARWIN_ID_SIG ? block.size == sizeof(EXP_SZ_LINK) : block.size > 268;
+        bool decoded = block.signature == EXP_DARWIN_ID_SIG ? block.size == sizeof(EXP_SZ_LINK) : block.size > ExpSzWideOffset;
         if (!decoded)
             break;
         PrintNameLine(block.signature == EXP_SZ_LINK_SIG   ? "SZ_LINK"
@@ -132,13 +125,13 @@ void PrintBlock(const Block& block)
         return;
     }
     case NT_CONSOLE_PROPS_SIG:
-        if (block.size <= 203)
+        if (block.size < ConsoleBlockSize)
             break;
         PrintNameLine("NT_CONSOLE_PROPS");
         PrintConsole(block);
         return;
     case EXP_SPECIAL_FOLDER_SIG:
-        if (block.size != 16)
+        if (block.size != SpecialFolderBlockSize)
             break;
         PrintNameLine(TableName(block.signature));
         PrintSpecialFolder(block);
@@ -150,14 +143,15 @@ void PrintBlock(const Block& block)
     case EXP_SHIM_SIG: {
         const char* name = TableName(block.signature);
         PrintNameLine(name ? name : "SHIM");
-        wprintf(u"%hs%ls\n", Indent, block.bytes.WideText(8).c_str());
+        wprintf(u"%hs%ls\n", Indent, WideTextAt(block.bytes, DataBlockHeaderSize).c_str());  // the layer name
         return;
     }
     case EXP_VISTA_ID_LIST_SIG:
-        if (block.size <= 9)
+        if (block.size < DataBlockHeaderSize + IDListEndMarkerSize)
             break;
         PrintNameLine(TableName(block.signature));
-        Dump(reinterpret_cast<LPCITEMIDLIST>(block.bytes.base + 8), "", block.bytes.available - 8);
+        Dump(reinterpret_cast<LPCITEMIDLIST>(block.bytes.data() + DataBlockHeaderSize), "",
+             block.bytes.size() - DataBlockHeaderSize);
         return;
     default:
         break;
@@ -169,33 +163,37 @@ void PrintBlock(const Block& block)
 // them inside its entry.
 void PrintSizedBlock(const BYTE* block, DWORD size)
 {
-    if (size < BlockHeaderSize) {
+    const BoundedBytes bytes(block, size);
+    DWORD signature;
+    if (!bytes.U32(DataBlockSignatureField, signature)) {
         // Too short to hold its own signature.
         wprintf(u"DataBlock: %ls %ub\n", CutMarker, size);
         return;
     }
-    PrintBlock(Block{{block, size}, size, ReadDword(block + 4)});
+    PrintBlock(Block{bytes, size, signature});
 }
 
 // Prints the entry at `entry` of `entrySize` bytes (at least 4).
 void PrintEntry(const BYTE* entry, DWORD entrySize)
 {
-    if (entrySize < BlockHeaderSize || ReadDword(entry + 4) != WrappingSignature) {
+    const BoundedBytes bytes(entry, entrySize);
+    DWORD signature;
+    if (!bytes.U32(DataBlockSignatureField, signature) || signature != WrappingBlockSignature) {
         PrintSizedBlock(entry, entrySize);
         return;
     }
     // A wrapping entry holds a whole block behind its own header.
-    if (entrySize < 2 * BlockHeaderSize) {
-        wprintf(u"DataBlock: %.8X %ub %ls\n", WrappingSignature, entrySize, CutMarker);
+    const BoundedBytes wrapped = bytes.From(DataBlockHeaderSize);
+    DWORD wrappedSize, wrappedSignature;
+    if (!wrapped.U32(DataBlockSizeField, wrappedSize) || !wrapped.U32(DataBlockSignatureField, wrappedSignature)) {
+        wprintf(u"DataBlock: %.8X %ub %ls\n", WrappingBlockSignature, entrySize, CutMarker);
         return;
     }
-    const BYTE* wrapped = entry + BlockHeaderSize;
-    DWORD wrappedSize = ReadDword(wrapped);
-    if (wrappedSize > entrySize - BlockHeaderSize) {
-        wprintf(u"DataBlock: %.8X %ub %ls\n", ReadDword(wrapped + 4), wrappedSize, CutMarker);
+    if (wrappedSize > wrapped.size()) {
+        wprintf(u"DataBlock: %.8X %ub %ls\n", wrappedSignature, wrappedSize, CutMarker);
         return;
     }
-    PrintSizedBlock(wrapped, wrappedSize);
+    PrintSizedBlock(wrapped.data(), wrappedSize);
 }
 
 }  // namespace
@@ -214,7 +212,9 @@ HRESULT DumpDataBlocks(IStream* stream)
     if (FAILED(result))
         return result;
     for (const BYTE* entry = reinterpret_cast<const BYTE*>(list); entry;) {
-        DWORD entrySize = ReadDword(entry);
+        // The list ends with a zero size field, so each entry's size lies within it.
+        DWORD entrySize;
+        BoundedBytes(entry, sizeof entrySize).U32(DataBlockSizeField, entrySize);
         if (entrySize <= 3)
             break;
         PrintEntry(entry, entrySize);

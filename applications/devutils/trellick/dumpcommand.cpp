@@ -5,6 +5,7 @@
 #include "datablockdump.h"
 #include "idlistprinter.h"
 #include "linkaccess.h"
+#include "linkformat/linklayout.h"
 #include "platform/kernel32.h"
 #include "platform/msvcrt.h"
 #include "platform/shell32.h"
@@ -16,10 +17,6 @@
 namespace {
 
 constexpr const char* Indent = " ";
-
-// No real link comes near this size; a larger file is refused before anything
-// of it is read, so that a hostile one cannot make the dump hold gigabytes.
-constexpr ULONGLONG MaxLinkFileBytes = 64ull * 1024 * 1024;
 
 void PrintHeader(const SHELL_LINK_HEADER& header)
 {

@@ -1,7 +1,7 @@
 // The Dump verb: the raw pass over the file's bytes, then the shell object's view.
 #pragma once
 
-#include "linkheader.h"
+#include "linkformat/linklayout.h"
 #include "linkinfodump.h"
 #include "platform/com.h"
 

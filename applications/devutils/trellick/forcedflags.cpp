@@ -1,7 +1,7 @@
 #include "forcedflags.h"
 
 #include "linkaccess.h"
-#include "linkheader.h"
+#include "linkformat/linklayout.h"
 #include "platform/shlwapi.h"
 
 HRESULT ForceLinkFlags(IStream* stream, DWORD setFlags, DWORD clearFlags)

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "linkformat/boundedbytes.h"
+#include "linkformat/linklayout.h"
 #include "platform/msvcrt.h"
 #include "platform/ole32.h"
 #include "platform/shell32.h"
@@ -12,17 +14,11 @@
 
 namespace {
 
-// Offsets inside an item.
-constexpr std::size_t TypeOffset = 2;
-constexpr std::size_t DriveTextOffset = 3;
-constexpr std::size_t NameOffset = 14;
-constexpr std::size_t GuidItemSize = 20;
-constexpr std::size_t DriveItemSize = 25;
-
+// The size field of an item that the caller knows to lie within its buffer.
 WORD ItemSize(const BYTE* item)
 {
-    WORD size;
-    std::memcpy(&size, item, sizeof size);
+    WORD size = 0;
+    BoundedBytes(item, sizeof size).U16(0, size);
     return size;
 }
 
@@ -36,8 +32,9 @@ struct ListExtent {
 ListExtent MeasureList(const BYTE* list, std::size_t bufferSize)
 {
     ListExtent extent;
-    while (bufferSize - extent.itemBytes >= sizeof(WORD)) {
-        WORD size = ItemSize(list + extent.itemBytes);
+    const BoundedBytes bytes(list, bufferSize);
+    WORD size;
+    while (bytes.U16(extent.itemBytes, size)) {
         if (size == 0) {
             extent.terminated = true;
             break;
@@ -57,14 +54,14 @@ void GuidItemName(const BYTE* item, WORD size, SHFILEINFOW& info)
     PUIDLIST_RELATIVE copy = ILClone(reinterpret_cast<PCUIDLIST_RELATIVE>(item));
     if (copy) {
         // End the copy after this item, so that it names this item alone.
-        std::memset(reinterpret_cast<BYTE*>(copy) + size, 0, sizeof(WORD));
+        std::memset(reinterpret_cast<BYTE*>(copy) + size, 0, IDListEndMarkerSize);
         named = SHGetFileInfoW(reinterpret_cast<LPCWSTR>(copy), 0, &info, sizeof info,
                                SHGFI_PIDL | SHGFI_DISPLAYNAME) != 0;
         ILFree(copy);
     }
     if (!named) {
         GUID guid;
-        std::memcpy(&guid, item + size - sizeof guid, sizeof guid);
+        BoundedBytes(item, size).Guid(size - sizeof guid, guid);
         StringFromGUID2(guid, info.szDisplayName, 39);
     }
 }
@@ -77,22 +74,24 @@ void PrintItem(const BYTE* item, WORD size, unsigned position)
         wprintf(u"[? %ub]", static_cast<unsigned>(size));
         return;
     }
-    BYTE type = item[TypeOffset];
+    BYTE type = item[ItemTypeOffset];
     if (position != 0)
         wprintf(u" ");
     unsigned typeValue = type;
     unsigned sizeValue = size;
-    if ((position == 0 && size == GuidItemSize && (type & 0x7F) == 0x1F) ||
-        (position == 1 && size == GuidItemSize && (type & 0x7F) == 0x2E)) {
+    if ((position == 0 && size == GuidItemSize && (type & GuidItemTypeBits) == RootItemType) ||
+        (position == 1 && size == GuidItemSize && (type & GuidItemTypeBits) == NamespaceItemType)) {
         SHFILEINFOW info = {};
         GuidItemName(item, size, info);
         wprintf(u"[%.2X %ub %s]", typeValue, sizeValue, info.szDisplayName);
-    } else if (position == 1 && size == DriveItemSize && (type & 0x70) == 0x20) {
-        wprintf(u"[%.2X %ub \"%ls\"]", typeValue, 25u,
-                VisibleNarrowText(item + DriveTextOffset, size - DriveTextOffset, 3).c_str());
-    } else if (size > NameOffset && (type & 0x70) == 0x30) {
-        std::u16string name = (type & 0x04) != 0 ? VisibleWideText(item + NameOffset, size - NameOffset, 256)
-                                                 : VisibleNarrowText(item + NameOffset, size - NameOffset, 256);
+    } else if (position == 1 && size == DriveItemSize && (type & ItemClassBits) == DriveItemClass) {
+        wprintf(u"[%.2X %ub \"%ls\"]", typeValue, static_cast<unsigned>(DriveItemSize),
+                VisibleNarrowText(item + DriveItemTextOffset, size - DriveItemTextOffset, 3).c_str());
+    } else if (size > FileSystemItemNameOffset && (type & ItemClassBits) == FileSystemItemClass) {
+        const BYTE* text = item + FileSystemItemNameOffset;
+        std::size_t available = size - FileSystemItemNameOffset;
+        std::u16string name = (type & FileSystemWideShortName) != 0 ? VisibleWideText(text, available, 256)
+                                                                    : VisibleNarrowText(text, available, 256);
         wprintf(u"[%.2X %ub \"%ls\"]", typeValue, sizeValue, name.c_str());
     } else {
         wprintf(u"[%.2X %ub ?]", typeValue, sizeValue);

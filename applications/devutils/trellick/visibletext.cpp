@@ -1,5 +1,6 @@
 #include "visibletext.h"
 
+#include "linkformat/boundedbytes.h"
 #include "platform/windows1252.h"
 
 namespace {
@@ -57,7 +58,11 @@ std::u16string VisibleText(const unsigned char* text, std::size_t available, std
 std::u16string VisibleWideText(const void* text, std::size_t available, std::size_t maxChars)
 {
     return VisibleText(static_cast<const unsigned char*>(text), available, maxChars, 2,
-                       [](const unsigned char* bytes) { return static_cast<char16_t>(bytes[0] | bytes[1] << 8); });
+                       [](const unsigned char* bytes) {
+                           WORD unit = 0;
+                           BoundedBytes(bytes, sizeof unit).U16(0, unit);
+                           return static_cast<char16_t>(unit);
+                       });
 }
 
 std::u16string VisibleNarrowText(const void* text, std::size_t available, std::size_t maxChars)

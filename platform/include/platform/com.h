@@ -1,4 +1,4 @@
-// The component object model's base interfaces: IUnknown, streams, persistence.
+// The component object model's base interfaces: IUnknown, streams, persistence, class objects.
 #pragma once
 
 #include "platform/guids.h"
@@ -99,6 +99,14 @@ struct IPersistFile : IPersist {
 
 protected:
     ~IPersistFile() = default;
+};
+
+struct IClassFactory : IUnknown {
+    virtual HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) = 0;
+    virtual HRESULT LockServer(BOOL lock) = 0;
+
+protected:
+    ~IClassFactory() = default;
 };
 
 struct IBindCtx;

@@ -32,6 +32,3 @@ void SetLastError(DWORD code);
 HMODULE LoadLibraryA(LPCSTR name);
 FARPROC GetProcAddress(HMODULE module, LPCSTR name);  // a name, or an ordinal as MAKEINTRESOURCEA
 BOOL FreeLibrary(HMODULE module);
-
-// The Win32 error that matches a C library errno value.
-DWORD Win32ErrorFromErrno(int error);

@@ -1,4 +1,4 @@
-// The shell: allocator, item ID lists, path parsing, file information, the link object's class.
+// The shell: allocator, item ID lists, path parsing, file information.
 #pragma once
 
 #include "platform/com.h"
@@ -21,6 +21,3 @@ HRESULT SHILCreateFromPath(LPCWSTR path, PIDLIST_ABSOLUTE* list, DWORD* attribut
 PIDLIST_ABSOLUTE SHSimpleIDListFromPath(LPCWSTR path);
 
 DWORD_PTR SHGetFileInfoW(LPCWSTR path, DWORD fileAttributes, SHFILEINFOW* info, UINT infoSize, UINT flags);
-
-// The shell link class's instance creator, called by CoCreateInstance.
-HRESULT ShellLinkCreateInstance(REFIID riid, void** object);

@@ -1,0 +1,21 @@
+// Calls into the host system: retried when a signal interrupts them, and their
+// errno given as the platform's HRESULT.
+#pragma once
+
+#include <cerrno>
+
+#include "host/errnomapping.h"
+#include "platform/results.h"
+
+inline HRESULT HResultFromErrno(int error) { return HRESULT_FROM_WIN32(Win32ErrorFromErrno(error)); }
+
+// Makes a system call again for as long as a signal interrupts it.
+template <typename Call>
+auto RetryOnInterrupt(Call call)
+{
+    decltype(call()) result;
+    do
+        result = call();
+    while (result < 0 && errno == EINTR);
+    return result;
+}

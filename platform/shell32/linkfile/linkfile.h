@@ -1,0 +1,115 @@
+// The in-memory form of a link file, kept whole so that an unchanged link is
+// written back byte for byte: the header, the ID list and LinkInfo as stored,
+// the five strings, every extra data block in order, the end of the block list
+// and whatever follows it.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "linkformat/linklayout.h"
+#include "platform/com.h"
+#include "platform/shelltypes.h"
+#include "target/linktarget.h"
+
+namespace shell32 {
+
+// The string sections, in file order.
+enum LinkStringKind { NameString, RelativePathString, WorkingDirString, ArgumentsString, IconLocationString,
+                      LinkStringCount };
+// The link flag that says a string section is present, by kind.
+inline constexpr DWORD LinkStringPresenceBits[LinkStringCount] = {SLDF_HAS_NAME, SLDF_HAS_RELPATH, SLDF_HAS_WORKINGDIR,
+                                                                  SLDF_HAS_ARGS, SLDF_HAS_ICONLOCATION};
+
+// The description, relative path, working directory and icon location are
+// read as Windows reads them: at most MAX_PATH characters, the last of which
+// ends the text, and the next section follows them whatever the count says.
+// The arguments are read whole.
+inline constexpr std::size_t LinkStringReadLimit = MAX_PATH;
+inline constexpr bool LinkStringReadLimited[LinkStringCount] = {true, true, true, false, true};
+
+struct LinkString {
+    bool present = false;
+    bool changed = false;   // `stored` no longer holds `text`
+    bool unicode = false;   // `stored` holds UTF-16 units, else ANSI bytes
+    WORD count = 0;         // the count field as loaded, which may claim more than was read
+    Bytes stored;           // the characters read, without their count
+    std::u16string text;    // the value
+};
+
+// Where one extra data block lies among the packed blocks.
+struct BlockSpan {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+    DWORD signature = 0;
+};
+
+struct LinkFile {
+    std::array<BYTE, LinkHeaderSize> header{};  // as held; the presence bits are recomputed on save
+    bool hasIDList = false;
+    Bytes idList;  // the list's bytes as stored, without their 16-bit size
+    bool hasLinkInfo = false;
+    Bytes linkInfo;  // the whole structure, its size field included
+    std::array<LinkString, LinkStringCount> strings;
+    bool unicodeStrings = false;   // the strings are written as UTF-16
+    // Every extra data block in order, packed back to back as stored: each
+    // starts with its size (at least 8, within the bytes) and its signature.
+    Bytes blocks;
+    bool terminal = true;          // the list ends with a terminal block, else at the end of the file
+    DWORD terminalValue = 0;
+    Bytes trailing;  // bytes after the terminal block
+
+    DWORD HeldFlags() const { return HeaderValue(LinkFlagsOffset); }
+    void SetHeldFlags(DWORD flags) { SetHeaderValue(LinkFlagsOffset, flags); }
+    // The flags a save writes: the presence bits follow what the link holds.
+    DWORD SavedFlags() const;
+
+    DWORD HeaderValue(std::size_t offset) const;
+    void SetHeaderValue(std::size_t offset, DWORD value);
+    WORD HeaderWord(std::size_t offset) const;
+    void SetHeaderWord(std::size_t offset, WORD value);
+
+    // The first block with this signature; false when there is none.
+    bool FindBlock(DWORD signature, BlockSpan& block) const;
+    // Replaces the first block with the new block's signature, or appends it.
+    void PutBlock(const BYTE* block, std::size_t size);
+    // Removes every block with the signature; false when there was none.
+    bool RemoveBlocks(DWORD signature);
+};
+
+// A new link: the header of the shell link class, shown normally, nothing else,
+// and a terminal block on save.
+LinkFile NewLinkFile();
+
+// Reads a whole link file from the stream's position; a stream with more than
+// MaxLinkFileBytes left is refused (ERROR_FILE_TOO_LARGE) before anything is
+// read. On failure `link` is left as it was.
+HRESULT LoadLinkFile(IStream* stream, LinkFile& link);
+
+// The file that `link` is saved as, as pieces to be written one after
+// another. The sections point into the model, which must outlive the pieces
+// and stay unchanged; the few bytes that a save computes (the header with its
+// flags, the size fields, converted strings) are held here. A save thus never
+// holds a second copy of a large link.
+class LinkFilePieces {
+public:
+    explicit LinkFilePieces(const LinkFile& link);
+    LinkFilePieces(const LinkFilePieces&) = delete;
+    LinkFilePieces& operator=(const LinkFilePieces&) = delete;
+
+    const std::vector<BytePiece>& Pieces() const { return pieces_; }
+    std::size_t Size() const;
+
+private:
+    void Hold(Bytes bytes);
+    void Point(const Bytes& bytes);
+    void AddString(const LinkString& string, bool unicode);
+
+    std::deque<Bytes> held_;
+    std::vector<BytePiece> pieces_;
+};
+
+}  // namespace shell32

@@ -1,0 +1,70 @@
+// The link's extra data blocks and its link flags.
+
+#include <cstring>
+
+#include "host/allocationfailure.h"
+#include "shelllink.h"
+#include "platform/shell32.h"
+
+namespace shell32 {
+
+// The block's own size field says how long it is.
+HRESULT ShellLink::AddDataBlock(void* dataBlock)
+{
+    if (!dataBlock)
+        return E_INVALIDARG;
+    const BYTE* bytes = static_cast<const BYTE*>(dataBlock);
+    DATABLOCK_HEADER header;
+    std::memcpy(&header, bytes, sizeof header);
+    if (header.cbSize < sizeof header)
+        return E_INVALIDARG;
+    // PutBlock builds the new blocks before it replaces the old ones.
+    return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
+        link_.PutBlock(bytes, header.cbSize);
+        dirty_ = true;
+        return S_OK;
+    });
+}
+
+HRESULT ShellLink::CopyDataBlock(DWORD signature, void** dataBlock)
+{
+    if (!dataBlock)
+        return E_INVALIDARG;
+    *dataBlock = nullptr;
+    BlockSpan block;
+    if (!link_.FindBlock(signature, block))
+        return E_FAIL;
+    void* copy = SHAlloc(block.size);
+    if (!copy)
+        return E_OUTOFMEMORY;
+    std::memcpy(copy, link_.blocks.data() + block.offset, block.size);
+    *dataBlock = copy;
+    return S_OK;
+}
+
+// Every block with the signature goes; S_FALSE when there was none.
+HRESULT ShellLink::RemoveDataBlock(DWORD signature)
+{
+    if (!link_.RemoveBlocks(signature))
+        return S_FALSE;
+    dirty_ = true;
+    return S_OK;
+}
+
+// The flags as a save would write them.
+HRESULT ShellLink::GetFlags(DWORD* flags)
+{
+    if (!flags)
+        return E_INVALIDARG;
+    *flags = link_.SavedFlags();
+    return S_OK;
+}
+
+HRESULT ShellLink::SetFlags(DWORD flags)
+{
+    link_.SetHeldFlags(flags);
+    dirty_ = true;
+    return S_OK;
+}
+
+}  // namespace shell32
