@@ -1,27 +1,27 @@
-// The atomic file save behind IPersistFile::Save: temporary file, fsync,
-// rename over the target.
+// The save behind IPersistFile::Save: the kernel opens the file, a writer's
+// lock holds it, and it is replaced through a temporary file (or rewritten in
+// place when it has several names).
 
 #include "linkfileatomicwrite.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <random>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "linkfiletemporary.h"
 #include "platform/hostcalls.h"
 
 namespace shell32 {
 
 namespace {
 
-constexpr int MaxLinkHops = 40;          // as the system's own path lookup allows
-constexpr int MaxTemporaryAttempts = 16;
-constexpr std::size_t MaxNameBytes = NAME_MAX;
+constexpr int MaxLinkHops = 40;  // as the system's own path lookup allows
 
 std::string DirectoryOf(const std::string& name)
 {
@@ -37,8 +37,9 @@ std::string BaseNameOf(const std::string& name)
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
 
-// The file that `name` ends at once every symbolic link is followed; it need
-// not exist yet (a dangling link names the file to create).
+// The file that a dangling `name` ends at once every symbolic link is
+// followed: the file to create. The kernel has just followed these links
+// itself, so its protections allowed them.
 HRESULT FollowLinks(std::string name, std::string& target)
 {
     for (int hop = 0; hop <= MaxLinkHops; ++hop) {
@@ -65,63 +66,110 @@ HRESULT FollowLinks(std::string name, std::string& target)
     return HResultFromErrno(ELOOP);
 }
 
-// The file that a save replaces, when there is one: its mode and owner, which
-// the new file takes over, and the lock that it holds while it is replaced.
-struct ExistingFile {
-    bool exists = false;
+// What a save writes to: the folder and the name in it, and the existing file
+// there (open for writing, locked) when there is one.
+struct SaveTarget {
+    int folder = -1;
+    std::string base;
+    int file = -1;
+    HostFileIdentity existing;  // its location is set even when there is no file
     mode_t mode = 0;
     uid_t owner = 0;
     gid_t group = 0;
-    int lock = -1;
+
+    SaveTarget() = default;
+    SaveTarget(const SaveTarget&) = delete;
+    SaveTarget& operator=(const SaveTarget&) = delete;
+    // Closing the file's descriptor drops its lock.
+    ~SaveTarget()
+    {
+        if (file >= 0)
+            ::close(file);
+        if (folder >= 0)
+            ::close(folder);
+    }
 };
 
-// Opens the existing target for writing and locks it as a writer would, so
-// that a file that another writer holds is left alone.
-HRESULT LockExistingTarget(const std::string& target, ExistingFile& existing)
+HRESULT OpenFolder(const std::string& location, SaveTarget& target)
 {
-    struct stat status;
-    if (::lstat(target.c_str(), &status) != 0)
-        return errno == ENOENT ? S_OK : HResultFromErrno(errno);
-    if (!S_ISREG(status.st_mode))
-        return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
-    int descriptor = RetryOnInterrupt([&] { return ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
-    if (descriptor < 0)
+    target.folder =
+        RetryOnInterrupt([&] { return ::open(DirectoryOf(location).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (target.folder < 0)
         return HResultFromErrno(errno);
-    if (RetryOnInterrupt([&] { return ::flock(descriptor, LOCK_EX | LOCK_NB); }) < 0) {
-        HRESULT result = errno == EWOULDBLOCK ? HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION) : HResultFromErrno(errno);
-        ::close(descriptor);
-        return result;
-    }
-    existing = {true, status.st_mode & 07777, status.st_uid, status.st_gid, descriptor};
+    target.base = BaseNameOf(location);
     return S_OK;
 }
 
-// Creates a new file beside the target: the target's name, cut so that the
-// whole fits a name, and a random suffix.
-int CreateTemporary(const std::string& target, std::string& temporary, int& error)
+// The existing file that the kernel reached: reopened for writing through
+// its descriptor (so it is the same file), locked as a writer locks, and then
+// checked to be still the file at its name, which a writer that renamed a
+// new file over it in the meantime would have changed.
+HRESULT LockExistingFile(int reached, SaveTarget& target)
 {
-    static std::random_device source;
-    const std::string directory = DirectoryOf(target);
-    const std::string base = BaseNameOf(target);
-    for (int attempt = 0; attempt < MaxTemporaryAttempts; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%08x~", static_cast<unsigned>(source()));
-        std::string suffixText(suffix);
-        temporary = directory + "/" + base.substr(0, MaxNameBytes - suffixText.size()) + suffixText;
-        int descriptor = RetryOnInterrupt(
-            [&] { return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666); });
-        if (descriptor >= 0)
-            return descriptor;
-        if (errno != EEXIST) {
-            error = errno;
-            return -1;
-        }
-    }
-    error = EEXIST;
-    return -1;
+    struct stat status;
+    if (::fstat(reached, &status) != 0)
+        return HResultFromErrno(errno);
+    if (!S_ISREG(status.st_mode))
+        return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+    const std::string self = "/proc/self/fd/" + std::to_string(reached);
+    target.file = RetryOnInterrupt([&] { return ::open(self.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY); });
+    if (target.file < 0)
+        return HResultFromErrno(errno);
+    if (RetryOnInterrupt([&] { return ::flock(target.file, LOCK_EX | LOCK_NB); }) < 0)
+        return errno == EWOULDBLOCK ? HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION) : HResultFromErrno(errno);
+    if (!ReadHostFileIdentity(target.file, target.existing) || target.existing.location.empty())
+        return HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION);
+    HRESULT result = OpenFolder(target.existing.location, target);
+    if (FAILED(result))
+        return result;
+    struct stat named;
+    if (::fstatat(target.folder, target.base.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        named.st_dev != target.existing.device || named.st_ino != target.existing.inode)
+        return HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION);
+    target.mode = status.st_mode & 07777;
+    target.owner = status.st_uid;
+    target.group = status.st_gid;
+    return S_OK;
 }
 
-// Writes everything and flushes it to the disk; 0 or the errno of the failure.
+// A name that reaches no file yet, perhaps through a dangling symbolic link:
+// the folder where the file will be made.
+HRESULT LocateNewFile(const std::string& name, SaveTarget& target)
+{
+    std::string path;
+    HRESULT result = FollowLinks(name, path);
+    if (FAILED(result))
+        return result;
+    result = OpenFolder(path, target);
+    if (FAILED(result))
+        return result;
+    const std::string folder = HostLocationOf(target.folder);
+    target.existing.location = folder.empty() ? std::string() : (folder == "/" ? "" : folder) + "/" + target.base;
+    return S_OK;
+}
+
+// Opens `name` through the kernel, which follows symbolic links only as far as
+// its protections let this process.
+HRESULT OpenSaveTarget(const std::string& name, SaveTarget& target)
+{
+    int reached = RetryOnInterrupt([&] { return ::open(name.c_str(), O_PATH | O_CLOEXEC); });
+    if (reached < 0)
+        return errno == ENOENT ? LocateNewFile(name, target) : HResultFromErrno(errno);
+    HRESULT result = LockExistingFile(reached, target);
+    ::close(reached);
+    return result;
+}
+
+// A save must not replace the file it loaded once that file has changed, been
+// replaced or been removed.
+bool ChangedSinceLoaded(const SaveTarget& target, const HostFileIdentity* loaded)
+{
+    if (!loaded || !IsSameHostFile(*loaded, target.existing))
+        return false;
+    return target.file < 0 || !IsUnchangedHostFile(*loaded, target.existing);
+}
+
+// Writes everything at the descriptor's position; 0 or the errno of the failure.
 int WriteWhole(int descriptor, const Bytes& bytes)
 {
     std::size_t done = 0;
@@ -133,68 +181,103 @@ int WriteWhole(int descriptor, const Bytes& bytes)
             return ENOSPC;
         done += static_cast<std::size_t>(count);
     }
-    return RetryOnInterrupt([&] { return ::fsync(descriptor); }) == 0 ? 0 : errno;
+    return 0;
 }
 
-// The rename reaches the disk once the directory is flushed too; a directory
-// that cannot be flushed does not undo a save that is already in place.
-void FlushDirectory(const std::string& directory)
+// The process's umask, read from the kernel's record so that no other thread
+// meets a changed one; where that cannot be read, set and set back.
+mode_t CurrentUmask()
 {
-    int descriptor = RetryOnInterrupt([&] { return ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
+    std::FILE* status = std::fopen("/proc/self/status", "re");
+    unsigned value = 0;
+    bool found = false;
+    if (status) {
+        char line[256];
+        while (!found && std::fgets(line, sizeof line, status))
+            found = std::sscanf(line, "Umask: %o", &value) == 1;
+        std::fclose(status);
     }
+    if (found)
+        return static_cast<mode_t>(value & 0777);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
 }
 
-HRESULT ReplaceTarget(const std::string& target, const Bytes& bytes, const ExistingFile& existing)
+// Gives the new file the old one's owner and mode before it has a name:
+// only a privileged process may give a file away; another keeps at least the
+// group when it belongs to it, and else its own; neither failing fails the save.
+int TakeOverOwnerAndMode(int descriptor, const SaveTarget& target)
 {
-    std::string temporary;
-    int error = 0;
-    int descriptor = CreateTemporary(target, temporary, error);
-    if (descriptor < 0)
-        return HResultFromErrno(error);
-    if (existing.exists) {
-        // Only a privileged process may give a file away; another keeps at
-        // least the group when it belongs to it, and else its own.
-        // Neither failing fails the save.
-        static_cast<void>(::fchown(descriptor, existing.owner, existing.group) == 0 ||
-                          ::fchown(descriptor, static_cast<uid_t>(-1), existing.group) == 0);
-        if (::fchmod(descriptor, existing.mode) != 0)
-            error = errno;
-    }
+    if (target.file < 0)
+        return ::fchmod(descriptor, 0666 & ~CurrentUmask()) == 0 ? 0 : errno;
+    static_cast<void>(::fchown(descriptor, target.owner, target.group) == 0 ||
+                      ::fchown(descriptor, static_cast<uid_t>(-1), target.group) == 0);
+    return ::fchmod(descriptor, target.mode) == 0 ? 0 : errno;
+}
+
+HRESULT ReplaceThroughTemporary(const SaveTarget& target, const Bytes& bytes, HostFileIdentity& saved)
+{
+    TemporaryFile temporary;
+    HRESULT result = temporary.Create(target.folder, target.base);
+    if (FAILED(result))
+        return result;
+    const int descriptor = temporary.Descriptor();
+    int error = TakeOverOwnerAndMode(descriptor, target);
     if (error == 0)
         error = WriteWhole(descriptor, bytes);
-    if (::close(descriptor) != 0 && error == 0)
+    if (error == 0 && RetryOnInterrupt([&] { return ::fsync(descriptor); }) != 0)
         error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
+    if (error != 0)
+        return temporary.Discard(HResultFromErrno(error));
+    result = temporary.MoveOver();
+    if (FAILED(result))
+        return result;
+    // The rename reaches the disk once the folder is flushed too; a folder
+    // that cannot be flushed does not undo a save that is already in place.
+    ::fsync(target.folder);
+    ReadHostFileIdentity(descriptor, saved);
+    return S_OK;
+}
+
+// Rewrites the locked file itself, so that every name of it sees the change.
+// The space is reserved first where the file system can, so that a full disk
+// fails the save before anything is written; interrupts wait until the file
+// is whole again.
+HRESULT RewriteInPlace(const SaveTarget& target, const Bytes& bytes, HostFileIdentity& saved)
+{
+    const off_t size = static_cast<off_t>(bytes.size());
+    if (size > 0 && ::fallocate(target.file, 0, 0, size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS)
+        return HResultFromErrno(errno);
+    InterruptsHeld held;
+    int error = WriteWhole(target.file, bytes);
+    if (error == 0 && RetryOnInterrupt([&] { return ::ftruncate(target.file, size); }) != 0)
         error = errno;
-    if (error != 0) {
-        ::unlink(temporary.c_str());
+    if (error == 0 && RetryOnInterrupt([&] { return ::fsync(target.file); }) != 0)
+        error = errno;
+    if (error != 0)
         return HResultFromErrno(error);
-    }
-    FlushDirectory(DirectoryOf(target));
+    ReadHostFileIdentity(target.file, saved);
     return S_OK;
 }
 
 }  // namespace
 
-HRESULT WriteFileAtomically(const std::string& name, const Bytes& bytes)
+HRESULT SaveHostFile(const std::string& name, const Bytes& bytes, const HostFileIdentity* loaded,
+                     HostFileIdentity& saved)
 {
     if (name.empty() || name.back() == '/')
         return HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
-    std::string target;
-    HRESULT result = FollowLinks(name, target);
+    SaveTarget target;
+    HRESULT result = OpenSaveTarget(name, target);
     if (FAILED(result))
         return result;
-    ExistingFile existing;
-    result = LockExistingTarget(target, existing);
-    if (SUCCEEDED(result))
-        result = ReplaceTarget(target, bytes, existing);
-    // Closing the old file's descriptor drops its lock.
-    if (existing.lock >= 0)
-        ::close(existing.lock);
-    return result;
+    // The lock is held from this check until the new file is in place.
+    if (ChangedSinceLoaded(target, loaded))
+        return HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION);
+    if (target.file >= 0 && target.existing.names > 1)
+        return RewriteInPlace(target, bytes, saved);
+    return ReplaceThroughTemporary(target, bytes, saved);
 }
 
 }  // namespace shell32

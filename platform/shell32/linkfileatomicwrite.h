@@ -1,20 +1,26 @@
-// Saving a file so that it is always either the old file or the whole new one.
+// Saving a file so that it is always either the old file or the whole new one,
+// and never over a change that another writer made.
 #pragma once
 
 #include <string>
 
+#include "hostfileidentity.h"
 #include "linktarget.h"
 #include "platform/results.h"
 
 namespace shell32 {
 
-// Writes `bytes` as the host file `name`: a temporary file beside the target,
-// written whole and flushed to the disk, is renamed over it. Through symbolic
-// links the file they end at is replaced, so the links stay. An existing file
-// keeps its mode, a new one gets 0666 less the umask. A file that another
-// writer holds is not replaced (the sharing violation). On failure the target
-// is as it was, no temporary file is left, and the result is the system
-// error's HRESULT.
-HRESULT WriteFileAtomically(const std::string& name, const Bytes& bytes);
+// Writes `bytes` as the host file `name`, which the kernel opens first (so its
+// protections for symbolic links hold; its refusal is the result). A file with
+// one name is replaced: a private temporary file beside it, written whole and
+// flushed, given the old file's mode and owner (a new file: 0666 less the
+// umask), is renamed over it. A file with several names is rewritten in place
+// under the lock, so every name keeps it. A file that another writer holds, or
+// that is the `loaded` file but has changed since, is left alone (the sharing
+// violation). On success `saved` is the identity of the file now there. On
+// failure the file is as it was and no temporary file is left (or the result
+// says that one was).
+HRESULT SaveHostFile(const std::string& name, const Bytes& bytes, const HostFileIdentity* loaded,
+                     HostFileIdentity& saved);
 
 }  // namespace shell32

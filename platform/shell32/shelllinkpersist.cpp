@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "linkfileatomicwrite.h"
 #include "shelllink.h"
@@ -21,11 +22,22 @@ HRESULT ShellLink::GetClassID(CLSID* classId)
 
 HRESULT ShellLink::IsDirty() { return dirty_ ? S_OK : S_FALSE; }
 
+// A stream over a host file tells which file it is; any other stream leaves the
+// link with no file of its own.
 HRESULT ShellLink::Load(IStream* stream)
 {
     HRESULT result = LoadLinkFile(stream, link_);
-    if (SUCCEEDED(result))
-        dirty_ = false;
+    if (FAILED(result))
+        return result;
+    dirty_ = false;
+    loadedFile_.reset();
+    IHostFile* hostFile = nullptr;
+    if (SUCCEEDED(stream->QueryInterface(IID_IHostFile, reinterpret_cast<void**>(&hostFile)))) {
+        HostFileIdentity identity;
+        if (SUCCEEDED(hostFile->GetHostFileIdentity(&identity)))
+            loadedFile_ = std::move(identity);
+        hostFile->Release();
+    }
     return result;
 }
 
@@ -84,9 +96,14 @@ HRESULT ShellLink::Save(LPCOLESTR fileName, BOOL remember)
     if (!HostFileNameFromWide(fileName, hostName))
         return HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
     try {
-        HRESULT result = WriteFileAtomically(hostName, LinkFileBytes(link_));
+        HostFileIdentity saved;
+        const HostFileIdentity* loaded = loadedFile_ ? &*loadedFile_ : nullptr;
+        HRESULT result = SaveHostFile(hostName, LinkFileBytes(link_), loaded, saved);
         if (FAILED(result))
             return result;
+        // The file now there is the one a later save must find unchanged.
+        if (remember || toCurrentFile || (loaded && IsSameHostFile(*loaded, saved)))
+            loadedFile_ = std::move(saved);
         if (remember && !toCurrentFile)
             currentFile_ = fileName;
         if (remember || toCurrentFile)

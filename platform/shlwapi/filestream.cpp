@@ -5,12 +5,14 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "hostfileidentity.h"
 #include "platform/hostcalls.h"
 #include "platform/shlwapi.h"
 
@@ -76,7 +78,7 @@ FILETIME FileTimeFromTimespec(const timespec& time)
     return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
-class FileStream final : public IStream {
+class FileStream final : public IStream, public IHostFile {
 public:
     FileStream(int descriptor, DWORD mode) : descriptor_(descriptor), mode_(mode) {}
 
@@ -86,6 +88,11 @@ public:
             return E_POINTER;
         if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream) {
             *object = static_cast<IStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        if (riid == IID_IHostFile) {
+            *object = static_cast<IHostFile*>(this);
             AddRef();
             return S_OK;
         }
@@ -214,6 +221,21 @@ public:
     }
 
     HRESULT Commit(DWORD /*flags*/) override { return S_OK; }
+
+    HRESULT GetHostFileIdentity(HostFileIdentity* identity) override
+    {
+        if (!identity)
+            return E_POINTER;
+        try {
+            HostFileIdentity read;
+            if (!ReadHostFileIdentity(descriptor_, read))
+                return E_FAIL;
+            *identity = std::move(read);
+            return S_OK;
+        } catch (const std::bad_alloc&) {
+            return E_OUTOFMEMORY;
+        }
+    }
 
     HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
     HRESULT Revert() override { return E_NOTIMPL; }
