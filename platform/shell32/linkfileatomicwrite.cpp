@@ -236,7 +236,9 @@ HRESULT ReplaceThroughTemporary(const SaveTarget& target, const Bytes& bytes, Ho
     // The rename reaches the disk once the folder is flushed too; a folder
     // that cannot be flushed does not undo a save that is already in place.
     ::fsync(target.folder);
+    // The descriptor of a file made unnamed still shows its first, deleted path.
     ReadHostFileIdentity(descriptor, saved);
+    saved.location = target.existing.location;
     return S_OK;
 }
 
