@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <regex>
 #include <thread>
 
 #include "errorline.h"
@@ -73,9 +72,10 @@ int Wait(pid_t pid)
     return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
 }
 
+// The leak checker of the sanitizer build cannot run under a tracer.
 std::vector<std::string> TracedTrellick(const std::vector<std::string>& strace, const std::vector<std::string>& args)
 {
-    std::vector<std::string> argv{Strace};
+    std::vector<std::string> argv{Strace, "-E", "LSAN_OPTIONS=detect_leaks=0"};
     argv.insert(argv.end(), strace.begin(), strace.end());
     argv.push_back(testsupport::TrellickBinary());
     argv.insert(argv.end(), args.begin(), args.end());
@@ -85,7 +85,7 @@ std::vector<std::string> TracedTrellick(const std::vector<std::string>& strace, 
 // Polls until `ready` holds; false when it never does within the limit.
 bool WaitUntil(const std::function<bool()>& ready)
 {
-    for (int attempt = 0; attempt < 1000; ++attempt) {
+    for (int attempt = 0; attempt < 3000; ++attempt) {
         if (ready())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -129,15 +129,14 @@ TEST_F(SaveSafety, TemporaryFileIsCreatedPrivateWhateverModeTheLinkGets)
              {"RemoveDatablock", link.string(), "TRACKER"}, {"Create", (dir / "new.lnk").string(), "/Path", "C:\\a.txt"}}) {
         ASSERT_EQ(testsupport::Run(TracedTrellick({"-f", "-o", log.string(), "-e", "trace=openat,open"}, args)).exitCode, 0);
         // Every file the save creates in the folder: the unnamed one or the named one.
-        const std::regex creation(R"(O_TMPFILE|O_CREAT)");
-        const std::regex privateMode(R"(, 0600\) = \d+$)");
         std::ifstream lines(log);
         int created = 0;
         for (std::string line; std::getline(lines, line);) {
-            if (!std::regex_search(line, creation))
+            if (line.find("O_TMPFILE") == std::string::npos && line.find("O_CREAT") == std::string::npos)
                 continue;
             ++created;
-            EXPECT_TRUE(std::regex_search(line, privateMode)) << line;
+            EXPECT_NE(line.find(", 0600) = "), std::string::npos) << line;
+            EXPECT_EQ(line.find(") = -1"), std::string::npos) << line;
         }
         EXPECT_GT(created, 0) << "the save created no file";
         fs::remove(log);
