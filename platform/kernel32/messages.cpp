@@ -49,6 +49,8 @@ constexpr Message MessageTable[] = {
     {ERROR_DIRECTORY, u"The directory name is invalid.\r\n"},
     {ERROR_MR_MID_NOT_FOUND, u"The system cannot find message text for this message number.\r\n"},
     {ERROR_IO_DEVICE, u"The request could not be performed because of an I/O device error.\r\n"},
+    {ERROR_UNABLE_TO_REMOVE_REPLACED,
+     u"The file could not be saved, and the temporary file of the save could not be removed from its folder.\r\n"},
     {ERROR_FILE_CORRUPT, u"The file or directory is corrupted and unreadable.\r\n"},
     {ERROR_RESOURCE_LANG_NOT_FOUND,
      u"The specified resource language ID cannot be found in the image file.\r\n"},

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -14,6 +15,7 @@
 #include "host/allocationfailure.h"
 #include "host/hostcalls.h"
 #include "host/hostfilename.h"
+#include "shlwapi/hostfile.h"
 #include "platform/shlwapi.h"
 
 namespace {
@@ -78,7 +80,7 @@ FILETIME FileTimeFromTimespec(const timespec& time)
     return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
-class FileStream final : public IStream {
+class FileStream final : public IStream, public IHostFile {
 public:
     FileStream(int descriptor, DWORD mode) : descriptor_(descriptor), mode_(mode) {}
 
@@ -88,6 +90,11 @@ public:
             return E_POINTER;
         if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream) {
             *object = static_cast<IStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        if (riid == IID_IHostFile) {
+            *object = static_cast<IHostFile*>(this);
             AddRef();
             return S_OK;
         }
@@ -216,6 +223,19 @@ public:
     }
 
     HRESULT Commit(DWORD /*flags*/) override { return S_OK; }
+
+    HRESULT GetHostFileIdentity(host::HostFileIdentity* identity) override
+    {
+        if (!identity)
+            return E_POINTER;
+        return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
+            host::HostFileIdentity read;
+            if (!host::ReadHostFileIdentity(descriptor_, read))
+                return E_FAIL;
+            *identity = std::move(read);
+            return S_OK;
+        });
+    }
 
     HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
     HRESULT Revert() override { return E_NOTIMPL; }

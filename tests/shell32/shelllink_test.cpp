@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 
 #include "platform/shell32.h"
@@ -784,6 +785,55 @@ TEST(AtomicSave, FileThatAWriterHoldsIsNotReplaced)
     EXPECT_EQ(SaveNewLink(dir / "a.lnk", u"x"), S_OK);
     EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"a.lnk"});
 }
+
+// What another writer may do to the file between this object's load and its
+// save; the object's own saves never count as a change.
+struct ChangeCase {
+    std::string name;
+    std::function<void(const fs::path&)> change;
+};
+void PrintTo(const ChangeCase& param, std::ostream* out) { *out << param.name; }
+
+class ChangedAfterLoad : public testing::TestWithParam<ChangeCase> {};
+
+TEST_P(ChangedAfterLoad, IsNotReplacedBySavingTheLoadedLink)
+{
+    TempDir dir;
+    const fs::path file = dir / "a.lnk";
+    WriteBytes(file, Header(0) + Terminal);
+    Ref<IShellLinkW> link = NewLink();
+    Ref<IPersistFile> persist = Query<IPersistFile>(link.get(), IID_IPersistFile);
+    ASSERT_EQ(persist->Load(Wide(file).c_str(), STGM_READ), S_OK);
+    ASSERT_EQ(link->SetArguments(u"-a"), S_OK);
+    ASSERT_EQ(persist->Save(nullptr, TRUE), S_OK);
+    ASSERT_EQ(link->SetArguments(u"-b"), S_OK);
+    ASSERT_EQ(persist->Save(Wide(file).c_str(), FALSE), S_OK);
+    GetParam().change(file);
+    const bool exists = fs::exists(file);
+    const Bytes theirs = exists ? ReadBytes(file) : Bytes{};
+    EXPECT_EQ(persist->Save(nullptr, TRUE), SharingViolation);
+    EXPECT_EQ(fs::exists(file), exists);
+    if (exists) {
+        EXPECT_TRUE(ReadBytes(file) == theirs);
+    }
+    // Saving elsewhere is unaffected.
+    EXPECT_EQ(persist->Save(Wide(dir / "b.lnk").c_str(), FALSE), S_OK);
+    EXPECT_EQ(FolderEntries(dir.path()).size(), exists ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtomicSave, ChangedAfterLoad,
+    testing::Values(ChangeCase{"RewrittenInPlace",
+                               [](const fs::path& file) {
+                                   std::ofstream(file, std::ios::binary | std::ios::app) << "more";
+                               }},
+                    ChangeCase{"ReplacedByRename",
+                               [](const fs::path& file) {
+                                   WriteBytes(file.string() + ".new", Header(NAME) + Terminal);
+                                   fs::rename(file.string() + ".new", file);
+                               }},
+                    ChangeCase{"Removed", [](const fs::path& file) { fs::remove(file); }}),
+    testsupport::CaseName());
 
 TEST(AtomicSave, FolderInTheWayIsRefusedAndEscapedBytesNameTheFile)
 {

@@ -2,8 +2,10 @@
 // through the link, persistence, data list and icon extractor interfaces.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "host/hostfileidentity.h"
 #include "linkfile/linkfile.h"
 #include "platform/shellinterfaces.h"
 
@@ -78,6 +80,9 @@ private:
 
     LinkFile link_;
     std::u16string currentFile_;  // empty until a file is loaded or saved with remember
+    // The host file the link was loaded from (or last saved as), which a save
+    // must not replace once another writer has changed it.
+    std::optional<host::HostFileIdentity> loadedFile_;
     bool dirty_ = false;
     ULONG references_ = 1;
 };

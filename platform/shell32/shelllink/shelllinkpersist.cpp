@@ -2,13 +2,15 @@
 // (saved atomically).
 
 #include <cstring>
+#include <utility>
 
 #include "host/allocationfailure.h"
-#include "host/atomicfilewrite.h"
 #include "host/hostfilename.h"
+#include "host/hostfilesave.h"
 #include "shelllink.h"
 #include "platform/shell32.h"
 #include "platform/shlwapi.h"
+#include "shlwapi/hostfile.h"
 
 namespace shell32 {
 
@@ -22,11 +24,22 @@ HRESULT ShellLink::GetClassID(CLSID* classId)
 
 HRESULT ShellLink::IsDirty() { return dirty_ ? S_OK : S_FALSE; }
 
+// A stream over a host file tells which file it is; any other stream leaves the
+// link with no file of its own.
 HRESULT ShellLink::Load(IStream* stream)
 {
     HRESULT result = LoadLinkFile(stream, link_);
-    if (SUCCEEDED(result))
-        dirty_ = false;
+    if (FAILED(result))
+        return result;
+    dirty_ = false;
+    loadedFile_.reset();
+    IHostFile* hostFile = nullptr;
+    if (SUCCEEDED(stream->QueryInterface(IID_IHostFile, reinterpret_cast<void**>(&hostFile)))) {
+        host::HostFileIdentity identity;
+        if (SUCCEEDED(hostFile->GetHostFileIdentity(&identity)))
+            loadedFile_ = std::move(identity);
+        hostFile->Release();
+    }
     return result;
 }
 
@@ -98,9 +111,14 @@ HRESULT ShellLink::Save(LPCOLESTR fileName, BOOL remember)
         if (!HostFileNameFromWide(fileName, hostName))
             return HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
         std::u16string remembered = remember && !toCurrentFile ? fileName : currentFile_;
-        HRESULT result = host::WriteFileAtomically(hostName, LinkFilePieces(link_).Pieces());
+        host::HostFileIdentity saved;
+        const host::HostFileIdentity* loaded = loadedFile_ ? &*loadedFile_ : nullptr;
+        HRESULT result = host::SaveHostFile(hostName, LinkFilePieces(link_).Pieces(), loaded, saved);
         if (FAILED(result))
             return result;
+        // The file now there is the one a later save must find unchanged.
+        if (remember || toCurrentFile || (loaded && host::IsSameHostFile(*loaded, saved)))
+            loadedFile_ = std::move(saved);
         currentFile_ = std::move(remembered);
         if (remember || toCurrentFile)
             dirty_ = false;

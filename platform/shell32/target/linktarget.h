@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/atomicfilewrite.h"
+#include "host/hostfilesave.h"
 #include "platform/types.h"
 
 namespace shell32 {

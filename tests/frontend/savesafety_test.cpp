@@ -1,0 +1,388 @@
+// What a save of the real binary does to its neighbours: the temporary file is
+// private from its creation, a writer never overwrites another's change, an
+// interrupted save leaves no temporary file, hard links keep every name, and a
+// symbolic link planted in a shared folder is not followed past the kernel.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "errorline.h"
+#include "linkbytes.h"
+#include "platform/results.h"
+#include "testsupport.h"
+
+namespace {
+
+using frontendtest::Bytes;
+using frontendtest::ErrorLine;
+using frontendtest::WithoutBlocks;
+using testsupport::ReadBytes;
+using testsupport::RunTrellick;
+using testsupport::TempDir;
+namespace fs = std::filesystem;
+
+constexpr const char* Strace = "/usr/bin/strace";
+
+#define REQUIRE_STRACE()                                                                 \
+    do {                                                                                 \
+        if (!fs::exists(Strace))                                                         \
+            GTEST_SKIP() << "skipped: strace is not installed (tools/install-deps adds it)"; \
+    } while (0)
+
+std::vector<std::string> FolderEntries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Starts a program with its outputs thrown away; gives its process id.
+pid_t Start(const std::vector<std::string>& argv)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        std::vector<char*> args;
+        for (const auto& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// The exit status, or -signal when a signal ended the program.
+int Wait(pid_t pid)
+{
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
+}
+
+// The leak checker of the sanitizer build cannot run under a tracer.
+std::vector<std::string> TracedTrellick(const std::vector<std::string>& strace, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{Strace, "-E", "LSAN_OPTIONS=detect_leaks=0"};
+    argv.insert(argv.end(), strace.begin(), strace.end());
+    argv.push_back(testsupport::TrellickBinary());
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
+// Polls until `ready` holds; false when it never does within the limit.
+bool WaitUntil(const std::function<bool()>& ready)
+{
+    for (int attempt = 0; attempt < 3000; ++attempt) {
+        if (ready())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+bool HasBlock(const Bytes& file, std::uint32_t signature)
+{
+    for (const auto& block : frontendtest::ExtraDataBlocks(file))
+        if (block.signature == signature)
+            return true;
+    return false;
+}
+
+constexpr std::uint32_t Tracker = 0xA0000003, SpecialFolder = 0xA0000005;
+
+class SaveSafety : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_CORPUS();
+        link = frontendtest::CopyCorpusFile(frontendtest::RichLink, dir);
+        before = ReadBytes(link);
+    }
+
+    TempDir dir;
+    fs::path link;
+    Bytes before;
+};
+
+// ---------------------------------------------------------------- the temporary file's mode
+
+TEST_F(SaveSafety, TemporaryFileIsCreatedPrivateWhateverModeTheLinkGets)
+{
+    REQUIRE_STRACE();
+    fs::permissions(link, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                              fs::perms::others_read);
+    const fs::path log = dir / "strace.log";
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"RemoveDatablock", link.string(), "TRACKER"}, {"Create", (dir / "new.lnk").string(), "/Path", "C:\\a.txt"}}) {
+        ASSERT_EQ(testsupport::Run(TracedTrellick({"-f", "-o", log.string(), "-e", "trace=openat,open"}, args)).exitCode, 0);
+        // Every file the save creates in the folder: the unnamed one or the named one.
+        std::ifstream lines(log);
+        int created = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("O_TMPFILE") == std::string::npos && line.find("O_CREAT") == std::string::npos)
+                continue;
+            ++created;
+            EXPECT_NE(line.find(", 0600) = "), std::string::npos) << line;
+            EXPECT_EQ(line.find(") = -1"), std::string::npos) << line;
+        }
+        EXPECT_GT(created, 0) << "the save created no file";
+        fs::remove(log);
+    }
+    EXPECT_EQ(fs::status(link).permissions() & fs::perms::mask,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
+// ---------------------------------------------------------------- two writers
+
+struct Stall {
+    std::string name;
+    std::vector<std::string> strace;  // stalls the first writer; its first traced call is its load
+};
+std::ostream& operator<<(std::ostream& out, const Stall& stall) { return out << stall.name; }
+
+class StalledWriter : public SaveSafety, public testing::WithParamInterface<Stall> {};
+
+// The first writer loads the link, then stalls before its save; a second writer
+// removes another block meanwhile. Every writer that reports success must
+// have its block gone.
+TEST_P(StalledWriter, NeverOverwritesAnotherWritersChange)
+{
+    REQUIRE_STRACE();
+    const fs::path log = dir / "strace.log";
+    std::vector<std::string> strace{"-o", log.string()};
+    for (std::string argument : GetParam().strace)
+        strace.push_back(argument == "LINK" ? link.string() : argument);
+    const pid_t first = Start(TracedTrellick(strace, {"RemoveDatablock", link.string(), "TRACKER"}));
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(log) && fs::file_size(log) > 0; }));
+    // The second writer meets the first one's lock until the first has loaded.
+    int second = -1;
+    ASSERT_TRUE(WaitUntil([&] {
+        second = RunTrellick({"RemoveDatablock", link.string(), "SPECIALFOLDER"}).exitCode;
+        return second != 32;
+    }));
+    const int firstStatus = Wait(first);
+    EXPECT_EQ(second, 0);
+    const Bytes after = ReadBytes(link);
+    if (second == 0) {
+        EXPECT_FALSE(HasBlock(after, SpecialFolder)) << "the second writer's removal was lost";
+    }
+    if (firstStatus == 0) {
+        EXPECT_FALSE(HasBlock(after, Tracker));
+    } else {
+        EXPECT_EQ(firstStatus, 32) << "the first writer failed otherwise than with the sharing violation";
+    }
+    fs::remove(log);
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{link.filename().string()});
+    EXPECT_EQ(RunTrellick({"Dump", link.string()}).exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrontEnd, StalledWriter,
+    testing::Values(Stall{"BeforeTheSaveOpensTheFile",
+                          {"-P", "LINK", "-e", "trace=openat", "-e", "inject=openat:delay_enter=3000000:when=2"}},
+                    Stall{"BetweenTheSavesOpenAndItsLock",
+                          {"-e", "trace=flock", "-e", "inject=flock:delay_enter=3000000:when=2"}}),
+    testing::PrintToStringParamName());
+
+// ---------------------------------------------------------------- interrupted saves
+
+// The saving process that strace runs: its child that runs trellick (strace
+// starts other children briefly to probe the system).
+pid_t TracedChild(pid_t strace)
+{
+    const fs::path binary = fs::canonical(testsupport::TrellickBinary());
+    pid_t found = 0;
+    WaitUntil([&] {
+        std::ifstream children("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children");
+        for (pid_t child; children >> child;) {
+            std::error_code error;
+            if (fs::read_symlink("/proc/" + std::to_string(child) + "/exe", error) == binary) {
+                found = child;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+// True once the process holds a file in `folder`, other than `link`, of `size` bytes.
+bool HoldsWrittenTemporary(pid_t process, const fs::path& folder, const fs::path& link, std::uintmax_t size)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/" + std::to_string(process) + "/fd", error)) {
+        const fs::path target = fs::read_symlink(entry.path(), error);
+        struct stat status;
+        if (error || target.parent_path() != folder || target == link || stat(entry.path().c_str(), &status) != 0)
+            continue;
+        if (static_cast<std::uintmax_t>(status.st_size) == size)
+            return true;
+    }
+    return false;
+}
+
+// The number of the openat call that makes the unnamed temporary file, counted
+// by a save of a copy.
+std::string UnnamedTemporaryCall(const fs::path& copy, const fs::path& log)
+{
+    testsupport::Run(TracedTrellick({"-o", log.string(), "-e", "trace=openat"}, {"RemoveDatablock", copy.string(), "TRACKER"}));
+    std::ifstream lines(log);
+    int call = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("openat(", 0) != 0)
+            continue;
+        ++call;
+        if (line.find("O_TMPFILE") != std::string::npos)
+            return std::to_string(call);
+    }
+    return {};
+}
+
+struct Interruption {
+    std::string name;
+    int signal;
+    bool named;  // the file system offers no unnamed files (refused by strace)
+};
+std::ostream& operator<<(std::ostream& out, const Interruption& c) { return out << c.name; }
+
+class InterruptedSave : public testing::TestWithParam<Interruption> {};
+
+// A 50 MB link: a real one followed by zeros, which the object keeps.
+TEST_P(InterruptedSave, LeavesNoTemporaryFileAndTheOldLink)
+{
+    REQUIRE_CORPUS();
+    REQUIRE_STRACE();
+    TempDir dir, work;
+    const fs::path link = frontendtest::CopyCorpusFile(frontendtest::RichLink, dir);
+    Bytes old = ReadBytes(link);
+    old.resize(50 * 1000 * 1000);
+    testsupport::WriteBytes(link, old);
+    const Bytes expected = WithoutBlocks(old, {Tracker});
+    std::vector<std::string> strace{"-o", (work / "strace.log").string(), "-e", "trace=fsync,openat",
+                                    "-e", "inject=fsync:delay_enter=3000000:when=1"};
+    if (GetParam().named) {
+        testsupport::WriteBytes(work / "copy.lnk", ReadBytes(link));
+        const std::string call = UnnamedTemporaryCall(work / "copy.lnk", work / "count.log");
+        ASSERT_FALSE(call.empty()) << "the save made no unnamed file to refuse";
+        strace.insert(strace.end(), {"-e", "inject=openat:error=EOPNOTSUPP:when=" + call});
+    }
+    const pid_t tracer = Start(TracedTrellick(strace, {"RemoveDatablock", link.string(), "TRACKER"}));
+    const pid_t saver = TracedChild(tracer);
+    ASSERT_GT(saver, 0);
+    // Stalled before flushing the whole new contents: the rename is still to come.
+    ASSERT_TRUE(WaitUntil([&] { return HoldsWrittenTemporary(saver, dir.path(), link, expected.size()); }));
+    if (GetParam().named) {
+        EXPECT_EQ(FolderEntries(dir.path()).size(), 2u) << "no named temporary file was made";
+    }
+    kill(saver, GetParam().signal);
+    EXPECT_EQ(Wait(tracer), -GetParam().signal);
+    EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{link.filename().string()});
+    EXPECT_TRUE(ReadBytes(link) == old);
+}
+
+INSTANTIATE_TEST_SUITE_P(FrontEnd, InterruptedSave,
+                         testing::Values(Interruption{"Interrupt", SIGINT, false},
+                                         Interruption{"Terminate", SIGTERM, false},
+                                         Interruption{"HangUp", SIGHUP, false},
+                                         Interruption{"InterruptNamed", SIGINT, true},
+                                         Interruption{"TerminateNamed", SIGTERM, true},
+                                         Interruption{"HangUpNamed", SIGHUP, true}),
+                         testing::PrintToStringParamName());
+
+// An append-only folder lets the temporary file be made but neither renamed
+// nor removed: the failure says that it was left.
+TEST_F(SaveSafety, AppendOnlyFolderReportsTheTemporaryFileItLeft)
+{
+    const fs::path folder = dir / "appendonly";
+    fs::create_directory(folder);
+    const fs::path inside = folder / "a.lnk";
+    fs::copy_file(link, inside);
+    if (testsupport::Run({"/usr/bin/chattr", "+a", folder.string()}).exitCode != 0)
+        GTEST_SKIP() << "skipped: chattr +a is not available here (needs e2fsprogs, a file system with the "
+                        "attribute and the privilege to set it)";
+    struct Unset {
+        fs::path folder;
+        ~Unset() { testsupport::Run({"/usr/bin/chattr", "-a", folder.string()}); }
+    } unset{folder};
+    const auto run = RunTrellick({"RemoveDatablock", inside.string(), "TRACKER"});
+    const int expected = HRESULT_FROM_WIN32(ERROR_UNABLE_TO_REMOVE_REPLACED);
+    EXPECT_EQ(run.out, ErrorLine(expected));
+    EXPECT_TRUE(ReadBytes(inside) == before);
+    EXPECT_EQ(FolderEntries(folder).size(), 2u) << "the message says a temporary file was left";
+}
+
+// ---------------------------------------------------------------- hard links
+
+TEST_F(SaveSafety, HardLinkedLinkIsRewrittenUnderEveryName)
+{
+    const fs::path second = dir / "h2.lnk";
+    fs::create_hard_link(link, second);
+    ASSERT_EQ(RunTrellick({"RemoveDatablock", link.string(), "TRACKER"}).exitCode, 0);
+    EXPECT_TRUE(ReadBytes(second) == WithoutBlocks(before, {Tracker}));
+    EXPECT_TRUE(fs::equivalent(link, second));
+    EXPECT_EQ(fs::hard_link_count(link), 2u);
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"h2.lnk", link.filename().string()}));
+    EXPECT_EQ(RunTrellick({"Dump", second.string()}).exitCode, 0);
+}
+
+// ---------------------------------------------------------------- planted symbolic links
+
+// Sets fs.protected_symlinks for a test and puts it back.
+class ProtectedSymlinks {
+public:
+    ProtectedSymlinks()
+    {
+        std::ifstream(Setting) >> previous_;
+        set_ = static_cast<bool>(std::ofstream(Setting) << 1);
+    }
+    ~ProtectedSymlinks()
+    {
+        if (set_)
+            std::ofstream(Setting) << previous_;
+    }
+    bool Set() const { return set_ && testsupport::ReadText(Setting) == "1\n"; }
+
+private:
+    static constexpr const char* Setting = "/proc/sys/fs/protected_symlinks";
+    int previous_ = 0;
+    bool set_ = false;
+};
+
+TEST_F(SaveSafety, SymbolicLinkPlantedInASharedFolderIsRefused)
+{
+    if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
+        GTEST_SKIP() << "skipped: needs root and setpriv to plant a link as another user";
+    ProtectedSymlinks protection;
+    if (!protection.Set())
+        GTEST_SKIP() << "skipped: /proc/sys/fs/protected_symlinks cannot be set to 1 here";
+    const fs::path shared = dir / "shared", victim = dir / "system.lnk", planted = shared / "x.lnk";
+    fs::permissions(dir.path(), fs::perms::others_exec, fs::perm_options::add);
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+    fs::copy_file(link, victim);
+    ASSERT_EQ(testsupport::Run({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "/bin/ln",
+                                "-s", victim.string(), planted.string()})
+                  .exitCode,
+              0);
+    const auto run = RunTrellick({"Create", planted.string(), "/Path", "C:\\a.txt"});
+    EXPECT_EQ(run.out, ErrorLine(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)));
+    EXPECT_EQ(run.exitCode, 5);
+    EXPECT_TRUE(ReadBytes(victim) == before);
+    EXPECT_TRUE(fs::is_symlink(planted));
+    EXPECT_EQ(FolderEntries(shared), std::vector<std::string>{"x.lnk"});
+}
+
+}  // namespace
