@@ -64,6 +64,7 @@ struct VerbSpelling {
     const char* canonical;
     const char* spelling;
 };
+void PrintTo(const VerbSpelling& c, std::ostream* os) { *os << c.spelling; }
 
 class VerbCase : public testing::TestWithParam<VerbSpelling> {};
 
@@ -171,6 +172,7 @@ struct StatusCase {
     unsigned int result;
     int status;
 };
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << "0x" << std::hex << c.result; }
 
 class ExitStatuses : public testing::TestWithParam<StatusCase> {};
 

@@ -44,6 +44,7 @@ struct KnownFolder {
     GUID folder;
     std::string name;
 };
+void PrintTo(const KnownFolder& c, std::ostream* os) { *os << c.name; }
 
 class KnownFolderTest : public testing::TestWithParam<KnownFolder> {};
 
@@ -85,6 +86,7 @@ struct Refusal {
     UINT infoSize;
     UINT flags;
 };
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 
 class RefusalTest : public testing::TestWithParam<Refusal> {};
 

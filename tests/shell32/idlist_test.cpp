@@ -71,6 +71,7 @@ struct LoadCase {
     Bytes list;  // the list handed back, end marker included
     ULONGLONG consumed;
 };
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 
 class ILLoadFromStreamTest : public testing::TestWithParam<LoadCase> {};
 

@@ -50,6 +50,7 @@ struct BlockListCase {
     DWORD terminalValue;
     ULONGLONG consumed;  // bytes of the section read, on success
 };
+void PrintTo(const BlockListCase& c, std::ostream* os) { *os << c.name; }
 
 class DataBlockListTest : public testing::TestWithParam<BlockListCase> {
 protected:

@@ -27,6 +27,7 @@ struct SharingCase {
     DWORD second;
     HRESULT secondResult;
 };
+void PrintTo(const SharingCase& c, std::ostream* os) { *os << c.name; }
 
 class SharingTest : public testing::TestWithParam<SharingCase> {};
 
@@ -94,6 +95,7 @@ struct OpenFailureCase {
     DWORD mode;
     HRESULT result;
 };
+void PrintTo(const OpenFailureCase& c, std::ostream* os) { *os << c.name; }
 
 class OpenFailureTest : public testing::TestWithParam<OpenFailureCase> {};
 

@@ -16,6 +16,7 @@ struct ReadCase {
     ULONG size;
     HRESULT result;
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class StreamReadTest : public testing::TestWithParam<ReadCase> {};
 
