@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <functional>
+#include <sstream>
 
 #include "platform/shell32.h"
 #include "shelllinkobject.h"
@@ -714,18 +715,49 @@ TEST(AtomicSave, ExistingFileKeepsItsModeAndOwnerAndANewOneFollowsTheUmask)
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
-TEST(AtomicSave, FileThatAWriterHoldsIsNotReplaced)
+// A writer, or a reader that denies writing, keeps a save of another process out.
+TEST(AtomicSave, FileThatAWriterOrADenyWriteReaderHoldsIsNotReplaced)
 {
     TempDir dir;
     const Bytes old = Header(0) + Terminal;
     WriteBytes(dir / "a.lnk", old);
-    IStream* writer = nullptr;
-    ASSERT_EQ(SHCreateStreamOnFileW(Wide(dir / "a.lnk").c_str(), STGM_READWRITE | STGM_SHARE_DENY_WRITE, &writer), S_OK);
-    EXPECT_EQ(SaveNewLink(dir / "a.lnk", u"x"), SharingViolation);
-    EXPECT_TRUE(ReadBytes(dir / "a.lnk") == old);
-    writer->Release();
+    for (DWORD held : {STGM_READWRITE | STGM_SHARE_DENY_WRITE, STGM_READ | STGM_SHARE_DENY_WRITE}) {
+        SCOPED_TRACE(held);
+        IStream* holder = nullptr;
+        ASSERT_EQ(SHCreateStreamOnFileW(Wide(dir / "a.lnk").c_str(), held, &holder), S_OK);
+        EXPECT_EQ(InChild([&] { return SaveNewLink(dir / "a.lnk", u"x"); }, false), SharingViolation);
+        EXPECT_TRUE(ReadBytes(dir / "a.lnk") == old);
+        holder->Release();
+    }
     EXPECT_EQ(SaveNewLink(dir / "a.lnk", u"x"), S_OK);
     EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"a.lnk"});
+}
+
+// The new content reaches the disk before it takes the file's place: the
+// traced save flushes the file it wrote before the call that puts it there.
+TEST(AtomicSave, WrittenFileIsFlushedBeforeItTakesThePlace)
+{
+    TempDir dir;
+    WriteBytes(dir / "a.lnk", Header(0) + Terminal);
+    const fs::path trace = dir / "trace";
+    const testsupport::RunResult run =
+        testsupport::Run({"/usr/bin/strace", "-f", "-y", "-qq", "-o", trace.string(), "-e",
+                          "trace=fsync,fdatasync,rename,renameat,renameat2,linkat", testsupport::TrellickBinary(),
+                          "Create", (dir / "a.lnk").string(), "/Path", "C:\\x.exe"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // Lines like `123 fsync(3</tmp/.../a.lnk.1a2b3c4d~>) = 0`; a flush of the
+    // folder itself does not count.
+    const std::string folderFlush = dir.path().string() + ">)";
+    bool flushed = false, placed = false;
+    std::istringstream lines(testsupport::ReadText(trace));
+    for (std::string line; std::getline(lines, line) && !placed;) {
+        if ((line.find(" fsync(") != std::string::npos || line.find(" fdatasync(") != std::string::npos) &&
+            line.find(folderFlush) == std::string::npos && line.find(") = 0") != std::string::npos)
+            flushed = true;
+        placed = line.find(" rename") != std::string::npos || line.find(" linkat(") != std::string::npos;
+    }
+    EXPECT_TRUE(placed) << testsupport::ReadText(trace);
+    EXPECT_TRUE(flushed) << testsupport::ReadText(trace);
 }
 
 TEST(AtomicSave, FolderInTheWayIsRefusedAndEscapedBytesNameTheFile)
