@@ -157,9 +157,8 @@ INSTANTIATE_TEST_SUITE_P(FrontEnd, OleAroundWmain, testing::Bool());
 
 TEST(Verbs, DumpIgnoresWordsAfterThePath)
 {
-    REQUIRE_CORPUS();
     TempDir dir;
-    const std::string link = frontendtest::CopyCorpusFile(frontendtest::RichLink, dir).string();
+    const std::string link = frontendtest::WriteRichLink(dir).string();
     const auto plain = RunTrellick({"Dump", link});
     const auto extra = RunTrellick({"Dump", link, "SZ_LINK", "/Path", "C:\\x"});
     EXPECT_EQ(plain.exitCode, 0);
@@ -189,9 +188,8 @@ INSTANTIATE_TEST_SUITE_P(FrontEnd, ExitStatuses,
 
 TEST(ExitStatusOfTheBinary, IsTheLow8BitsOfAFailingHresult)
 {
-    REQUIRE_CORPUS();
     TempDir dir;
-    const std::string link = frontendtest::CopyCorpusFile(frontendtest::RichLink, dir).string();
+    const std::string link = frontendtest::WriteRichLink(dir).string();
     const auto run = RunTrellick({"RemoveDatablock", link});
     EXPECT_EQ(run.exitCode, 0x57);
     EXPECT_EQ(run.out, ErrorLine(InvalidArgument));
@@ -251,10 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ArgumentConversionOfTheBinary, AFileNameThatIsNotUtf8CanBeOpenedAndSaved)
 {
-    REQUIRE_CORPUS();
     TempDir dir;
     const std::string name = "link-\xFF\xC3.lnk";
-    const auto link = frontendtest::CopyCorpusFile(frontendtest::RichLink, dir, name);
+    const auto link = frontendtest::WriteRichLink(dir, name);
     const auto before = testsupport::ReadBytes(link);
     const auto run = RunTrellick({"RemoveDatablock", link.string(), "TRACKER"});
     EXPECT_EQ(run.out, "");

@@ -32,10 +32,9 @@ class LinkAccess : public testing::Test {
 protected:
     void SetUp() override
     {
-        REQUIRE_CORPUS();
         ASSERT_GE(OleInitialize(nullptr), 0);
         oleStarted = true;
-        link = frontendtest::CopyCorpusFile(frontendtest::RichLink, dir);
+        link = frontendtest::WriteRichLink(dir);
         path = U16(link.string());
         before = ReadBytes(link);
     }
