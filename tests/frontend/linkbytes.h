@@ -1,67 +1,24 @@
-// Reading a link file's extra data blocks straight from its bytes, and a link
-// with many blocks to work on, for the front end's tests.
+// A link file's extra data blocks as its bytes hold them, and a link with many
+// blocks to work on, for the front end's tests.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "linkreader.h"
 #include "testsupport.h"
 
 namespace frontendtest {
 
 using testsupport::Bytes;
+using testsupport::U32At;
+using Block = testsupport::LinkSections::Block;
 namespace fs = std::filesystem;
 
-
-struct Block {
-    std::uint32_t signature;
-    std::size_t offset;
-    std::size_t size;
-};
-
-inline std::uint32_t GetU32(const Bytes& bytes, std::size_t offset)
-{
-    if (offset + 4 > bytes.size())
-        throw std::runtime_error("link ends inside a 32-bit field");
-    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 | std::uint32_t(bytes[offset + 3]) << 24;
-}
-
-inline std::uint32_t GetU16(const Bytes& bytes, std::size_t offset)
-{
-    if (offset + 2 > bytes.size())
-        throw std::runtime_error("link ends inside a 16-bit field");
-    return bytes[offset] | bytes[offset + 1] << 8;
-}
-
-// The extra data blocks in file order, found by stepping over the header, the
-// ID list, the LinkInfo and the string sections that the link flags announce.
-inline std::vector<Block> ExtraDataBlocks(const Bytes& file)
-{
-    const std::uint32_t flags = GetU32(file, 20);
-    std::size_t offset = 76;
-    if (flags & 0x1)
-        offset += 2 + GetU16(file, offset);
-    if (flags & 0x2)
-        offset += GetU32(file, offset);
-    const std::size_t unitSize = (flags & 0x80) ? 2 : 1;
-    for (std::uint32_t bit : {0x4u, 0x8u, 0x10u, 0x20u, 0x40u})
-        if (flags & bit)
-            offset += 2 + unitSize * GetU16(file, offset);
-    std::vector<Block> blocks;
-    while (offset + 4 <= file.size()) {
-        const std::uint32_t size = GetU32(file, offset);
-        if (size < 8)
-            break;
-        if (offset + size > file.size())
-            throw std::runtime_error("data block runs past the end");
-        blocks.push_back({GetU32(file, offset + 4), offset, size});
-        offset += size;
-    }
-    return blocks;
-}
+// The extra data blocks in file order.
+inline std::vector<Block> ExtraDataBlocks(const Bytes& file) { return testsupport::ReadLinkSections(file).blocks; }
 
 inline std::vector<std::uint32_t> Signatures(const Bytes& file)
 {

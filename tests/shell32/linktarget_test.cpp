@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "../../platform/shell32/linktarget.h"
+#include "linkreader.h"
 #include "platform/results.h"
 #include "platform/shell32.h"
 #include "testsupport.h"
@@ -18,6 +19,8 @@
 namespace {
 
 using shell32::Bytes;
+using testsupport::U16At;
+using testsupport::U32At;
 using testsupport::U16;
 using testsupport::U8;
 
@@ -29,16 +32,6 @@ struct Item {
     BYTE type;
     std::vector<BYTE> bytes;  // the whole item, size field included
 };
-
-WORD U16At(const std::vector<BYTE>& bytes, SIZE_T offset)
-{
-    return static_cast<WORD>(bytes.at(offset) | bytes.at(offset + 1) << 8);
-}
-
-DWORD U32At(const std::vector<BYTE>& bytes, SIZE_T offset)
-{
-    return U16At(bytes, offset) | static_cast<DWORD>(U16At(bytes, offset + 2)) << 16;
-}
 
 // The items of a well-formed list (the test's own or checked on the way).
 std::vector<Item> Items(const Bytes& list)
@@ -705,33 +698,13 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // The corpus: every list and LinkInfo structure of real links.
 
-struct CorpusLink {
-    Bytes idList;    // without its size field
-    Bytes linkInfo;  // as much of it as the file holds
-    bool hasIDList = false, hasLinkInfo = false;
-};
-
-// A small reader of the two sections; files that are no links give neither.
-CorpusLink ReadSections(const Bytes& file)
+// The ID list and the LinkInfo of a corpus file, as far as the file holds
+// them; files that are no links give neither.
+testsupport::LinkSections ReadSections(const Bytes& file)
 {
-    CorpusLink link;
     if (file.size() < 76 || U32At(file, 0) != 0x4C)
-        return link;
-    DWORD flags = U32At(file, 20);
-    SIZE_T offset = 76;
-    if ((flags & 1) && offset + 2 <= file.size()) {
-        SIZE_T size = U16At(file, offset);
-        offset += 2;
-        link.idList.assign(file.begin() + offset, file.begin() + std::min(offset + size, file.size()));
-        link.hasIDList = true;
-        offset += size;
-    }
-    if ((flags & 2) && offset + 4 <= file.size()) {
-        SIZE_T size = U32At(file, offset);
-        link.linkInfo.assign(file.begin() + offset, file.begin() + std::min<SIZE_T>(offset + size, file.size()));
-        link.hasLinkInfo = true;
-    }
-    return link;
+        return {};
+    return testsupport::ReadLinkSections(file);
 }
 
 // Every corpus file: its lnkinfo path (local or network), and ours.
@@ -742,13 +715,14 @@ TEST(Corpus, PathsOfEveryListAndLinkInfoAgreeWithLnkinfo)
     int compared = 0;
     std::vector<std::string> listDisagreements, linkInfoDisagreements;
     for (const testsupport::fs::path& file : testsupport::CorpusFiles()) {
-        CorpusLink link = ReadSections(testsupport::ReadBytes(file));
+        const testsupport::LinkSections link = ReadSections(testsupport::ReadBytes(file));
+        const bool hasIDList = link.flags & testsupport::HasIDList, hasLinkInfo = !link.linkInfo.empty();
         // Exact-size copies for the sanitizers.
         std::vector<BYTE> list(link.idList), info(link.linkInfo);
         std::string fromList = U8(shell32::PathFromIDList(list.data(), list.size(), false));
         shell32::PathFromIDList(list.data(), list.size(), true);
         std::string fromInfo = U8(shell32::PathFromLinkInfo(info.data(), info.size()));
-        if (!link.hasLinkInfo && !link.hasIDList)
+        if (!hasLinkInfo && !hasIDList)
             continue;
         testsupport::RunResult run = testsupport::Run({testsupport::LnkinfoProgram(), file.string()});
         std::vector<std::string> local = LnkinfoValues(run.out, "Local path");
@@ -757,7 +731,7 @@ TEST(Corpus, PathsOfEveryListAndLinkInfoAgreeWithLnkinfo)
         if (theirs.empty())
             continue;
         std::string name = file.filename().string();
-        if (fromInfo != theirs && link.hasLinkInfo)
+        if (fromInfo != theirs && hasLinkInfo)
             linkInfoDisagreements.push_back(name + ": " + fromInfo + " | lnkinfo " + theirs);
         if (!fromList.empty()) {
             ++compared;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <sstream>
 
+#include "linkreader.h"
 #include "platform/shell32.h"
 #include "shelllinkobject.h"
 
@@ -23,6 +24,8 @@ using testsupport::PutU16;
 using testsupport::PutU32;
 using testsupport::ReadBytes;
 using testsupport::TempDir;
+using testsupport::U16At;
+using testsupport::U32At;
 using testsupport::WriteBytes;
 namespace fs = testsupport::fs;
 
@@ -300,7 +303,7 @@ TEST(ShellLinkObject, SettersSurviveASaveAndALoad)
     const Bytes strings = WideString(u"A tool \u263A") + WideString(u"..\\Tool\\tool.exe") + WideString(u"C:\\Work") +
                           WideString(u"--run fast") + WideString(u"C:\\Icons\\tool.ico");
     const Bytes file = ReadBytes(dir / "a.lnk");
-    const std::size_t stringsEnd = LayoutOf(file).stringsEnd;
+    const std::size_t stringsEnd = testsupport::ReadLinkSections(file).stringsEnd;
     ASSERT_GE(stringsEnd, strings.size());
     EXPECT_TRUE(Bytes(file.begin() + static_cast<long>(stringsEnd - strings.size()),
                       file.begin() + static_cast<long>(stringsEnd)) == strings);
