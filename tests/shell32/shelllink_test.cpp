@@ -743,10 +743,11 @@ TEST(AtomicSave, WrittenFileIsFlushedBeforeItTakesThePlace)
     TempDir dir;
     WriteBytes(dir / "a.lnk", Header(0) + Terminal);
     const fs::path trace = dir / "trace";
+    // The leak checker of the sanitizer build cannot run under a tracer.
     const testsupport::RunResult run =
-        testsupport::Run({"/usr/bin/strace", "-f", "-y", "-qq", "-o", trace.string(), "-e",
-                          "trace=fsync,fdatasync,rename,renameat,renameat2,linkat", testsupport::TrellickBinary(),
-                          "Create", (dir / "a.lnk").string(), "/Path", "C:\\x.exe"});
+        testsupport::Run({"/usr/bin/strace", "-f", "-y", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o",
+                          trace.string(), "-e", "trace=fsync,fdatasync,rename,renameat,renameat2,linkat",
+                          testsupport::TrellickBinary(), "Create", (dir / "a.lnk").string(), "/Path", "C:\\x.exe"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // Lines like `123 fsync(3</tmp/.../a.lnk.1a2b3c4d~>) = 0`; a flush of the
     // folder itself does not count.
