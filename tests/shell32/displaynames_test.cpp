@@ -44,7 +44,8 @@ struct KnownFolder {
     GUID folder;
     std::string name;
 };
-void PrintTo(const KnownFolder& c, std::ostream* os) { *os << c.name; }
+// Two folders may share a name; the first group of the GUID tells them apart.
+void PrintTo(const KnownFolder& c, std::ostream* os) { *os << c.name << ' ' << std::hex << c.folder.Data1; }
 
 class KnownFolderTest : public testing::TestWithParam<KnownFolder> {};
 

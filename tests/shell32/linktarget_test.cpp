@@ -131,7 +131,7 @@ struct RoundTrip {
     std::string linkInfoPath;  // PathFromLinkInfo; empty when there is no LinkInfo
     std::string types;         // the item types, in hexadecimal
 };
-void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.path; }
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << '"' << c.path << '"'; }
 
 class RoundTripTest : public testing::TestWithParam<RoundTrip> {};
 
@@ -258,7 +258,7 @@ struct ShortNameCase {
     std::string longName;
     std::string shortName;
 };
-void PrintTo(const ShortNameCase& c, std::ostream* os) { *os << c.longName; }
+void PrintTo(const ShortNameCase& c, std::ostream* os) { *os << '"' << c.longName << '"'; }
 
 class ShortNameTest : public testing::TestWithParam<ShortNameCase> {};
 
@@ -384,7 +384,7 @@ struct SimpleListCase {
     std::string types;
     std::vector<std::string> longNames;  // of the file-system items
 };
-void PrintTo(const SimpleListCase& c, std::ostream* os) { *os << c.path; }
+void PrintTo(const SimpleListCase& c, std::ostream* os) { *os << '"' << c.path << '"'; }
 
 class SimpleListTest : public testing::TestWithParam<SimpleListCase> {};
 
@@ -665,7 +665,7 @@ struct LnkinfoCase {
     std::vector<std::string> shortNames;
     std::vector<std::string> longNames;
 };
-void PrintTo(const LnkinfoCase& c, std::ostream* os) { *os << c.path; }
+void PrintTo(const LnkinfoCase& c, std::ostream* os) { *os << '"' << c.path << '"'; }
 
 class LnkinfoTest : public testing::TestWithParam<LnkinfoCase> {};
 
