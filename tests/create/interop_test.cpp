@@ -201,7 +201,7 @@ TEST_P(CreateTargetListShape, MatchesTheCorpusLinkToCmd)
     EXPECT_EQ(TargetListShape(Lnkinfo(ours).out), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, CreateTargetListShape,
+INSTANTIATE_TEST_SUITE_P(RealLinks, CreateTargetListShape,
                          ::testing::Values("Win10/VS2015 x64 Native Tools Command Prompt.lnk.test",
                                            "WinXP/Command Prompt.lnk"));
 

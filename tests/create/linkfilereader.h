@@ -1,6 +1,5 @@
-// A small independent reader of saved link files for the Create tests: the
-// header fields, the target ID list, the five strings and the extra data
-// blocks, taken from the file's bytes (bounded by them).
+// Saved link files as the Create tests read them: the header fields, the
+// target ID list, the five strings and the extra data blocks by signature.
 #pragma once
 
 #include <map>
@@ -8,14 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "linkreader.h"
 #include "testsupport.h"
 
 namespace createtest {
 
 using testsupport::Bytes;
 
-unsigned U16At(const Bytes& bytes, size_t offset);
-unsigned U32At(const Bytes& bytes, size_t offset);
+using testsupport::U16At;
+using testsupport::U32At;
 
 struct LinkFile {
     unsigned flags = 0;
@@ -27,8 +27,8 @@ struct LinkFile {
     std::map<unsigned, Bytes> blocks;            // extra data blocks by signature, size field included
 };
 
-// Reads the file's sections as the header's flags announce them; nullopt when
-// a section runs past the end.
+// The file's sections as the header's flags announce them; nullopt when the
+// header, the ID list, the LinkInfo or a string runs past the end.
 std::optional<LinkFile> ReadLinkFile(const Bytes& bytes);
 
 // The narrow and the wide path of an EXP_SZ_LINK block (up to their NULs).

@@ -87,6 +87,11 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"DriveTextAtMostThree", List({GuidItem(0x1F, SomeGuid), DriveItem(0x23, "D:\\xyz")}),
                  "[1F 20b " + SomeGuidText + "] [23 25b \"D:\\\"]"},
         ListCase{"DriveAtPosition0IsOther", List({DriveItem(0x2F, "C:\\")}), "[2F 25b ?]"},
+        // Only an item of exactly 25 bytes is a drive.
+        ListCase{"Drive24BytesIsOther", List({GuidItem(0x1F, SomeGuid), Item(0x2F, Sized(Narrow("C:\\"), 21))}),
+                 "[1F 20b " + SomeGuidText + "] [2F 24b ?]"},
+        ListCase{"Drive26BytesIsOther", List({GuidItem(0x1F, SomeGuid), Item(0x2F, Sized(Narrow("C:\\"), 23))}),
+                 "[1F 20b " + SomeGuidText + "] [2F 26b ?]"},
         ListCase{"FileSystem14BytesIsOther", List({Item(0x32, Zeros(11))}), "[32 14b ?]"},
         ListCase{"FileSystem15Bytes", List({Item(0x32, Zeros(12))}), "[32 15b \"\"]"},
         ListCase{"NarrowName", List({NarrowNameItem(0x32, "notes.txt")}), "[32 24b \"notes.txt\"]"},

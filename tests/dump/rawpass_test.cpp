@@ -135,6 +135,7 @@ struct LinkInfoCase {
     const char* name;
     Bytes linkInfo;
     std::string expected;  // the lines after the header lines
+    bool endsTheFile = false;  // no NAME section and no terminal block follow it
 };
 void PrintTo(const LinkInfoCase& c, std::ostream* os) { *os << c.name; }
 
@@ -143,12 +144,18 @@ class LinkInfoLines : public ::testing::TestWithParam<LinkInfoCase> {};
 TEST_P(LinkInfoLines, PrintWhatTheOffsetsName)
 {
     const LinkInfoCase& c = GetParam();
-    // A NAME section behind it shows where the stream went on.
-    const Bytes file = Header(LINKINFO | NAME) + c.linkInfo + U16(2) + Narrow("hi", false) + TerminalBlock();
-    const DumpRun run = DumpBytes(file);
+    // A NAME section behind it shows where the stream went on; a file that ends
+    // with the LinkInfo fails at the NAME section and loads in no object.
+    const Bytes rest = c.endsTheFile ? Bytes{} : U16(2) + Narrow("hi", false) + TerminalBlock();
+    const DumpRun run = DumpBytes(Header(LINKINFO | NAME) + c.linkInfo + rest);
     const std::string header = "Flags=0x00000006\n 0x00000002:LINKINFO\n 0x00000004:NAME\n" + DefaultFields;
     ASSERT_EQ(run.raw.rfind(header, 0), 0u) << run.raw;
-    EXPECT_EQ(run.raw.substr(header.size()), c.expected + "NAME=hi\n");
+    EXPECT_EQ(run.raw.substr(header.size()), c.expected + (c.endsTheFile ? "" : "NAME=hi\n"));
+    if (c.endsTheFile) {
+        EXPECT_FALSE(run.shellPassRan);
+        EXPECT_EQ(run.shell, "");
+        EXPECT_LT(run.result, 0);
+    }
     // The raw pass succeeds; only an object that refuses the file (LinkInfoSize 0) replaces its result.
     if (run.shellPassRan) {
         EXPECT_EQ(run.result, 0);
@@ -255,7 +262,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "LINKINFO:\n Flags=0x00000002\n CNR=0x00000001\n Provider=<cut>\n NetName=<cut>\n"
                      " DeviceName=<cut>\n"},
         LinkInfoCase{"ControlsInPaths", LinkInfo({28, 1, 0, 28, 0, 32}, Narrow("a\tb") + Narrow("\x1b\x9d")),
-                     "LINKINFO:\n Flags=0x00000001\n CommonSuffix=\\x{1B}\\x{9D}\n LocalBase=a\\x{09}b\n"}),
+                     "LINKINFO:\n Flags=0x00000001\n CommonSuffix=\\x{1B}\\x{9D}\n LocalBase=a\\x{09}b\n"},
+        // A LinkInfo that ends at the file's last byte is whole.
+        LinkInfoCase{"EndsAtTheLastByte", LinkInfo({28, 1, 0, 28, 0, 32}, Narrow("C:\\") + Narrow("")),
+                     "LINKINFO:\n Flags=0x00000001\n CommonSuffix=\n LocalBase=C:\\\n", true},
+        // A size past the end of the file fails the read: nothing follows the header lines.
+        LinkInfoCase{"SizePastTheEndOfTheFile", U32(0x1000) + Zeros(24), "", true}),
     testsupport::CaseName());
 
 TEST(LinkInfoLines, SizeBeyondTheFileFailsWithoutReading)
@@ -318,7 +330,10 @@ INSTANTIATE_TEST_SUITE_P(
         StringCase{"NulEndsTextEarly", NAME | ARGS, U16(5) + Narrow("ab") + Narrow("cd", false) + Ansi("x"),
                    "NAME=ab\nARGS=x\n"},
         StringCase{"ControlsEscaped", NAME | ARGS | UNICODE, Utf16("a\r\nb") + Utf16("\u009b\u007f"),
-                   "NAME=a\\x{0D}\\x{0A}b\nARGS=\\x{9B}\\x{7F}\n"}),
+                   "NAME=a\\x{0D}\\x{0A}b\nARGS=\\x{9B}\\x{7F}\n"},
+        // The edges of the two control ranges: 0x01-0x1F and 0x7F-0x9F.
+        StringCase{"EscapeRangeEdges", NAME | UNICODE, Utf16("\x01\x1f\x20\x7f\u0080\u009f\u00a0"),
+                   "NAME=\\x{01}\\x{1F} \\x{7F}\\x{80}\\x{9F}\u00a0\n"}),
     testsupport::CaseName());
 
 TEST(StringSections, TextShorterThanCountEndsTheRawPass)

@@ -199,6 +199,10 @@ TEST(ShellObjectLines, TextsAreEscapedAndBoundedByTheBuffer)
     const std::string out = View(link);
     EXPECT_NE(out.find("GetPath(0x08): a\\x{1B}[0m\\x{85}\n"), std::string::npos) << out;
     EXPECT_NE(out.find("EI:GetIconLocation: 0 a\\x{1B}[0m\\x{85},123456789 0000\n"), std::string::npos) << out;
+    // The edges of the two control ranges: 0x01-0x1F and 0x7F-0x9F.
+    link.text = u"\u0001\u001f \u007f\u0080\u009f\u00a0";
+    const std::string edges = View(link);
+    EXPECT_NE(edges.find("GetPath(0x08): \\x{01}\\x{1F} \\x{7F}\\x{80}\\x{9F}\u00a0\n"), std::string::npos) << edges;
 
     // A buffer filled to its capacity without a NUL is printed up to its end.
     link.text = std::u16string(520, u'z');

@@ -64,6 +64,7 @@ struct VerbSpelling {
     const char* canonical;
     const char* spelling;
 };
+void PrintTo(const VerbSpelling& c, std::ostream* os) { *os << c.spelling; }
 
 class VerbCase : public testing::TestWithParam<VerbSpelling> {};
 
@@ -156,9 +157,8 @@ INSTANTIATE_TEST_SUITE_P(FrontEnd, OleAroundWmain, testing::Bool());
 
 TEST(Verbs, DumpIgnoresWordsAfterThePath)
 {
-    REQUIRE_CORPUS();
     TempDir dir;
-    const std::string link = frontendtest::CopyCorpusFile(frontendtest::RichLink, dir).string();
+    const std::string link = frontendtest::WriteRichLink(dir).string();
     const auto plain = RunTrellick({"Dump", link});
     const auto extra = RunTrellick({"Dump", link, "SZ_LINK", "/Path", "C:\\x"});
     EXPECT_EQ(plain.exitCode, 0);
@@ -171,6 +171,7 @@ struct StatusCase {
     unsigned int result;
     int status;
 };
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << "0x" << std::hex << c.result; }
 
 class ExitStatuses : public testing::TestWithParam<StatusCase> {};
 
@@ -187,9 +188,8 @@ INSTANTIATE_TEST_SUITE_P(FrontEnd, ExitStatuses,
 
 TEST(ExitStatusOfTheBinary, IsTheLow8BitsOfAFailingHresult)
 {
-    REQUIRE_CORPUS();
     TempDir dir;
-    const std::string link = frontendtest::CopyCorpusFile(frontendtest::RichLink, dir).string();
+    const std::string link = frontendtest::WriteRichLink(dir).string();
     const auto run = RunTrellick({"RemoveDatablock", link});
     EXPECT_EQ(run.exitCode, 0x57);
     EXPECT_EQ(run.out, ErrorLine(InvalidArgument));
@@ -249,10 +249,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ArgumentConversionOfTheBinary, AFileNameThatIsNotUtf8CanBeOpenedAndSaved)
 {
-    REQUIRE_CORPUS();
     TempDir dir;
     const std::string name = "link-\xFF\xC3.lnk";
-    const auto link = frontendtest::CopyCorpusFile(frontendtest::RichLink, dir, name);
+    const auto link = frontendtest::WriteRichLink(dir, name);
     const auto before = testsupport::ReadBytes(link);
     const auto run = RunTrellick({"RemoveDatablock", link.string(), "TRACKER"});
     EXPECT_EQ(run.out, "");

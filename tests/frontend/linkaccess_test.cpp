@@ -32,10 +32,9 @@ class LinkAccess : public testing::Test {
 protected:
     void SetUp() override
     {
-        REQUIRE_CORPUS();
         ASSERT_GE(OleInitialize(nullptr), 0);
         oleStarted = true;
-        link = frontendtest::CopyCorpusFile(frontendtest::RichLink, dir);
+        link = frontendtest::WriteRichLink(dir);
         path = U16(link.string());
         before = ReadBytes(link);
     }
@@ -237,7 +236,7 @@ TEST_P(RemoveDatablockCall, RemovesThenChangesFlags)
     object->Release();
     // The saved file: the blocks cut out, the new flag word at offset 20.
     Bytes expected = WithoutBlocks(before, c.removed);
-    const DWORD savedFlags = (frontendtest::GetU32(before, 20) & ~c.clear) | c.set;
+    const DWORD savedFlags = (frontendtest::U32At(before, 20) & ~c.clear) | c.set;
     std::memcpy(expected.data() + 20, &savedFlags, 4);
     EXPECT_EQ(saved, expected);
 }

@@ -1,70 +1,24 @@
-// Reading a link file's extra data blocks straight from its bytes, and corpus
-// copies to work on, for the front end's tests.
+// A link file's extra data blocks as its bytes hold them, and a link with many
+// blocks to work on, for the front end's tests.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "linkreader.h"
 #include "testsupport.h"
 
 namespace frontendtest {
 
 using testsupport::Bytes;
+using testsupport::U32At;
+using Block = testsupport::LinkSections::Block;
 namespace fs = std::filesystem;
 
-// A link with six extra data blocks: SZ_LINK, SZ_ICON, SPECIALFOLDER,
-// KNOWNFOLDER, TRACKER and PROPERTYSTORAGE (no VISTAPIDL).
-inline const char* const RichLink = "Win10/Fax Recipient (1).lnk.test";
-
-struct Block {
-    std::uint32_t signature;
-    std::size_t offset;
-    std::size_t size;
-};
-
-inline std::uint32_t GetU32(const Bytes& bytes, std::size_t offset)
-{
-    if (offset + 4 > bytes.size())
-        throw std::runtime_error("link ends inside a 32-bit field");
-    return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 | std::uint32_t(bytes[offset + 3]) << 24;
-}
-
-inline std::uint32_t GetU16(const Bytes& bytes, std::size_t offset)
-{
-    if (offset + 2 > bytes.size())
-        throw std::runtime_error("link ends inside a 16-bit field");
-    return bytes[offset] | bytes[offset + 1] << 8;
-}
-
-// The extra data blocks in file order, found by stepping over the header, the
-// ID list, the LinkInfo and the string sections that the link flags announce.
-inline std::vector<Block> ExtraDataBlocks(const Bytes& file)
-{
-    const std::uint32_t flags = GetU32(file, 20);
-    std::size_t offset = 76;
-    if (flags & 0x1)
-        offset += 2 + GetU16(file, offset);
-    if (flags & 0x2)
-        offset += GetU32(file, offset);
-    const std::size_t unitSize = (flags & 0x80) ? 2 : 1;
-    for (std::uint32_t bit : {0x4u, 0x8u, 0x10u, 0x20u, 0x40u})
-        if (flags & bit)
-            offset += 2 + unitSize * GetU16(file, offset);
-    std::vector<Block> blocks;
-    while (offset + 4 <= file.size()) {
-        const std::uint32_t size = GetU32(file, offset);
-        if (size < 8)
-            break;
-        if (offset + size > file.size())
-            throw std::runtime_error("data block runs past the end");
-        blocks.push_back({GetU32(file, offset + 4), offset, size});
-        offset += size;
-    }
-    return blocks;
-}
+// The extra data blocks in file order.
+inline std::vector<Block> ExtraDataBlocks(const Bytes& file) { return testsupport::ReadLinkSections(file).blocks; }
 
 inline std::vector<std::uint32_t> Signatures(const Bytes& file)
 {
@@ -89,12 +43,73 @@ inline Bytes WithoutBlocks(const Bytes& file, const std::vector<std::uint32_t>& 
     return result;
 }
 
-// Copies a corpus file into the folder under `name` and returns its path.
-inline fs::path CopyCorpusFile(const std::string& relative, const testsupport::TempDir& dir,
-                               const std::string& name = "link.lnk")
+// A link to C:\ through This PC with six extra data blocks: SZ_LINK, SZ_ICON,
+// SPECIALFOLDER, KNOWNFOLDER, TRACKER and PROPERTYSTORAGE (no VISTAPIDL);
+// over a kilobyte, as Windows writes such links.
+inline Bytes RichLink()
+{
+    using testsupport::PutU16;
+    using testsupport::PutU32;
+    auto append = [](Bytes& to, const Bytes& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); };
+    const Bytes thisPc = {0xE0, 0x4F, 0xD0, 0x20, 0xEA, 0x3A, 0x69, 0x10, 0xA2, 0xD8, 0x08, 0x00, 0x2B, 0x30, 0x30, 0x9D};
+    Bytes file;
+    PutU32(file, 76);
+    append(file, {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46});
+    PutU32(file, 0x1 | 0x80 | 0x200 | 0x4000);  // IDLIST, UNICODE, EXP_SZ, EXP_ICON_SZ
+    PutU32(file, 0x20);                         // FILE_ATTRIBUTE_ARCHIVE
+    file.resize(60, 0);
+    PutU32(file, 1);  // SW_SHOWNORMAL
+    file.resize(76, 0);
+
+    Bytes root = {20, 0, 0x1F, 0x50};
+    append(root, thisPc);
+    Bytes drive(25, 0);
+    drive[0] = 25, drive[2] = 0x2F, drive[3] = 'C', drive[4] = ':', drive[5] = '\\';
+    PutU16(file, static_cast<unsigned>(root.size() + drive.size() + 2));
+    append(file, root);
+    append(file, drive);
+    PutU16(file, 0);
+
+    auto block = [&](unsigned long signature, const Bytes& data) {
+        PutU32(file, 8 + data.size());
+        PutU32(file, signature);
+        append(file, data);
+    };
+    // The 260 narrow and 260 wide characters of an environment block.
+    auto environment = [](const std::string& path) {
+        Bytes data(780, 0);
+        for (std::size_t i = 0; i < path.size(); ++i)
+            data[i] = data[260 + 2 * i] = static_cast<unsigned char>(path[i]);
+        return data;
+    };
+    block(0xA0000001, environment("%windir%\\notepad.exe"));
+    block(0xA0000007, environment("%SystemRoot%\\notepad.exe"));
+    Bytes special;
+    PutU32(special, 0x25);  // CSIDL_SYSTEM
+    PutU32(special, 20);    // the drive item
+    block(0xA0000005, special);
+    Bytes known = thisPc;
+    PutU32(known, 0);
+    block(0xA000000B, known);
+    Bytes tracker;
+    PutU32(tracker, 0x58);
+    PutU32(tracker, 0);
+    testsupport::PutText(tracker, "desktop");
+    tracker.resize(24, 0);
+    tracker.resize(88, 0x5A);  // the volume and object identifiers
+    block(0xA0000003, tracker);
+    Bytes storage;
+    PutU32(storage, 0);  // no property sets
+    block(0xA0000009, storage);
+    PutU32(file, 0);
+    return file;
+}
+
+// Writes the rich link into the folder under `name` and returns its path.
+inline fs::path WriteRichLink(const testsupport::TempDir& dir, const std::string& name = "link.lnk")
 {
     const fs::path target = dir / name;
-    fs::copy_file(testsupport::CorpusDir() / relative, target);
+    testsupport::WriteBytes(target, RichLink());
     return target;
 }
 

@@ -1,4 +1,4 @@
-// The RemoveDatablock verb on copies of real links: which words remove which
+// The RemoveDatablock verb on links with many blocks: which words remove which
 // blocks, when the file is written, and the error line for every failure.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -43,8 +43,7 @@ class RemoveDatablockVerb : public testing::Test {
 protected:
     void SetUp() override
     {
-        REQUIRE_CORPUS();
-        link = frontendtest::CopyCorpusFile(frontendtest::RichLink, dir);
+        link = frontendtest::WriteRichLink(dir);
         fs::last_write_time(link, fs::file_time_type::clock::now() - std::chrono::hours(48));
         before = ReadBytes(link);
         beforeTime = fs::last_write_time(link);

@@ -107,8 +107,7 @@ class SaveSafety : public testing::Test {
 protected:
     void SetUp() override
     {
-        REQUIRE_CORPUS();
-        link = frontendtest::CopyCorpusFile(frontendtest::RichLink, dir);
+        link = frontendtest::WriteRichLink(dir);
         before = ReadBytes(link);
     }
 
@@ -260,13 +259,12 @@ std::ostream& operator<<(std::ostream& out, const Interruption& c) { return out 
 
 class InterruptedSave : public testing::TestWithParam<Interruption> {};
 
-// A 50 MB link: a real one followed by zeros, which the object keeps.
+// A 50 MB link: a rich one followed by zeros, which the object keeps.
 TEST_P(InterruptedSave, LeavesNoTemporaryFileAndTheOldLink)
 {
-    REQUIRE_CORPUS();
     REQUIRE_STRACE();
     TempDir dir, work;
-    const fs::path link = frontendtest::CopyCorpusFile(frontendtest::RichLink, dir);
+    const fs::path link = frontendtest::WriteRichLink(dir);
     Bytes old = ReadBytes(link);
     old.resize(50 * 1000 * 1000);
     testsupport::WriteBytes(link, old);

@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,14 +28,14 @@ std::u16string Format(const WCHAR* format, ...)
 
 struct FormatCase {
     const char* label;
-    std::u16string produced;
+    std::function<std::u16string()> produce;  // runs in the test, not while the table is built
     std::u16string expected;
 };
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.label; }
 
 class FormatTable : public ::testing::TestWithParam<FormatCase> {};
 
-TEST_P(FormatTable, GivesTheRuntimesText) { EXPECT_EQ(GetParam().produced, GetParam().expected); }
+TEST_P(FormatTable, GivesTheRuntimesText) { EXPECT_EQ(GetParam().produce(), GetParam().expected); }
 
 // Eight bytes without a terminator, as a fixed record field holds them.
 const char unterminated[9] = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'X'};
@@ -44,97 +45,97 @@ INSTANTIATE_TEST_SUITE_P(
     Conversions, FormatTable,
     ::testing::Values(
         // Alternate hex: no prefix for zero, digits padded to the precision.
-        FormatCase{"%#.8x of 0x1a", Format(u"%#.8x", 0x1a), u"0x0000001a"},
-        FormatCase{"%#.8x of 0", Format(u"%#.8x", 0), u"00000000"},
-        FormatCase{"%#.4x of 0", Format(u"%#.4x", 0), u"0000"},
-        FormatCase{"%#.4x of 0x20", Format(u"%#.4x", 0x20), u"0x0020"},
-        FormatCase{"%#.2x of 0xff", Format(u"%#.2x", 0xff), u"0xff"},
-        FormatCase{"%#x of 0", Format(u"%#x", 0), u"0"},
-        FormatCase{"%#x of 0xA0000001", Format(u"%#x", 0xA0000001u), u"0xa0000001"},
-        FormatCase{"%#X of 0xbeef", Format(u"%#X", 0xbeef), u"0XBEEF"},
-        FormatCase{"%#010x zero-fills after the prefix", Format(u"%#010x", 0x1a), u"0x0000001a"},
-        FormatCase{"%.2X", Format(u"%.2X", 0x1f), u"1F"},
-        FormatCase{"%.2X of 0", Format(u"%.2X", 0), u"00"},
-        FormatCase{"%.8X of an HRESULT", Format(u"%.8X", 0x80070057u), u"80070057"},
-        FormatCase{"%.8X of 0", Format(u"%.8X", 0), u"00000000"},
-        FormatCase{"%x", Format(u"%x", 0xabcdef), u"abcdef"},
-        FormatCase{"%X of -1", Format(u"%X", -1), u"FFFFFFFF"},
-        FormatCase{"%o", Format(u"%o", 8), u"10"},
-        FormatCase{"%#o", Format(u"%#o", 8), u"010"},
-        FormatCase{"%#o of 0", Format(u"%#o", 0), u"0"},
+        FormatCase{"%#.8x of 0x1a", [] { return Format(u"%#.8x", 0x1a); }, u"0x0000001a"},
+        FormatCase{"%#.8x of 0", [] { return Format(u"%#.8x", 0); }, u"00000000"},
+        FormatCase{"%#.4x of 0", [] { return Format(u"%#.4x", 0); }, u"0000"},
+        FormatCase{"%#.4x of 0x20", [] { return Format(u"%#.4x", 0x20); }, u"0x0020"},
+        FormatCase{"%#.2x of 0xff", [] { return Format(u"%#.2x", 0xff); }, u"0xff"},
+        FormatCase{"%#x of 0", [] { return Format(u"%#x", 0); }, u"0"},
+        FormatCase{"%#x of 0xA0000001", [] { return Format(u"%#x", 0xA0000001u); }, u"0xa0000001"},
+        FormatCase{"%#X of 0xbeef", [] { return Format(u"%#X", 0xbeef); }, u"0XBEEF"},
+        FormatCase{"%#010x zero-fills after the prefix", [] { return Format(u"%#010x", 0x1a); }, u"0x0000001a"},
+        FormatCase{"%.2X", [] { return Format(u"%.2X", 0x1f); }, u"1F"},
+        FormatCase{"%.2X of 0", [] { return Format(u"%.2X", 0); }, u"00"},
+        FormatCase{"%.8X of an HRESULT", [] { return Format(u"%.8X", 0x80070057u); }, u"80070057"},
+        FormatCase{"%.8X of 0", [] { return Format(u"%.8X", 0); }, u"00000000"},
+        FormatCase{"%x", [] { return Format(u"%x", 0xabcdef); }, u"abcdef"},
+        FormatCase{"%X of -1", [] { return Format(u"%X", -1); }, u"FFFFFFFF"},
+        FormatCase{"%o", [] { return Format(u"%o", 8); }, u"10"},
+        FormatCase{"%#o", [] { return Format(u"%#o", 8); }, u"010"},
+        FormatCase{"%#o of 0", [] { return Format(u"%#o", 0); }, u"0"},
         // Decimal.
-        FormatCase{"%u", Format(u"%u", 788u), u"788"},
-        FormatCase{"%u of 0", Format(u"%u", 0u), u"0"},
-        FormatCase{"%u of 0xFFFFFFFF", Format(u"%u", 0xFFFFFFFFu), u"4294967295"},
-        FormatCase{"%d", Format(u"%d", 87), u"87"},
-        FormatCase{"%d of 0", Format(u"%d", 0), u"0"},
-        FormatCase{"%d of the most negative int", Format(u"%d", INT32_MIN), u"-2147483648"},
-        FormatCase{"%i", Format(u"%i", -5), u"-5"},
-        FormatCase{"%+d", Format(u"%+d", 5), u"+5"},
-        FormatCase{"% d", Format(u"% d", 5), u" 5"},
-        FormatCase{"%5d", Format(u"%5d", -42), u"  -42"},
-        FormatCase{"%-5d|", Format(u"%-5d|", 42), u"42   |"},
-        FormatCase{"%05d", Format(u"%05d", -42), u"-0042"},
-        FormatCase{"%-05d ignores the zero", Format(u"%-05d|", 42), u"42   |"},
-        FormatCase{"%08.3d: precision turns zero-fill off", Format(u"%08.3d", 7), u"     007"},
-        FormatCase{"%.0d of 0 prints nothing", Format(u"[%.0d]", 0), u"[]"},
-        FormatCase{"%*d", Format(u"%*d", 4, 7), u"   7"},
-        FormatCase{"%*d with a negative width", Format(u"%*d|", -4, 7), u"7   |"},
-        FormatCase{"%.*d", Format(u"%.*d", 3, 7), u"007"},
-        FormatCase{"%.*d with a negative precision", Format(u"%.*d", -1, 7), u"7"},
+        FormatCase{"%u", [] { return Format(u"%u", 788u); }, u"788"},
+        FormatCase{"%u of 0", [] { return Format(u"%u", 0u); }, u"0"},
+        FormatCase{"%u of 0xFFFFFFFF", [] { return Format(u"%u", 0xFFFFFFFFu); }, u"4294967295"},
+        FormatCase{"%d", [] { return Format(u"%d", 87); }, u"87"},
+        FormatCase{"%d of 0", [] { return Format(u"%d", 0); }, u"0"},
+        FormatCase{"%d of the most negative int", [] { return Format(u"%d", INT32_MIN); }, u"-2147483648"},
+        FormatCase{"%i", [] { return Format(u"%i", -5); }, u"-5"},
+        FormatCase{"%+d", [] { return Format(u"%+d", 5); }, u"+5"},
+        FormatCase{"% d", [] { return Format(u"% d", 5); }, u" 5"},
+        FormatCase{"%5d", [] { return Format(u"%5d", -42); }, u"  -42"},
+        FormatCase{"%-5d|", [] { return Format(u"%-5d|", 42); }, u"42   |"},
+        FormatCase{"%05d", [] { return Format(u"%05d", -42); }, u"-0042"},
+        FormatCase{"%-05d ignores the zero", [] { return Format(u"%-05d|", 42); }, u"42   |"},
+        FormatCase{"%08.3d: precision turns zero-fill off", [] { return Format(u"%08.3d", 7); }, u"     007"},
+        FormatCase{"%.0d of 0 prints nothing", [] { return Format(u"[%.0d]", 0); }, u"[]"},
+        FormatCase{"%*d", [] { return Format(u"%*d", 4, 7); }, u"   7"},
+        FormatCase{"%*d with a negative width", [] { return Format(u"%*d|", -4, 7); }, u"7   |"},
+        FormatCase{"%.*d", [] { return Format(u"%.*d", 3, 7); }, u"007"},
+        FormatCase{"%.*d with a negative precision", [] { return Format(u"%.*d", -1, 7); }, u"7"},
         // Sizes: l is 32 bits as on the platform; ll and I64 are 64.
-        FormatCase{"%ld", Format(u"%ld", -1), u"-1"},
-        FormatCase{"%lx", Format(u"%lx", 0xFFFFFFFFu), u"ffffffff"},
-        FormatCase{"%lld", Format(u"%lld", -9000000000LL), u"-9000000000"},
-        FormatCase{"%llx", Format(u"%llx", 0x123456789ABCULL), u"123456789abc"},
-        FormatCase{"%I64u", Format(u"%I64u", 18446744073709551615ULL), u"18446744073709551615"},
-        FormatCase{"%I64X", Format(u"%I64X", 0xFEDCBA9876543210ULL), u"FEDCBA9876543210"},
-        FormatCase{"%I32d", Format(u"%I32d", -3), u"-3"},
-        FormatCase{"%hd truncates to 16 bits", Format(u"%hd", 0x18000), u"-32768"},
-        FormatCase{"%hx", Format(u"%hx", 0x12345), u"2345"},
-        FormatCase{"%hhu", Format(u"%hhu", 0x1FF), u"255"},
-        FormatCase{"%zu", Format(u"%zu", static_cast<size_t>(123456789012ULL)), u"123456789012"},
+        FormatCase{"%ld", [] { return Format(u"%ld", -1); }, u"-1"},
+        FormatCase{"%lx", [] { return Format(u"%lx", 0xFFFFFFFFu); }, u"ffffffff"},
+        FormatCase{"%lld", [] { return Format(u"%lld", -9000000000LL); }, u"-9000000000"},
+        FormatCase{"%llx", [] { return Format(u"%llx", 0x123456789ABCULL); }, u"123456789abc"},
+        FormatCase{"%I64u", [] { return Format(u"%I64u", 18446744073709551615ULL); }, u"18446744073709551615"},
+        FormatCase{"%I64X", [] { return Format(u"%I64X", 0xFEDCBA9876543210ULL); }, u"FEDCBA9876543210"},
+        FormatCase{"%I32d", [] { return Format(u"%I32d", -3); }, u"-3"},
+        FormatCase{"%hd truncates to 16 bits", [] { return Format(u"%hd", 0x18000); }, u"-32768"},
+        FormatCase{"%hx", [] { return Format(u"%hx", 0x12345); }, u"2345"},
+        FormatCase{"%hhu", [] { return Format(u"%hhu", 0x1FF); }, u"255"},
+        FormatCase{"%zu", [] { return Format(u"%zu", static_cast<size_t>(123456789012ULL)); }, u"123456789012"},
         // Strings: %s and %ls wide, %hs narrow; precision counts stored characters.
-        FormatCase{"%hs", Format(u"%hs", "Flags"), u"Flags"},
-        FormatCase{"%ls", Format(u"%ls", u"C:\\dir"), u"C:\\dir"},
-        FormatCase{"%s is wide", Format(u"%s", u"wide"), u"wide"},
-        FormatCase{"%S is narrow", Format(u"%S", "narrow"), u"narrow"},
-        FormatCase{"%hs of null", Format(u"%hs", static_cast<const char*>(nullptr)), u"(null)"},
-        FormatCase{"%ls of null", Format(u"%ls", static_cast<const WCHAR*>(nullptr)), u"(null)"},
-        FormatCase{"%.3hs", Format(u"%.3hs", "abcdef"), u"abc"},
-        FormatCase{"%.3hs of a shorter text", Format(u"%.3hs", "ab"), u"ab"},
-        FormatCase{"%.8hs of an unterminated field", Format(u"%.8hs", unterminated), u"ABCDEFGH"},
-        FormatCase{"%.256hs stops at the terminator", Format(u"%.256hs", "short"), u"short"},
-        FormatCase{"%.*hs", Format(u"%.*hs", 4, "abcdef"), u"abcd"},
-        FormatCase{"%.*hs of 0", Format(u"[%.*hs]", 0, "abc"), u"[]"},
-        FormatCase{"%.*ls", Format(u"%.*ls", 8, wideUnterminated), u"abcdefgh"},
-        FormatCase{"%.*ls stops at the terminator", Format(u"%.*ls", 100, u"ab"), u"ab"},
-        FormatCase{"%.260ls", Format(u"%.260ls", u"path"), u"path"},
-        FormatCase{"%8hs", Format(u"%8hs", "abc"), u"     abc"},
-        FormatCase{"%-8ls|", Format(u"%-8ls|", u"abc"), u"abc     |"},
-        FormatCase{"%.2hs of null", Format(u"%.2hs", static_cast<const char*>(nullptr)), u"(n"},
+        FormatCase{"%hs", [] { return Format(u"%hs", "Flags"); }, u"Flags"},
+        FormatCase{"%ls", [] { return Format(u"%ls", u"C:\\dir"); }, u"C:\\dir"},
+        FormatCase{"%s is wide", [] { return Format(u"%s", u"wide"); }, u"wide"},
+        FormatCase{"%S is narrow", [] { return Format(u"%S", "narrow"); }, u"narrow"},
+        FormatCase{"%hs of null", [] { return Format(u"%hs", static_cast<const char*>(nullptr)); }, u"(null)"},
+        FormatCase{"%ls of null", [] { return Format(u"%ls", static_cast<const WCHAR*>(nullptr)); }, u"(null)"},
+        FormatCase{"%.3hs", [] { return Format(u"%.3hs", "abcdef"); }, u"abc"},
+        FormatCase{"%.3hs of a shorter text", [] { return Format(u"%.3hs", "ab"); }, u"ab"},
+        FormatCase{"%.8hs of an unterminated field", [] { return Format(u"%.8hs", unterminated); }, u"ABCDEFGH"},
+        FormatCase{"%.256hs stops at the terminator", [] { return Format(u"%.256hs", "short"); }, u"short"},
+        FormatCase{"%.*hs", [] { return Format(u"%.*hs", 4, "abcdef"); }, u"abcd"},
+        FormatCase{"%.*hs of 0", [] { return Format(u"[%.*hs]", 0, "abc"); }, u"[]"},
+        FormatCase{"%.*ls", [] { return Format(u"%.*ls", 8, wideUnterminated); }, u"abcdefgh"},
+        FormatCase{"%.*ls stops at the terminator", [] { return Format(u"%.*ls", 100, u"ab"); }, u"ab"},
+        FormatCase{"%.260ls", [] { return Format(u"%.260ls", u"path"); }, u"path"},
+        FormatCase{"%8hs", [] { return Format(u"%8hs", "abc"); }, u"     abc"},
+        FormatCase{"%-8ls|", [] { return Format(u"%-8ls|", u"abc"); }, u"abc     |"},
+        FormatCase{"%.2hs of null", [] { return Format(u"%.2hs", static_cast<const char*>(nullptr)); }, u"(n"},
         // Characters.
-        FormatCase{"%c is wide", Format(u"%c", u'\u20AC'), u"\u20AC"},
-        FormatCase{"%lc", Format(u"%lc", u'\u00E9'), u"\u00E9"},
-        FormatCase{"%hc is Windows-1252", Format(u"%hc", '\x80'), u"\u20AC"},
-        FormatCase{"%C is narrow", Format(u"%C", 'A'), u"A"},
-        FormatCase{"%3c", Format(u"%3c", u'x'), u"  x"},
+        FormatCase{"%c is wide", [] { return Format(u"%c", u'\u20AC'); }, u"\u20AC"},
+        FormatCase{"%lc", [] { return Format(u"%lc", u'\u00E9'); }, u"\u00E9"},
+        FormatCase{"%hc is Windows-1252", [] { return Format(u"%hc", '\x80'); }, u"\u20AC"},
+        FormatCase{"%C is narrow", [] { return Format(u"%C", 'A'); }, u"A"},
+        FormatCase{"%3c", [] { return Format(u"%3c", u'x'); }, u"  x"},
         // Narrow text is Windows-1252.
         FormatCase{"%hs of 0x80-0x9F",
-                   Format(u"%hs", "\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8D\x8E\x8F"
-                                  "\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9D\x9E\x9F"),
+                   [] { return Format(u"%hs", "\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89\x8A\x8B\x8C\x8D\x8E\x8F"
+                                  "\x90\x91\x92\x93\x94\x95\x96\x97\x98\x99\x9A\x9B\x9C\x9D\x9E\x9F"); },
                    u"\u20AC\u0081\u201A\u0192\u201E\u2026\u2020\u2021\u02C6\u2030\u0160\u2039\u0152\u008D\u017D"
                    u"\u008F\u0090\u2018\u2019\u201C\u201D\u2022\u2013\u2014\u02DC\u2122\u0161\u203A\u0153\u009D"
                    u"\u017E\u0178"},
-        FormatCase{"%hs of Latin-1 bytes", Format(u"%hs", "\xA0\xE9\xFF"), u"\u00A0\u00E9\u00FF"},
+        FormatCase{"%hs of Latin-1 bytes", [] { return Format(u"%hs", "\xA0\xE9\xFF"); }, u"\u00A0\u00E9\u00FF"},
         // The rest.
-        FormatCase{"%%", Format(u"100%%"), u"100%"},
-        FormatCase{"an unknown conversion stands as written", Format(u"%q|%d", 5), u"%q|5"},
-        FormatCase{"a format that ends in a directive", Format(u"abc%-"), u"abc%-"},
-        FormatCase{"%p", Format(u"%p", reinterpret_cast<void*>(0x1234)), u"0000000000001234"},
-        FormatCase{"%.2f", Format(u"%.2f", 3.14159), u"3.14"},
-        FormatCase{"a line of the dump", Format(u"%hs%hs=%#.8x\n", " ", "Size", 0x314), u" Size=0x00000314\n"},
-        FormatCase{"the error line", Format(u"Error 0x%.8X %s\n", 0x80070057u, u"The parameter is incorrect."),
+        FormatCase{"%%", [] { return Format(u"100%%"); }, u"100%"},
+        FormatCase{"an unknown conversion stands as written", [] { return Format(u"%q|%d", 5); }, u"%q|5"},
+        FormatCase{"a format that ends in a directive", [] { return Format(u"abc%-"); }, u"abc%-"},
+        FormatCase{"%p", [] { return Format(u"%p", reinterpret_cast<void*>(0x1234)); }, u"0000000000001234"},
+        FormatCase{"%.2f", [] { return Format(u"%.2f", 3.14159); }, u"3.14"},
+        FormatCase{"a line of the dump", [] { return Format(u"%hs%hs=%#.8x\n", " ", "Size", 0x314); }, u" Size=0x00000314\n"},
+        FormatCase{"the error line", [] { return Format(u"Error 0x%.8X %s\n", 0x80070057u, u"The parameter is incorrect."); },
                    u"Error 0x80070057 The parameter is incorrect.\n"}));
 
 TEST(FormatBuffer, TextThatDoesNotFitLeavesAnEmptyString)

@@ -5,17 +5,20 @@
 #include <algorithm>
 #include <set>
 
+#include "linkreader.h"
 #include "shelllinkobject.h"
 
 namespace {
 
 using namespace linkobject;
 using testsupport::CorpusFiles;
+using testsupport::IsDamaged;
+using testsupport::LinkSections;
 using testsupport::ReadBytes;
+using testsupport::ReadLinkSections;
 using testsupport::TempDir;
+using testsupport::U32At;
 using testsupport::WriteBytes;
-
-bool IsDamaged(const path& file) { return file.parent_path().filename() == "Bad"; }
 
 // A damaged file that is still laid out as a link (odd items in a well-formed
 // list) loads like any other; one whose header is no link header is refused.
@@ -52,16 +55,16 @@ TEST(CorpusRoundTrip, RemovingABlockRemovesExactlyItsBytes)
         const Bytes original = ReadBytes(file);
         if (original.size() < 76 || U32At(original, 0) != 76)
             continue;
-        const Layout layout = LayoutOf(original);
+        const LinkSections layout = ReadLinkSections(original);
         std::set<unsigned long> signatures;
-        for (const Layout::Block& block : layout.blocks)
+        for (const LinkSections::Block& block : layout.blocks)
             signatures.insert(block.signature);
         for (unsigned long signature : signatures) {
             SCOPED_TRACE(signature);
             // Every block with the signature goes, and nothing else.
             Bytes expected;
             std::size_t kept = 0;
-            for (const Layout::Block& block : layout.blocks) {
+            for (const LinkSections::Block& block : layout.blocks) {
                 if (block.signature != signature)
                     continue;
                 expected.insert(expected.end(), original.begin() + kept, original.begin() + block.offset);
@@ -95,9 +98,9 @@ TEST(CorpusRoundTrip, TruncatedCopiesAreRefusedOrLoadWhole)
     for (std::size_t index = 0; index < files.size(); index += step) {
         SCOPED_TRACE(files[index].string());
         const Bytes original = ReadBytes(files[index]);
-        const Layout layout = LayoutOf(original);
+        const LinkSections layout = ReadLinkSections(original);
         std::set<std::size_t> boundaries{layout.stringsEnd};
-        for (const Layout::Block& block : layout.blocks)
+        for (const LinkSections::Block& block : layout.blocks)
             boundaries.insert(block.offset + block.size);
         for (std::size_t length = 0; length < original.size(); ++length) {
             SCOPED_TRACE(length);

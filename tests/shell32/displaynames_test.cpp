@@ -44,6 +44,8 @@ struct KnownFolder {
     GUID folder;
     std::string name;
 };
+// Two folders may share a name; the first group of the GUID tells them apart.
+void PrintTo(const KnownFolder& c, std::ostream* os) { *os << c.name << ' ' << std::hex << c.folder.Data1; }
 
 class KnownFolderTest : public testing::TestWithParam<KnownFolder> {};
 
@@ -85,6 +87,7 @@ struct Refusal {
     UINT infoSize;
     UINT flags;
 };
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 
 class RefusalTest : public testing::TestWithParam<Refusal> {};
 

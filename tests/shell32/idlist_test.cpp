@@ -71,6 +71,7 @@ struct LoadCase {
     Bytes list;  // the list handed back, end marker included
     ULONGLONG consumed;
 };
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 
 class ILLoadFromStreamTest : public testing::TestWithParam<LoadCase> {};
 
@@ -78,7 +79,7 @@ TEST_P(ILLoadFromStreamTest, GivesAWellFormedListOrFails)
 {
     const LoadCase& c = GetParam();
     TempDir dir;
-    StreamHandle stream;
+    Ref<IStream> stream;
     Bytes file = {'H', 'D', 'R'};
     file.insert(file.end(), c.stored.begin(), c.stored.end());
     StreamOver(dir, file, stream, 3);
@@ -118,7 +119,7 @@ TEST(ILLoadFromStream, NullArgumentsAreRefused)
     EXPECT_EQ(ILLoadFromStream(nullptr, &list), E_INVALIDARG);
     EXPECT_EQ(list, nullptr);
     TempDir dir;
-    StreamHandle stream;
+    Ref<IStream> stream;
     StreamOver(dir, Bytes{0, 0}, stream);
     EXPECT_EQ(ILLoadFromStream(stream.get(), nullptr), E_POINTER);
 }

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <sstream>
 
 #include "../../platform/shell32/target/linktarget.h"
+#include "linkreader.h"
 #include "platform/results.h"
 #include "platform/shell32.h"
 #include "testsupport.h"
@@ -17,6 +19,8 @@
 namespace {
 
 using shell32::Bytes;
+using testsupport::U16At;
+using testsupport::U32At;
 using testsupport::U16;
 using testsupport::U8;
 
@@ -28,16 +32,6 @@ struct Item {
     BYTE type;
     std::vector<BYTE> bytes;  // the whole item, size field included
 };
-
-WORD U16At(const std::vector<BYTE>& bytes, SIZE_T offset)
-{
-    return static_cast<WORD>(bytes.at(offset) | bytes.at(offset + 1) << 8);
-}
-
-DWORD U32At(const std::vector<BYTE>& bytes, SIZE_T offset)
-{
-    return U16At(bytes, offset) | static_cast<DWORD>(U16At(bytes, offset + 2)) << 16;
-}
 
 // The items of a well-formed list (the test's own or checked on the way).
 std::vector<Item> Items(const Bytes& list)
@@ -137,6 +131,7 @@ struct RoundTrip {
     std::string linkInfoPath;  // PathFromLinkInfo; empty when there is no LinkInfo
     std::string types;         // the item types, in hexadecimal
 };
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << '"' << c.path << '"'; }
 
 class RoundTripTest : public testing::TestWithParam<RoundTrip> {};
 
@@ -263,6 +258,7 @@ struct ShortNameCase {
     std::string longName;
     std::string shortName;
 };
+void PrintTo(const ShortNameCase& c, std::ostream* os) { *os << '"' << c.longName << '"'; }
 
 class ShortNameTest : public testing::TestWithParam<ShortNameCase> {};
 
@@ -388,6 +384,7 @@ struct SimpleListCase {
     std::string types;
     std::vector<std::string> longNames;  // of the file-system items
 };
+void PrintTo(const SimpleListCase& c, std::ostream* os) { *os << '"' << c.path << '"'; }
 
 class SimpleListTest : public testing::TestWithParam<SimpleListCase> {};
 
@@ -501,7 +498,7 @@ Bytes ListOf(const std::vector<Bytes>& items, bool endMarker = true)
     return list;
 }
 
-const Bytes RootItem = Items(shell32::BuildSimpleIDList(U16(MyComputer)))[0].bytes;
+Bytes RootItem() { return Items(shell32::BuildSimpleIDList(U16(MyComputer)))[0].bytes; }
 Bytes DriveItem()
 {
     Bytes drive(25, 0);
@@ -513,7 +510,7 @@ Bytes DriveItem()
 TEST(UntrustedIDList, LongNamesOfEveryExtensionVersionAreFound)
 {
     for (auto [version, offset] : std::vector<std::pair<WORD, SIZE_T>>{{3, 0x14}, {7, 0x26}, {8, 0x2A}, {9, 0x2E}}) {
-        Bytes list = ListOf({RootItem, DriveItem(), FileSystemItem(0x31, "LONGDI~1", version, offset, u"Long Dir")});
+        Bytes list = ListOf({RootItem(), DriveItem(), FileSystemItem(0x31, "LONGDI~1", version, offset, u"Long Dir")});
         EXPECT_EQ(PathOf(list, false), "C:\\Long Dir") << version;
         EXPECT_EQ(PathOf(list, true), "C:\\LONGDI~1") << version;
     }
@@ -521,21 +518,23 @@ TEST(UntrustedIDList, LongNamesOfEveryExtensionVersionAreFound)
 
 struct UntrustedList {
     std::string name;
-    Bytes list;
+    std::function<Bytes()> list;  // built in the test, by the code under test
     std::string longPath;
 };
+void PrintTo(const UntrustedList& c, std::ostream* os) { *os << c.name; }
 
 class UntrustedIDListTest : public testing::TestWithParam<UntrustedList> {};
 
 TEST_P(UntrustedIDListTest, IsReadWithinItsBounds)
 {
     const UntrustedList& test = GetParam();
+    const Bytes list = test.list();
     // An exact-size copy, so that the sanitizers see any read past it.
-    std::unique_ptr<BYTE[]> copy(new BYTE[test.list.size()]);
+    std::unique_ptr<BYTE[]> copy(new BYTE[list.size()]);
     BYTE* bytes = copy.get();
-    std::copy(test.list.begin(), test.list.end(), bytes);
-    EXPECT_EQ(U8(shell32::PathFromIDList(bytes, test.list.size(), false)), test.longPath);
-    shell32::PathFromIDList(bytes, test.list.size(), true);
+    std::copy(list.begin(), list.end(), bytes);
+    EXPECT_EQ(U8(shell32::PathFromIDList(bytes, list.size(), false)), test.longPath);
+    shell32::PathFromIDList(bytes, list.size(), true);
 }
 
 Bytes WithByte(Bytes bytes, SIZE_T offset, BYTE value)
@@ -550,71 +549,73 @@ Bytes Truncated(Bytes bytes, SIZE_T size)
     return bytes;
 }
 
-const Bytes GoodFile = FileSystemItem(0x32, "FILE~1.TXT", 3, 0x14, u"file name.txt");
+Bytes GoodFile() { return FileSystemItem(0x32, "FILE~1.TXT", 3, 0x14, u"file name.txt"); }
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, UntrustedIDListTest,
     testing::Values(
-        UntrustedList{"good", ListOf({RootItem, DriveItem(), GoodFile}), "C:\\file name.txt"},
-        UntrustedList{"no end marker", ListOf({RootItem, DriveItem(), GoodFile}, false), "C:\\file name.txt"},
-        UntrustedList{"empty", {}, ""},
-        UntrustedList{"end marker only", {0, 0}, ""},
-        UntrustedList{"one byte", {0x14}, ""},
-        UntrustedList{"item past the end", Truncated(ListOf({RootItem, DriveItem(), GoodFile}), 50), ""},
-        UntrustedList{"item of size 1", ListOf({RootItem, {1}}), ""},
-        UntrustedList{"item of size 2", ListOf({RootItem, {2, 0}}), ""},
-        UntrustedList{"drive without root", ListOf({DriveItem(), GoodFile}), ""},
-        UntrustedList{"file without root", ListOf({GoodFile}), ""},
-        UntrustedList{"root then file", ListOf({RootItem, GoodFile}), ""},
-        UntrustedList{"root then delegate item", ListOf({RootItem, {6, 0, 0, 0, 0, 0}}), ""},
-        UntrustedList{"drive alone", ListOf({RootItem, DriveItem()}), "C:\\"},
-        UntrustedList{"drive letter not a letter", ListOf({RootItem, WithByte(DriveItem(), 3, '1')}), ""},
-        UntrustedList{"short drive item", ListOf({RootItem, {5, 0, 0x2F, 'C', ':'}}), ""},
-        UntrustedList{"unknown extension version", ListOf({RootItem, DriveItem(), WithByte(GoodFile, 28, 5)}),
+        UntrustedList{"good", [] { return ListOf({RootItem(), DriveItem(), GoodFile()}); }, "C:\\file name.txt"},
+        UntrustedList{"no end marker", [] { return ListOf({RootItem(), DriveItem(), GoodFile()}, false); }, "C:\\file name.txt"},
+        UntrustedList{"empty", [] { return Bytes{}; }, ""},
+        UntrustedList{"end marker only", [] { return Bytes{0, 0}; }, ""},
+        UntrustedList{"one byte", [] { return Bytes{0x14}; }, ""},
+        UntrustedList{"item past the end", [] { return Truncated(ListOf({RootItem(), DriveItem(), GoodFile()}), 50); }, ""},
+        UntrustedList{"item of size 1", [] { return ListOf({RootItem(), {1}}); }, ""},
+        UntrustedList{"item of size 2", [] { return ListOf({RootItem(), {2, 0}}); }, ""},
+        UntrustedList{"drive without root", [] { return ListOf({DriveItem(), GoodFile()}); }, ""},
+        UntrustedList{"file without root", [] { return ListOf({GoodFile()}); }, ""},
+        UntrustedList{"root then file", [] { return ListOf({RootItem(), GoodFile()}); }, ""},
+        UntrustedList{"root then delegate item", [] { return ListOf({RootItem(), {6, 0, 0, 0, 0, 0}}); }, ""},
+        UntrustedList{"drive alone", [] { return ListOf({RootItem(), DriveItem()}); }, "C:\\"},
+        UntrustedList{"drive letter not a letter", [] { return ListOf({RootItem(), WithByte(DriveItem(), 3, '1')}); }, ""},
+        UntrustedList{"short drive item", [] { return ListOf({RootItem(), {5, 0, 0x2F, 'C', ':'}}); }, ""},
+        UntrustedList{"unknown extension version", [] { return ListOf({RootItem(), DriveItem(), WithByte(GoodFile(), 28, 5)}); },
                       "C:\\FILE~1.TXT"},
-        UntrustedList{"wrong signature", ListOf({RootItem, DriveItem(), WithByte(GoodFile, 30, 5)}),
+        UntrustedList{"wrong signature", [] { return ListOf({RootItem(), DriveItem(), WithByte(GoodFile(), 30, 5)}); },
                       "C:\\FILE~1.TXT"},
         UntrustedList{"extension offset past the item",
-                      ListOf({RootItem, DriveItem(), WithByte(GoodFile, GoodFile.size() - 2, 0xF0)}),
+                      [] { return ListOf({RootItem(), DriveItem(), WithByte(GoodFile(), GoodFile().size() - 2, 0xF0)}); },
                       "C:\\FILE~1.TXT"},
-        UntrustedList{"extension size past the item", ListOf({RootItem, DriveItem(), WithByte(GoodFile, 26, 0xF0)}),
+        UntrustedList{"extension size past the item", [] { return ListOf({RootItem(), DriveItem(), WithByte(GoodFile(), 26, 0xF0)}); },
                       "C:\\FILE~1.TXT"},
         UntrustedList{"long name without terminator",
-                      ListOf({RootItem, DriveItem(), WithByte(WithByte(GoodFile, GoodFile.size() - 4, 'x'),
-                                                                GoodFile.size() - 3, 0)}),
+                      [] { return ListOf({RootItem(), DriveItem(), WithByte(WithByte(GoodFile(), GoodFile().size() - 4, 'x'),
+                                                                GoodFile().size() - 3, 0)}); },
                       "C:\\FILE~1.TXT"},
-        UntrustedList{"short name without terminator", ListOf({RootItem, DriveItem(), {18, 0, 0x32, 0, 0, 0, 0, 0, 0, 0,
-                                                                                        0, 0, 0, 0, 'A', 'B', 'C', 'D'}}),
+        UntrustedList{"short name without terminator", [] { return ListOf({RootItem(), DriveItem(), {18, 0, 0x32, 0, 0, 0, 0, 0, 0, 0,
+                                                                                        0, 0, 0, 0, 'A', 'B', 'C', 'D'}}); },
                       ""},
-        UntrustedList{"network root alone", ListOf({Items(shell32::BuildSimpleIDList(u"\\\\s\\t"))[0].bytes}),
+        UntrustedList{"network root alone", [] { return ListOf({Items(shell32::BuildSimpleIDList(u"\\\\s\\t"))[0].bytes}); },
                       "::{208D2C60-3AEA-1069-A2D7-08002B30309D}"},
         UntrustedList{"network item without terminator",
-                      ListOf({Items(shell32::BuildSimpleIDList(u"\\\\s\\t"))[0].bytes, {8, 0, 0x42, 0, 0x80, '\\', '\\', 's'}}),
+                      [] { return ListOf({Items(shell32::BuildSimpleIDList(u"\\\\s\\t"))[0].bytes, {8, 0, 0x42, 0, 0x80, '\\', '\\', 's'}}); },
                       ""},
         UntrustedList{"network item that is no share",
-                      ListOf({Items(shell32::BuildSimpleIDList(u"\\\\s\\t"))[0].bytes, {9, 0, 0x47, 0, 0, 'A', 'l', 'l', 0}}),
+                      [] { return ListOf({Items(shell32::BuildSimpleIDList(u"\\\\s\\t"))[0].bytes, {9, 0, 0x47, 0, 0, 'A', 'l', 'l', 0}}); },
                       ""},
         UntrustedList{"GUID item after a drive",
-                      ListOf({RootItem, DriveItem(), Items(Build(std::string(MyComputer) + "\\" + ControlPanel).idList)[1].bytes}),
+                      [] { return ListOf({RootItem(), DriveItem(), Items(Build(std::string(MyComputer) + "\\" + ControlPanel).idList)[1].bytes}); },
                       ""}),
     testsupport::CaseName());
 
 struct UntrustedInfo {
     std::string name;
-    Bytes info;
+    std::function<Bytes()> info;  // built in the test, by the code under test
     std::string path;
 };
+void PrintTo(const UntrustedInfo& c, std::ostream* os) { *os << c.name; }
 
 class UntrustedLinkInfoTest : public testing::TestWithParam<UntrustedInfo> {};
 
 TEST_P(UntrustedLinkInfoTest, IsReadWithinItsBounds)
 {
     const UntrustedInfo& test = GetParam();
+    const Bytes info = test.info();
     // An exact-size copy, so that the sanitizers see any read past it.
-    std::unique_ptr<BYTE[]> copy(new BYTE[test.info.size()]);
+    std::unique_ptr<BYTE[]> copy(new BYTE[info.size()]);
     BYTE* bytes = copy.get();
-    std::copy(test.info.begin(), test.info.end(), bytes);
-    EXPECT_EQ(U8(shell32::PathFromLinkInfo(bytes, test.info.size())), test.path);
+    std::copy(info.begin(), info.end(), bytes);
+    EXPECT_EQ(U8(shell32::PathFromLinkInfo(bytes, info.size())), test.path);
 }
 
 Bytes WithU32(Bytes bytes, SIZE_T offset, DWORD value)
@@ -624,35 +625,35 @@ Bytes WithU32(Bytes bytes, SIZE_T offset, DWORD value)
     return bytes;
 }
 
-const Bytes LocalInfo = Build("C:\\dir\\file.txt").linkInfo;
-const Bytes NetworkInfo = Build("\\\\server\\share\\dir").linkInfo;
-const Bytes UnicodeNetworkInfo = Build("\\\\сервер\\share\\dir").linkInfo;
+Bytes LocalInfo() { return Build("C:\\dir\\file.txt").linkInfo; }
+Bytes NetworkInfo() { return Build("\\\\server\\share\\dir").linkInfo; }
+Bytes UnicodeNetworkInfo() { return Build("\\\\сервер\\share\\dir").linkInfo; }
 
 INSTANTIATE_TEST_SUITE_P(
     Structures, UntrustedLinkInfoTest,
     testing::Values(
-        UntrustedInfo{"local", LocalInfo, "C:\\dir\\file.txt"},
-        UntrustedInfo{"network", NetworkInfo, "\\\\server\\share\\dir"},
-        UntrustedInfo{"empty", {}, ""},
-        UntrustedInfo{"header only", Truncated(LocalInfo, 0x1C), ""},
-        UntrustedInfo{"size past the buffer", WithU32(LocalInfo, 0, 0x1000), ""},
-        UntrustedInfo{"size below the header", WithU32(LocalInfo, 0, 8), ""},
-        UntrustedInfo{"header size past the structure", WithU32(LocalInfo, 4, 0x100), ""},
-        UntrustedInfo{"header size too small", WithU32(LocalInfo, 4, 0x10), ""},
-        UntrustedInfo{"base path offset past the end", WithU32(LocalInfo, 16, 0x1000), ""},
-        UntrustedInfo{"base path offset into the header", WithU32(LocalInfo, 16, 4), ""},
-        UntrustedInfo{"suffix offset past the end", WithU32(LocalInfo, 24, 0xFFFFFFFF), ""},
-        UntrustedInfo{"base path without terminator", WithByte(Truncated(LocalInfo, LocalInfo.size() - 1),
-                                                               LocalInfo.size() - 2, 'x'),
+        UntrustedInfo{"local", [] { return LocalInfo(); }, "C:\\dir\\file.txt"},
+        UntrustedInfo{"network", [] { return NetworkInfo(); }, "\\\\server\\share\\dir"},
+        UntrustedInfo{"empty", [] { return Bytes{}; }, ""},
+        UntrustedInfo{"header only", [] { return Truncated(LocalInfo(), 0x1C); }, ""},
+        UntrustedInfo{"size past the buffer", [] { return WithU32(LocalInfo(), 0, 0x1000); }, ""},
+        UntrustedInfo{"size below the header", [] { return WithU32(LocalInfo(), 0, 8); }, ""},
+        UntrustedInfo{"header size past the structure", [] { return WithU32(LocalInfo(), 4, 0x100); }, ""},
+        UntrustedInfo{"header size too small", [] { return WithU32(LocalInfo(), 4, 0x10); }, ""},
+        UntrustedInfo{"base path offset past the end", [] { return WithU32(LocalInfo(), 16, 0x1000); }, ""},
+        UntrustedInfo{"base path offset into the header", [] { return WithU32(LocalInfo(), 16, 4); }, ""},
+        UntrustedInfo{"suffix offset past the end", [] { return WithU32(LocalInfo(), 24, 0xFFFFFFFF); }, ""},
+        UntrustedInfo{"base path without terminator", [] { return WithByte(Truncated(LocalInfo(), LocalInfo().size() - 1),
+                                                               LocalInfo().size() - 2, 'x'); },
                       ""},
-        UntrustedInfo{"no flags", WithU32(LocalInfo, 8, 0), ""},
-        UntrustedInfo{"both kinds, local wins", WithU32(WithU32(NetworkInfo, 8, 3), 16, 0x32), "server\\share\\dir"},
-        UntrustedInfo{"network link past the end", WithU32(NetworkInfo, 20, 0x1000), ""},
-        UntrustedInfo{"network link size past the end", WithU32(NetworkInfo, 0x1C, 0x1000), ""},
-        UntrustedInfo{"network link too small", WithU32(NetworkInfo, 0x1C, 8), ""},
-        UntrustedInfo{"net name past the link", WithU32(NetworkInfo, 0x1C + 8, 0x100), ""},
-        UntrustedInfo{"unicode net name", UnicodeNetworkInfo, "\\\\сервер\\share\\dir"},
-        UntrustedInfo{"unicode net name past the link", WithU32(UnicodeNetworkInfo, 0x24 + 0x14, 0x1000), ""}),
+        UntrustedInfo{"no flags", [] { return WithU32(LocalInfo(), 8, 0); }, ""},
+        UntrustedInfo{"both kinds, local wins", [] { return WithU32(WithU32(NetworkInfo(), 8, 3), 16, 0x32); }, "server\\share\\dir"},
+        UntrustedInfo{"network link past the end", [] { return WithU32(NetworkInfo(), 20, 0x1000); }, ""},
+        UntrustedInfo{"network link size past the end", [] { return WithU32(NetworkInfo(), 0x1C, 0x1000); }, ""},
+        UntrustedInfo{"network link too small", [] { return WithU32(NetworkInfo(), 0x1C, 8); }, ""},
+        UntrustedInfo{"net name past the link", [] { return WithU32(NetworkInfo(), 0x1C + 8, 0x100); }, ""},
+        UntrustedInfo{"unicode net name", [] { return UnicodeNetworkInfo(); }, "\\\\сервер\\share\\dir"},
+        UntrustedInfo{"unicode net name past the link", [] { return WithU32(UnicodeNetworkInfo(), 0x24 + 0x14, 0x1000); }, ""}),
     testsupport::CaseName());
 
 // ---------------------------------------------------------------------------
@@ -664,6 +665,7 @@ struct LnkinfoCase {
     std::vector<std::string> shortNames;
     std::vector<std::string> longNames;
 };
+void PrintTo(const LnkinfoCase& c, std::ostream* os) { *os << '"' << c.path << '"'; }
 
 class LnkinfoTest : public testing::TestWithParam<LnkinfoCase> {};
 
@@ -696,33 +698,13 @@ INSTANTIATE_TEST_SUITE_P(
 // ---------------------------------------------------------------------------
 // The corpus: every list and LinkInfo structure of real links.
 
-struct CorpusLink {
-    Bytes idList;    // without its size field
-    Bytes linkInfo;  // as much of it as the file holds
-    bool hasIDList = false, hasLinkInfo = false;
-};
-
-// A small reader of the two sections; files that are no links give neither.
-CorpusLink ReadSections(const Bytes& file)
+// The ID list and the LinkInfo of a corpus file, as far as the file holds
+// them; files that are no links give neither.
+testsupport::LinkSections ReadSections(const Bytes& file)
 {
-    CorpusLink link;
     if (file.size() < 76 || U32At(file, 0) != 0x4C)
-        return link;
-    DWORD flags = U32At(file, 20);
-    SIZE_T offset = 76;
-    if ((flags & 1) && offset + 2 <= file.size()) {
-        SIZE_T size = U16At(file, offset);
-        offset += 2;
-        link.idList.assign(file.begin() + offset, file.begin() + std::min(offset + size, file.size()));
-        link.hasIDList = true;
-        offset += size;
-    }
-    if ((flags & 2) && offset + 4 <= file.size()) {
-        SIZE_T size = U32At(file, offset);
-        link.linkInfo.assign(file.begin() + offset, file.begin() + std::min<SIZE_T>(offset + size, file.size()));
-        link.hasLinkInfo = true;
-    }
-    return link;
+        return {};
+    return testsupport::ReadLinkSections(file);
 }
 
 // Every corpus file: its lnkinfo path (local or network), and ours.
@@ -733,13 +715,14 @@ TEST(Corpus, PathsOfEveryListAndLinkInfoAgreeWithLnkinfo)
     int compared = 0;
     std::vector<std::string> listDisagreements, linkInfoDisagreements;
     for (const testsupport::fs::path& file : testsupport::CorpusFiles()) {
-        CorpusLink link = ReadSections(testsupport::ReadBytes(file));
+        const testsupport::LinkSections link = ReadSections(testsupport::ReadBytes(file));
+        const bool hasIDList = link.flags & testsupport::HasIDList, hasLinkInfo = !link.linkInfo.empty();
         // Exact-size copies for the sanitizers.
         std::vector<BYTE> list(link.idList), info(link.linkInfo);
         std::string fromList = U8(shell32::PathFromIDList(list.data(), list.size(), false));
         shell32::PathFromIDList(list.data(), list.size(), true);
         std::string fromInfo = U8(shell32::PathFromLinkInfo(info.data(), info.size()));
-        if (!link.hasLinkInfo && !link.hasIDList)
+        if (!hasLinkInfo && !hasIDList)
             continue;
         testsupport::RunResult run = testsupport::Run({testsupport::LnkinfoProgram(), file.string()});
         std::vector<std::string> local = LnkinfoValues(run.out, "Local path");
@@ -748,7 +731,7 @@ TEST(Corpus, PathsOfEveryListAndLinkInfoAgreeWithLnkinfo)
         if (theirs.empty())
             continue;
         std::string name = file.filename().string();
-        if (fromInfo != theirs && link.hasLinkInfo)
+        if (fromInfo != theirs && hasLinkInfo)
             linkInfoDisagreements.push_back(name + ": " + fromInfo + " | lnkinfo " + theirs);
         if (!fromList.empty()) {
             ++compared;

@@ -12,7 +12,9 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <sstream>
 
+#include "linkreader.h"
 #include "platform/shell32.h"
 #include "shell32/shelllinkclass.h"
 #include "shelllinkobject.h"
@@ -24,6 +26,8 @@ using testsupport::PutU16;
 using testsupport::PutU32;
 using testsupport::ReadBytes;
 using testsupport::TempDir;
+using testsupport::U16At;
+using testsupport::U32At;
 using testsupport::WriteBytes;
 namespace fs = testsupport::fs;
 
@@ -301,7 +305,7 @@ TEST(ShellLinkObject, SettersSurviveASaveAndALoad)
     const Bytes strings = WideString(u"A tool \u263A") + WideString(u"..\\Tool\\tool.exe") + WideString(u"C:\\Work") +
                           WideString(u"--run fast") + WideString(u"C:\\Icons\\tool.ico");
     const Bytes file = ReadBytes(dir / "a.lnk");
-    const std::size_t stringsEnd = LayoutOf(file).stringsEnd;
+    const std::size_t stringsEnd = testsupport::ReadLinkSections(file).stringsEnd;
     ASSERT_GE(stringsEnd, strings.size());
     EXPECT_TRUE(Bytes(file.begin() + static_cast<long>(stringsEnd - strings.size()),
                       file.begin() + static_cast<long>(stringsEnd)) == strings);
@@ -772,16 +776,20 @@ TEST(AtomicSave, ExistingFileKeepsItsModeAndOwnerAndANewOneFollowsTheUmask)
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
-TEST(AtomicSave, FileThatAWriterHoldsIsNotReplaced)
+// A writer, or a reader that denies writing, keeps a save of another process out.
+TEST(AtomicSave, FileThatAWriterOrADenyWriteReaderHoldsIsNotReplaced)
 {
     TempDir dir;
     const Bytes old = Header(0) + Terminal;
     WriteBytes(dir / "a.lnk", old);
-    IStream* writer = nullptr;
-    ASSERT_EQ(SHCreateStreamOnFileW(Wide(dir / "a.lnk").c_str(), STGM_READWRITE | STGM_SHARE_DENY_WRITE, &writer), S_OK);
-    EXPECT_EQ(SaveNewLink(dir / "a.lnk", u"x"), SharingViolation);
-    EXPECT_TRUE(ReadBytes(dir / "a.lnk") == old);
-    writer->Release();
+    for (DWORD held : {STGM_READWRITE | STGM_SHARE_DENY_WRITE, STGM_READ | STGM_SHARE_DENY_WRITE}) {
+        SCOPED_TRACE(held);
+        IStream* holder = nullptr;
+        ASSERT_EQ(SHCreateStreamOnFileW(Wide(dir / "a.lnk").c_str(), held, &holder), S_OK);
+        EXPECT_EQ(InChild([&] { return SaveNewLink(dir / "a.lnk", u"x"); }, false), SharingViolation);
+        EXPECT_TRUE(ReadBytes(dir / "a.lnk") == old);
+        holder->Release();
+    }
     EXPECT_EQ(SaveNewLink(dir / "a.lnk", u"x"), S_OK);
     EXPECT_EQ(FolderEntries(dir.path()), std::vector<std::string>{"a.lnk"});
 }
@@ -834,6 +842,34 @@ INSTANTIATE_TEST_SUITE_P(
                                }},
                     ChangeCase{"Removed", [](const fs::path& file) { fs::remove(file); }}),
     testsupport::CaseName());
+
+// The new content reaches the disk before it takes the file's place: the
+// traced save flushes the file it wrote before the call that puts it there.
+TEST(AtomicSave, WrittenFileIsFlushedBeforeItTakesThePlace)
+{
+    TempDir dir;
+    WriteBytes(dir / "a.lnk", Header(0) + Terminal);
+    const fs::path trace = dir / "trace";
+    // The leak checker of the sanitizer build cannot run under a tracer.
+    const testsupport::RunResult run =
+        testsupport::Run({"/usr/bin/strace", "-f", "-y", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o",
+                          trace.string(), "-e", "trace=fsync,fdatasync,rename,renameat,renameat2,linkat",
+                          testsupport::TrellickBinary(), "Create", (dir / "a.lnk").string(), "/Path", "C:\\x.exe"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    // Lines like `123 fsync(3</tmp/.../a.lnk.1a2b3c4d~>) = 0`; a flush of the
+    // folder itself does not count.
+    const std::string folderFlush = dir.path().string() + ">)";
+    bool flushed = false, placed = false;
+    std::istringstream lines(testsupport::ReadText(trace));
+    for (std::string line; std::getline(lines, line) && !placed;) {
+        if ((line.find(" fsync(") != std::string::npos || line.find(" fdatasync(") != std::string::npos) &&
+            line.find(folderFlush) == std::string::npos && line.find(") = 0") != std::string::npos)
+            flushed = true;
+        placed = line.find(" rename") != std::string::npos || line.find(" linkat(") != std::string::npos;
+    }
+    EXPECT_TRUE(placed) << testsupport::ReadText(trace);
+    EXPECT_TRUE(flushed) << testsupport::ReadText(trace);
+}
 
 TEST(AtomicSave, FolderInTheWayIsRefusedAndEscapedBytesNameTheFile)
 {

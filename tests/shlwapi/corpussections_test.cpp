@@ -1,18 +1,13 @@
-// The stream, the item ID list reader and the data block reader walk every
-// link of the corpus section by section, as the raw dump does.
-
-#include <cstring>
+// The item ID list reader and the data block reader read every link of the
+// corpus, each from the start of its section.
 
 #include "filestreams.h"
+#include "linkreader.h"
 #include "platform/shell32.h"
 
 namespace {
 
 using namespace filestreams;
-
-constexpr ULONG HeaderBytes = 76;
-constexpr DWORD StringFlags[] = {SLDF_HAS_NAME, SLDF_HAS_RELPATH, SLDF_HAS_WORKINGDIR, SLDF_HAS_ARGS,
-                                 SLDF_HAS_ICONLOCATION};
 
 struct WalkResult {
     HRESULT result = S_OK;
@@ -20,20 +15,10 @@ struct WalkResult {
     DataBlockListEnd end{};
 };
 
-HRESULT Skip(IStream* stream, ULONGLONG bytes)
-{
-    ULONGLONG left;
-    HRESULT result = StreamBytesLeft(stream, left);
-    if (FAILED(result))
-        return result;
-    if (bytes > left)
-        return HandleEof;
-    return stream->Seek(LARGE_INTEGER{static_cast<LONGLONG>(bytes)}, STREAM_SEEK_CUR, nullptr);
-}
-
-// Reads the header, the ID list, LinkInfo, the strings and the data blocks;
-// stops at the first step that fails.
-WalkResult WalkSections(IStream* stream)
+// Reads the ID list with the shell's reader and the data blocks with the
+// stream's, each from where the file's bytes say its section starts; stops at
+// the first step that fails. The ID list reader must stop where its section ends.
+WalkResult WalkSections(const testsupport::Bytes& bytes, IStream* stream)
 {
     WalkResult walk;
     auto failed = [&](HRESULT result, const char* step) {
@@ -41,47 +26,35 @@ WalkResult WalkSections(IStream* stream)
         walk.step = step;
         return FAILED(result);
     };
-    BYTE header[HeaderBytes];
-    if (failed(IStream_Read(stream, header, HeaderBytes), "header"))
+    auto seek = [&](std::size_t offset) {
+        return stream->Seek(LARGE_INTEGER{static_cast<LONGLONG>(offset)}, STREAM_SEEK_SET, nullptr);
+    };
+    const testsupport::LinkSections sections = testsupport::ReadLinkSections(bytes);
+    if (failed(sections.whole ? S_OK : HandleEof, "sections"))
         return walk;
-    DWORD flags;
-    std::memcpy(&flags, header + 20, sizeof flags);
-    if (flags & SLDF_HAS_ID_LIST) {
+    if (sections.flags & testsupport::HasIDList) {
         PUIDLIST_RELATIVE list = nullptr;
-        if (failed(ILLoadFromStream(stream, &list), "ID list"))
+        if (failed(seek(76), "ID list") || failed(ILLoadFromStream(stream, &list), "ID list"))
             return walk;
         ILFree(list);
-    }
-    if (flags & SLDF_HAS_LINK_INFO) {
-        DWORD size;
-        if (failed(IStream_Read(stream, &size, sizeof size), "LinkInfo size") ||
-            failed(Skip(stream, size > 4 ? size - 4 : 0), "LinkInfo"))
-            return walk;
-    }
-    for (DWORD flag : StringFlags) {
-        if (!(flags & flag))
-            continue;
-        WORD count;
-        if (failed(IStream_Read(stream, &count, sizeof count), "string count") ||
-            failed(Skip(stream, (flags & SLDF_UNICODE) ? count * 2ull : count), "string"))
+        if (failed(Position(stream) == 76 + 2 + sections.idList.size() ? S_OK : E_FAIL, "ID list end"))
             return walk;
     }
     std::vector<BYTE> blocks;
-    failed(ReadDataBlocks(stream, blocks, walk.end), "data blocks");
+    if (!failed(seek(sections.stringsEnd), "data blocks"))
+        failed(ReadDataBlocks(stream, blocks, walk.end), "data blocks");
     return walk;
 }
-
-bool IsDamaged(const testsupport::fs::path& file) { return file.parent_path().filename() == "Bad"; }
 
 TEST(CorpusSections, EveryUndamagedLinkReadsToItsTerminalBlock)
 {
     REQUIRE_CORPUS();
     int walked = 0;
     for (const testsupport::fs::path& file : testsupport::CorpusFiles()) {
-        StreamHandle stream;
+        Ref<IStream> stream;
         ASSERT_EQ(OpenStream(file, STGM_READ | STGM_SHARE_DENY_NONE, stream), S_OK) << file;
-        WalkResult walk = WalkSections(stream.get());
-        if (IsDamaged(file))
+        WalkResult walk = WalkSections(testsupport::ReadBytes(file), stream.get());
+        if (testsupport::IsDamaged(file))
             continue;  // damaged files only have to be survived
         ++walked;
         EXPECT_EQ(walk.result, S_OK) << file << ": " << walk.step;

@@ -50,10 +50,11 @@ struct BlockListCase {
     DWORD terminalValue;
     ULONGLONG consumed;  // bytes of the section read, on success
 };
+void PrintTo(const BlockListCase& c, std::ostream* os) { *os << c.name; }
 
 class DataBlockListTest : public testing::TestWithParam<BlockListCase> {
 protected:
-    void Open(StreamHandle& stream, const char* name)
+    void Open(Ref<IStream>& stream, const char* name)
     {
         StreamOver(dir, Join({Prefix, GetParam().section}), stream,
                                 static_cast<LONGLONG>(Prefix.size()), name);
@@ -64,7 +65,7 @@ protected:
 TEST_P(DataBlockListTest, ReadDataBlocksKeepsEveryByteAndSaysHowTheListEnded)
 {
     const BlockListCase& c = GetParam();
-    StreamHandle stream;
+    Ref<IStream> stream;
     Open(stream, "read.bin");
     std::vector<BYTE> blocks;
     DataBlockListEnd end{true, 77};
@@ -82,7 +83,7 @@ TEST_P(DataBlockListTest, ReadDataBlocksKeepsEveryByteAndSaysHowTheListEnded)
 TEST_P(DataBlockListTest, SHReadDataBlockListPacksTheBlocksBehindAZeroSize)
 {
     const BlockListCase& c = GetParam();
-    StreamHandle stream;
+    Ref<IStream> stream;
     Open(stream, "list.bin");
     LPDBLIST list = reinterpret_cast<LPDBLIST>(&stream);  // must be replaced
     ASSERT_EQ(SHReadDataBlockList(stream.get(), &list), c.result);
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DataBlocks, SizeBeyondTheStreamAllocatesNothing)
 {
     TempDir dir;
-    StreamHandle stream;
+    Ref<IStream> stream;
     StreamOver(dir, Join({U32(0x7FFFFFF0), U32(0xA0000003), U32(0)}), stream);
     std::vector<BYTE> blocks;
     DataBlockListEnd end;
@@ -152,7 +153,7 @@ TEST(DataBlocks, NullArgumentsAreRefused)
     EXPECT_EQ(SHReadDataBlockList(nullptr, &list), E_INVALIDARG);
     EXPECT_EQ(list, nullptr);
     TempDir dir;
-    StreamHandle stream;
+    Ref<IStream> stream;
     StreamOver(dir, Block(8, 1), stream);
     EXPECT_EQ(SHReadDataBlockList(stream.get(), nullptr), E_POINTER);
     SHFreeDataBlockList(nullptr);
@@ -168,7 +169,7 @@ TEST(DataBlocks, AMillionTinyBlocks)
         testsupport::PutU32(section, 0xA0000000 + index % 16);
     }
     TempDir dir;
-    StreamHandle stream;
+    Ref<IStream> stream;
     StreamOver(dir, section, stream);
     LPDBLIST list = nullptr;
     ASSERT_EQ(SHReadDataBlockList(stream.get(), &list), S_OK);

@@ -27,6 +27,7 @@ struct SharingCase {
     DWORD second;
     HRESULT secondResult;
 };
+void PrintTo(const SharingCase& c, std::ostream* os) { *os << c.name; }
 
 class SharingTest : public testing::TestWithParam<SharingCase> {};
 
@@ -35,7 +36,7 @@ TEST_P(SharingTest, SecondOpenMeetsTheFirstOnesLock)
     const SharingCase& c = GetParam();
     TempDir dir;
     testsupport::WriteBytes(dir / "file.lnk", Content);
-    StreamHandle first, second;
+    Ref<IStream> first, second;
     ASSERT_EQ(OpenStream(dir / "file.lnk", c.first, first), S_OK);
     EXPECT_EQ(OpenStream(dir / "file.lnk", c.second, second), c.secondResult);
     EXPECT_EQ(static_cast<bool>(second), c.secondResult == S_OK);
@@ -68,7 +69,7 @@ TEST(FileStreamOpen, CreatingOverALockedFileLeavesItWhole)
 {
     TempDir dir;
     testsupport::WriteBytes(dir / "file.lnk", Content);
-    StreamHandle writer, creator;
+    Ref<IStream> writer, creator;
     ASSERT_EQ(OpenStream(dir / "file.lnk", Writer, writer), S_OK);
     EXPECT_EQ(OpenStream(dir / "file.lnk", STGM_CREATE | STGM_READWRITE, creator), SharingViolation);
     EXPECT_EQ(testsupport::ReadBytes(dir / "file.lnk"), Content);
@@ -77,7 +78,7 @@ TEST(FileStreamOpen, CreatingOverALockedFileLeavesItWhole)
 TEST(FileStreamOpen, CreateMakesANewFileAndEmptiesAnOldOne)
 {
     TempDir dir;
-    StreamHandle stream;
+    Ref<IStream> stream;
     ASSERT_EQ(OpenStream(dir / "new.lnk", STGM_CREATE | STGM_WRITE, stream), S_OK);
     EXPECT_TRUE(testsupport::fs::exists(dir / "new.lnk"));
     stream.reset();
@@ -94,6 +95,7 @@ struct OpenFailureCase {
     DWORD mode;
     HRESULT result;
 };
+void PrintTo(const OpenFailureCase& c, std::ostream* os) { *os << c.name; }
 
 class OpenFailureTest : public testing::TestWithParam<OpenFailureCase> {};
 
@@ -135,7 +137,7 @@ TEST(FileStreamOpen, UnreadableFileIsAccessDenied)
     TempDir dir;
     testsupport::WriteBytes(dir / "locked.lnk", Content);
     testsupport::fs::permissions(dir / "locked.lnk", testsupport::fs::perms::none);
-    StreamHandle stream;
+    Ref<IStream> stream;
     EXPECT_EQ(OpenStream(dir / "locked.lnk", SharedReader, stream), AccessDenied);
 }
 
@@ -143,7 +145,7 @@ TEST(FileStreamOpen, PipeIsRefusedWithoutWaitingForAWriter)
 {
     TempDir dir;
     ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
-    StreamHandle stream;
+    Ref<IStream> stream;
     EXPECT_EQ(OpenStream(dir / "pipe", SharedReader, stream), AccessDenied);
 }
 
@@ -152,7 +154,7 @@ TEST(FileStreamOpen, EscapedBytesNameTheFileWithThoseRawBytes)
     TempDir dir;
     testsupport::WriteBytes(dir / std::string("caf\xE9\xFF.lnk"), Content);
     std::u16string path = WidePath(dir.path()) + u"/caf" + char16_t(0xDCE9) + char16_t(0xDCFF) + u".lnk";
-    StreamHandle stream;
+    Ref<IStream> stream;
     ASSERT_EQ(SHCreateStreamOnFileW(path.c_str(), SharedReader, stream.put()), S_OK);
     Bytes read(Content.size());
     EXPECT_EQ(IStream_Read(stream.get(), read.data(), static_cast<ULONG>(read.size())), S_OK);
@@ -163,7 +165,7 @@ TEST(FileStreamOpen, WideNamesBecomeUtf8AndOtherLoneSurrogatesAreInvalid)
 {
     TempDir dir;
     testsupport::WriteBytes(dir / "\xC3\xA9t\xC3\xA9.lnk", Content);
-    StreamHandle stream;
+    Ref<IStream> stream;
     std::u16string base = WidePath(dir.path()) + u"/";
     EXPECT_EQ(SHCreateStreamOnFileW((base + u"\u00E9t\u00E9.lnk").c_str(), SharedReader, stream.put()), S_OK);
     EXPECT_EQ(SHCreateStreamOnFileW((base + char16_t(0xD800) + u".lnk").c_str(), SharedReader, stream.put()),
@@ -178,7 +180,7 @@ protected:
         ASSERT_EQ(OpenStream(dir / "file.lnk", SharedReader, stream), S_OK);
     }
     TempDir dir;
-    StreamHandle stream;
+    Ref<IStream> stream;
 };
 
 TEST_F(OpenStreamTest, ReadGivesFewerBytesAtTheEndWithSFalse)
@@ -253,7 +255,7 @@ TEST(FileStreamWrite, WritesResizesAndReadsBack)
 {
     TempDir dir;
     testsupport::WriteBytes(dir / "file.lnk", Content);
-    StreamHandle stream;
+    Ref<IStream> stream;
     ASSERT_EQ(OpenStream(dir / "file.lnk", Writer, stream), S_OK);
     ULONG written = 0;
     EXPECT_EQ(stream->Write("LINK", 4, &written), S_OK);

@@ -16,6 +16,7 @@ struct ReadCase {
     ULONG size;
     HRESULT result;
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class StreamReadTest : public testing::TestWithParam<ReadCase> {};
 
@@ -23,7 +24,7 @@ TEST_P(StreamReadTest, ReadsExactlyTheSizeOrFails)
 {
     const ReadCase& c = GetParam();
     TempDir dir;
-    StreamHandle stream;
+    Ref<IStream> stream;
     StreamOver(dir, Bytes{1, 2, 3, 4, 5, 6, 7, 8}, stream, c.offset);
     BYTE buffer[16] = {};
     EXPECT_EQ(IStream_Read(stream.get(), buffer, c.size), c.result);
@@ -41,7 +42,7 @@ TEST(StreamRead, ReadErrorsPassThrough)
 {
     TempDir dir;
     testsupport::WriteBytes(dir / "file", Bytes{1, 2, 3, 4});
-    StreamHandle stream;
+    Ref<IStream> stream;
     ASSERT_EQ(OpenStream(dir / "file", STGM_WRITE | STGM_SHARE_DENY_NONE, stream), S_OK);
     BYTE buffer[4];
     // Reading a descriptor opened for writing only is a bad handle, not an end of file.
@@ -51,7 +52,7 @@ TEST(StreamRead, ReadErrorsPassThrough)
 TEST(StreamWrite, WritesTheWholeBufferAndResetRewinds)
 {
     TempDir dir;
-    StreamHandle stream;
+    Ref<IStream> stream;
     ASSERT_EQ(OpenStream(dir / "file", STGM_CREATE | STGM_READWRITE, stream), S_OK);
     EXPECT_EQ(IStream_Write(stream.get(), "abcdef", 6), S_OK);
     EXPECT_EQ(Position(stream.get()), 6u);
@@ -65,7 +66,7 @@ TEST(StreamWrite, WritesTheWholeBufferAndResetRewinds)
 TEST(StreamWrite, WriteFailuresPassThrough)
 {
     TempDir dir;
-    StreamHandle stream;
+    Ref<IStream> stream;
     StreamOver(dir, Bytes{1}, stream);
     EXPECT_EQ(IStream_Write(stream.get(), "x", 1), AccessDenied);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/shlwapi.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -15,6 +16,10 @@ struct CompareCase {
     const char16_t* second;
     int sign;
 };
+void PrintTo(const CompareCase& c, std::ostream* os)
+{
+    *os << '"' << testsupport::U8(c.first) << "\" vs \"" << testsupport::U8(c.second) << '"';
+}
 
 class StrCmpIWTest : public testing::TestWithParam<CompareCase> {};
 
@@ -51,6 +56,7 @@ struct IconCase {
     const char16_t* path;
     int index;
 };
+void PrintTo(const IconCase& c, std::ostream* os) { *os << '"' << testsupport::U8(c.location) << '"'; }
 
 class PathParseIconLocationTest : public testing::TestWithParam<IconCase> {};
 

@@ -251,6 +251,8 @@ std::vector<fs::path> CorpusFiles()
     return files;
 }
 
+bool IsDamaged(const fs::path& file) { return file.parent_path().filename() == "Bad"; }
+
 std::string LnkinfoProgram() { return LNKINFO_PROGRAM; }
 
 fs::path FixturesDir() { return TRELLICK_FIXTURES; }

@@ -64,6 +64,8 @@ std::string CaptureStdout(const std::function<void()>& body);
 fs::path CorpusDir();
 bool HaveCorpus();
 std::vector<fs::path> CorpusFiles();  // every data file, sorted; not README.md or LICENSE
+// A corpus file that is damaged on purpose (those of the folder Bad).
+bool IsDamaged(const fs::path& file);
 // Files of the corpus that the link object loads (those that are link files).
 #define REQUIRE_CORPUS()                                                                \
     do {                                                                                \
