@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "host/hostfilesave.h"
 #include "linkformat/linklayout.h"
 #include "platform/com.h"
 #include "platform/shelltypes.h"
 #include "target/linktarget.h"
 
 namespace shell32 {
+
+using host::BytePiece;
 
 // The string sections, in file order.
 enum LinkStringKind { NameString, RelativePathString, WorkingDirString, ArgumentsString, IconLocationString,

@@ -6,13 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "host/hostfilesave.h"
 #include "platform/types.h"
 
 namespace shell32 {
 
 using Bytes = std::vector<BYTE>;
-using host::BytePiece;
 
 struct LinkTarget {
     Bytes idList;    // the items and the 2-byte end marker
