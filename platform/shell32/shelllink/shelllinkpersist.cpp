@@ -2,6 +2,7 @@
 // (saved atomically).
 
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "host/allocationfailure.h"
@@ -25,21 +26,28 @@ HRESULT ShellLink::GetClassID(CLSID* classId)
 HRESULT ShellLink::IsDirty() { return dirty_ ? S_OK : S_FALSE; }
 
 // A stream over a host file tells which file it is; any other stream leaves the
-// link with no file of its own.
+// link with no file of its own. The file is told before its bytes are read, so
+// that a writer who changes or replaces it during the load is found at the save.
 HRESULT ShellLink::Load(IStream* stream)
 {
+    if (!stream)
+        return E_INVALIDARG;
+    std::optional<host::HostFileIdentity> file;
+    IHostFile* hostFile = nullptr;
+    if (SUCCEEDED(stream->QueryInterface(IID_IHostFile, reinterpret_cast<void**>(&hostFile)))) {
+        host::HostFileIdentity identity;
+        HRESULT told = hostFile->GetHostFileIdentity(&identity);
+        hostFile->Release();
+        if (told == E_OUTOFMEMORY)
+            return told;
+        if (SUCCEEDED(told))
+            file = std::move(identity);
+    }
     HRESULT result = LoadLinkFile(stream, link_);
     if (FAILED(result))
         return result;
     dirty_ = false;
-    loadedFile_.reset();
-    IHostFile* hostFile = nullptr;
-    if (SUCCEEDED(stream->QueryInterface(IID_IHostFile, reinterpret_cast<void**>(&hostFile)))) {
-        host::HostFileIdentity identity;
-        if (SUCCEEDED(hostFile->GetHostFileIdentity(&identity)))
-            loadedFile_ = std::move(identity);
-        hostFile->Release();
-    }
+    loadedFile_ = std::move(file);
     return result;
 }
 
