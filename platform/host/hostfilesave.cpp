@@ -39,7 +39,9 @@ std::string BaseNameOf(const std::string& name)
 
 // The file that a dangling `name` ends at once every symbolic link is
 // followed: the file to create. The kernel has just followed these links
-// itself, so its protections allowed them.
+// itself, so its protections allowed them. A chain that now ends at a file
+// was changed since the kernel found nothing there (perhaps a link planted to
+// replace someone else's file), and is refused.
 HRESULT FollowLinks(std::string name, std::string& target)
 {
     for (int hop = 0; hop <= MaxLinkHops; ++hop) {
@@ -50,10 +52,8 @@ HRESULT FollowLinks(std::string name, std::string& target)
             target = name;
             return S_OK;
         }
-        if (!S_ISLNK(status.st_mode)) {
-            target = name;
-            return S_OK;
-        }
+        if (!S_ISLNK(status.st_mode))
+            return HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION);
         char content[PATH_MAX];
         ssize_t length = ::readlink(name.c_str(), content, sizeof content);
         if (length < 0)
