@@ -9,11 +9,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/hostcalls.h"
+
 namespace host {
 
 std::string HostLocationOf(int descriptor)
 {
-    const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+    const std::string link = DescriptorPath(descriptor);
     char path[PATH_MAX];
     ssize_t length = ::readlink(link.c_str(), path, sizeof path);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path || path[0] != '/')

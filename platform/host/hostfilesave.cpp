@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -111,7 +110,7 @@ HRESULT LockExistingFile(int reached, SaveTarget& target)
         return HResultFromErrno(errno);
     if (!S_ISREG(status.st_mode))
         return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
-    const std::string self = "/proc/self/fd/" + std::to_string(reached);
+    const std::string self = DescriptorPath(reached);
     target.file = RetryOnInterrupt([&] { return ::open(self.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY); });
     if (target.file < 0)
         return HResultFromErrno(errno);

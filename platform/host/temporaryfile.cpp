@@ -147,7 +147,7 @@ HRESULT TemporaryFile::CreateNamed()
 // descriptor's /proc entry, which needs no privilege.
 HRESULT TemporaryFile::Name()
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(descriptor_);
+    const std::string self = DescriptorPath(descriptor_);
     for (int attempt = 0; attempt < MaxTemporaryAttempts; ++attempt) {
         std::string name = RandomNameFor(base_);
         if (::linkat(AT_FDCWD, self.c_str(), folder_, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cerrno>
+#include <string>
 
 #include "host/errnomapping.h"
 #include "platform/results.h"
@@ -19,3 +20,7 @@ auto RetryOnInterrupt(Call call)
     while (result < 0 && errno == EINTR);
     return result;
 }
+
+// The kernel's name for what `descriptor` has open: read as a link it gives
+// the file's path, opened it gives the same file again.
+inline std::string DescriptorPath(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
