@@ -36,14 +36,14 @@ constexpr FolderName FolderNames[] = {
 // one below the root (0x2E), the high bit aside; the list is well-formed.
 bool SingleGuidItem(const BYTE* list, GUID& folder)
 {
-    WORD size;
+    WORD size = 0;
     BoundedBytes(list, sizeof size).U16(0, size);
     if (size != GuidItemSize)
         return false;
     // The item and the end marker that must follow it.
     const BoundedBytes item(list, GuidItemSize + IDListEndMarkerSize);
-    BYTE type;
-    WORD next;
+    BYTE type = 0;
+    WORD next = 0;
     item.Byte(ItemTypeOffset, type);
     item.U16(GuidItemSize, next);
     type &= GuidItemTypeBits;
