@@ -66,7 +66,7 @@ bool HaveCorpus();
 std::vector<fs::path> CorpusFiles();  // every data file, sorted; not README.md or LICENSE
 // A corpus file that is damaged on purpose (those of the folder Bad).
 bool IsDamaged(const fs::path& file);
-// Files of the corpus that the link object loads (those that are link files).
+// Skips the test when the corpus is absent.
 #define REQUIRE_CORPUS()                                                                \
     do {                                                                                \
         if (!::testsupport::HaveCorpus())                                               \
