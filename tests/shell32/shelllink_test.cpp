@@ -374,8 +374,6 @@ TEST_P(LimitedSetters, RefuseTwoHundredSixtyCharactersAndTakeTwoHundredFiftyNine
         << "the 259 characters are written whole, with their count";
 }
 
-constexpr HRESULT NameTooLong = static_cast<HRESULT>(0x800700CEu);
-
 INSTANTIATE_TEST_SUITE_P(
     ShellLinkObject, LimitedSetters,
     testing::Values(
@@ -628,7 +626,7 @@ TEST(ShellLinkObject, FileLoadRemembersTheFileAndSavingToItClearsDirty)
     EXPECT_EQ(file->IsDirty(), S_FALSE);
     EXPECT_TRUE(ReadBytes(dir / "a.lnk") == Header(ARGS | UNICODE) + WideString(u"-a") + Terminal);
     // A load that fails keeps the link and the file it came from.
-    EXPECT_EQ(file->Load(Wide(dir / "missing.lnk").c_str(), STGM_READ), static_cast<HRESULT>(0x80070002u));
+    EXPECT_EQ(file->Load(Wide(dir / "missing.lnk").c_str(), STGM_READ), FileNotFound);
     WriteBytes(dir / "bad.lnk", OtherClass());
     EXPECT_EQ(file->Load(Wide(dir / "bad.lnk").c_str(), STGM_READ), BadFormat);
     ASSERT_EQ(file->GetCurFile(&name), S_OK);
