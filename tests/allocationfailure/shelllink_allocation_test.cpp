@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-#include "../shell32/shelllinkobject.h"
 #include "failingallocator.h"
 #include "platform/shell32.h"
+#include "shelllinkobject.h"
 
 namespace {
 

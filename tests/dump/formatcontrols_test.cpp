@@ -12,12 +12,6 @@ namespace {
 
 constexpr unsigned long IDLIST = 0x1, NAME = 0x4, ARGS = 0x20, UNICODE = 0x80, HAS_EXP_SZ = 0x200;
 
-Bytes Utf16(const std::string& text)
-{
-    const Bytes wide = Wide(text, false);
-    return U16(wide.size() / 2) + wide;
-}
-
 std::string Utf8(char16_t unit) { return testsupport::U8(std::u16string(1, unit)); }
 
 // A link whose item name, description, arguments and environment path each
@@ -27,8 +21,8 @@ Bytes LinkHolding(char16_t control)
     const std::string c = Utf8(control);
     const Bytes item = Item(0x36, Zeros(11) + Wide("n" + c + "m"));
     Bytes environment = Sized(Narrow("%A%"), 260) + Sized(Wide("%A%\\e" + c + "f"), 520);
-    return Header(IDLIST | NAME | ARGS | UNICODE | HAS_EXP_SZ) + StoredIDList({item}) + Utf16("d" + c + "s") +
-           Utf16("a" + c + "r") + Block(0xA0000001, environment) + TerminalBlock();
+    return Header(IDLIST | NAME | ARGS | UNICODE | HAS_EXP_SZ) + StoredIDList({item}) + WideSection("d" + c + "s") +
+           WideSection("a" + c + "r") + Block(0xA0000001, environment) + TerminalBlock();
 }
 
 struct ControlCase {
@@ -64,7 +58,8 @@ TEST(FormatControls, EscapedInBothPasses)
 // controls keep their two digits.
 TEST(FormatControls, NeighboursAndOtherControls)
 {
-    const DumpRun run = DumpBytes(Header(NAME | UNICODE) + Utf16("\u200A\u2010\u2027\u202F\u2065\u206A\uFEFE\u001B\u0085") +
+    const DumpRun run = DumpBytes(Header(NAME | UNICODE) +
+                                  WideSection("\u200A\u2010\u2027\u202F\u2065\u206A\uFEFE\u001B\u0085") +
                                   TerminalBlock());
     EXPECT_NE(run.raw.find("NAME=\u200A\u2010\u2027\u202F\u2065\u206A\uFEFE\\x{1B}\\x{85}\n"), std::string::npos)
         << run.raw;

@@ -49,6 +49,14 @@ inline Bytes Wide(const std::string& utf8, bool terminate = true)
     return bytes;
 }
 
+// A string section: its character count, then the characters without a NUL.
+inline Bytes AnsiSection(const std::string& text) { return U16(text.size()) + Narrow(text, false); }
+inline Bytes WideSection(const std::string& utf8)
+{
+    const Bytes wide = Wide(utf8, false);
+    return U16(wide.size() / 2) + wide;
+}
+
 inline Bytes Zeros(std::size_t count) { return Bytes(count, 0); }
 
 // `bytes` padded with zeros (or cut) to `size` bytes.

@@ -308,37 +308,32 @@ TEST_P(StringSections, PrintInFileOrder)
     EXPECT_EQ(run.result, 0);
 }
 
-Bytes Ansi(const std::string& text) { return U16(text.size()) + Narrow(text, false); }
-Bytes Utf16(const std::string& text)
-{
-    const Bytes wide = Wide(text, false);
-    return U16(wide.size() / 2) + wide;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Dump, StringSections,
     ::testing::Values(
         StringCase{"AllFiveAnsi", NAME | RELPATH | WORKINGDIR | ARGS | ICONLOCATION,
-                   Ansi("d") + Ansi("..\\r") + Ansi("C:\\w") + Ansi("-a b") + Ansi("i.ico"),
+                   AnsiSection("d") + AnsiSection("..\\r") + AnsiSection("C:\\w") + AnsiSection("-a b") +
+                       AnsiSection("i.ico"),
                    "NAME=d\nRELPATH=..\\r\nWORKINGDIR=C:\\w\nARGS=-a b\nICONLOCATION=i.ico\n"},
         StringCase{"AllFiveUtf16", NAME | RELPATH | WORKINGDIR | ARGS | ICONLOCATION | UNICODE,
-                   Utf16("dé") + Utf16("r") + Utf16("w") + Utf16("日本") + Utf16("i"),
+                   WideSection("dé") + WideSection("r") + WideSection("w") + WideSection("日本") + WideSection("i"),
                    "NAME=dé\nRELPATH=r\nWORKINGDIR=w\nARGS=日本\nICONLOCATION=i\n"},
-        StringCase{"SomeAbsent", WORKINGDIR | ICONLOCATION, Ansi("w") + Ansi("i"), "WORKINGDIR=w\nICONLOCATION=i\n"},
-        StringCase{"CountZero", NAME | ARGS | UNICODE, U16(0) + Utf16("x"), "NAME=\nARGS=x\n"},
-        StringCase{"CountZeroAnsi", NAME | ARGS, U16(0) + Ansi("x"), "NAME=\nARGS=x\n"},
-        StringCase{"NulEndsTextEarly", NAME | ARGS, U16(5) + Narrow("ab") + Narrow("cd", false) + Ansi("x"),
+        StringCase{"SomeAbsent", WORKINGDIR | ICONLOCATION, AnsiSection("w") + AnsiSection("i"),
+                   "WORKINGDIR=w\nICONLOCATION=i\n"},
+        StringCase{"CountZero", NAME | ARGS | UNICODE, U16(0) + WideSection("x"), "NAME=\nARGS=x\n"},
+        StringCase{"CountZeroAnsi", NAME | ARGS, U16(0) + AnsiSection("x"), "NAME=\nARGS=x\n"},
+        StringCase{"NulEndsTextEarly", NAME | ARGS, U16(5) + Narrow("ab") + Narrow("cd", false) + AnsiSection("x"),
                    "NAME=ab\nARGS=x\n"},
-        StringCase{"ControlsEscaped", NAME | ARGS | UNICODE, Utf16("a\r\nb") + Utf16("\u009b\u007f"),
+        StringCase{"ControlsEscaped", NAME | ARGS | UNICODE, WideSection("a\r\nb") + WideSection("\u009b\u007f"),
                    "NAME=a\\x{0D}\\x{0A}b\nARGS=\\x{9B}\\x{7F}\n"},
         // The edges of the two control ranges: 0x01-0x1F and 0x7F-0x9F.
-        StringCase{"EscapeRangeEdges", NAME | UNICODE, Utf16("\x01\x1f\x20\x7f\u0080\u009f\u00a0"),
+        StringCase{"EscapeRangeEdges", NAME | UNICODE, WideSection("\x01\x1f\x20\x7f\u0080\u009f\u00a0"),
                    "NAME=\\x{01}\\x{1F} \\x{7F}\\x{80}\\x{9F}\u00a0\n"}),
     testsupport::CaseName());
 
 TEST(StringSections, TextShorterThanCountEndsTheRawPass)
 {
-    const DumpRun run = DumpBytes(Header(NAME | ARGS) + Ansi("ok") + U16(10) + Narrow("abc", false));
+    const DumpRun run = DumpBytes(Header(NAME | ARGS) + AnsiSection("ok") + U16(10) + Narrow("abc", false));
     EXPECT_NE(run.raw.find("NAME=ok\n"), std::string::npos);
     EXPECT_EQ(run.raw.find("ARGS="), std::string::npos);
     EXPECT_EQ(run.raw.find("DataBlock"), std::string::npos);

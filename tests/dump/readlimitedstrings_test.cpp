@@ -8,9 +8,9 @@
 #include <array>
 
 #include "linkfile/linkfile.h"
-#include "../shell32/shelllinkobject.h"
 #include "linkfixture.h"
 #include "memorystream.h"
+#include "shelllinkobject.h"
 
 namespace dumptest {
 namespace {

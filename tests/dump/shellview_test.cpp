@@ -14,18 +14,13 @@ namespace {
 
 constexpr unsigned long WORKINGDIR = 0x10, ARGS = 0x20, NAME = 0x4, ICONLOCATION = 0x40, UNICODE = 0x80;
 
-Bytes Utf16(const std::string& text)
-{
-    const Bytes wide = Wide(text, false);
-    return U16(wide.size() / 2) + wide;
-}
-
 TEST(ShellObjectPass, RealObjectWithoutTarget)
 {
     HeaderFields fields;
     fields.flags = NAME | WORKINGDIR | ARGS | ICONLOCATION | UNICODE;
     fields.iconIndex = 5;
-    const Bytes file = Header(fields) + Utf16("d\tx") + Utf16("C:\\w") + Utf16("-a") + Utf16("i.ico") + TerminalBlock();
+    const Bytes file = Header(fields) + WideSection("d\tx") + WideSection("C:\\w") + WideSection("-a") +
+                       WideSection("i.ico") + TerminalBlock();
     const DumpRun run = DumpBytes(file);
     ASSERT_TRUE(run.shellPassRan) << run.raw;
     EXPECT_EQ(run.result, 0);

@@ -6,7 +6,6 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,46 +22,13 @@ namespace {
 using frontendtest::Bytes;
 using frontendtest::ErrorLine;
 using frontendtest::WithoutBlocks;
+using testsupport::FolderEntries;
 using testsupport::ReadBytes;
 using testsupport::RunTrellick;
+using testsupport::Start;
 using testsupport::TempDir;
+using testsupport::TracedTrellick;
 namespace fs = std::filesystem;
-
-constexpr const char* Strace = "/usr/bin/strace";
-
-#define REQUIRE_STRACE()                                                                 \
-    do {                                                                                 \
-        if (!fs::exists(Strace))                                                         \
-            GTEST_SKIP() << "skipped: strace is not installed (tools/install-deps adds it)"; \
-    } while (0)
-
-std::vector<std::string> FolderEntries(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Starts a program with its outputs thrown away; gives its process id.
-pid_t Start(const std::vector<std::string>& argv)
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        int devnull = open("/dev/null", O_RDWR);
-        dup2(devnull, 0);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        std::vector<char*> args;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    return pid;
-}
 
 // The exit status, or -signal when a signal ended the program.
 int Wait(pid_t pid)
@@ -70,16 +36,6 @@ int Wait(pid_t pid)
     int status = 0;
     waitpid(pid, &status, 0);
     return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
-}
-
-// The leak checker of the sanitizer build cannot run under a tracer.
-std::vector<std::string> TracedTrellick(const std::vector<std::string>& strace, const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv{Strace, "-E", "LSAN_OPTIONS=detect_leaks=0"};
-    argv.insert(argv.end(), strace.begin(), strace.end());
-    argv.push_back(testsupport::TrellickBinary());
-    argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
 }
 
 // Polls until `ready` holds; false when it never does within the limit.

@@ -21,21 +21,9 @@ struct Usage {
 
 Usage RunMeasured(const std::vector<std::string>& args)
 {
-    pid_t pid = fork();
-    if (pid == 0) {
-        int devnull = open("/dev/null", O_RDWR);
-        dup2(devnull, 0);
-        dup2(devnull, 1);
-        dup2(devnull, 2);
-        std::vector<std::string> argv{TrellickBinary()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> raw;
-        for (auto& a : argv)
-            raw.push_back(a.data());
-        raw.push_back(nullptr);
-        execv(raw[0], raw.data());
-        _exit(127);
-    }
+    std::vector<std::string> argv{TrellickBinary()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const pid_t pid = Start(argv);
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);

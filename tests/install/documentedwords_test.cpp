@@ -17,14 +17,7 @@ namespace {
 
 const std::string ManPage = std::string(TRELLICK_SOURCE_ROOT) + "docs/trellick.1";
 
-std::vector<std::string> Lines()
-{
-    std::istringstream in(testsupport::ReadText(ManPage));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
+std::vector<std::string> Lines() { return installtree::LinesOf(testsupport::ReadText(ManPage)); }
 
 // The words of a macro line without the macro and the quotes: `.BI "/AddSLDF /Force" " flag"`
 // gives "/AddSLDF", "/Force", "flag".

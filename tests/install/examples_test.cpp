@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,20 +15,12 @@
 namespace {
 
 namespace fs = testsupport::fs;
+using installtree::LinesOf;
 
 struct Example {
     std::string command;
     std::vector<std::string> output;
 };
-
-std::vector<std::string> LinesOf(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // The text of a line of an .EX block as the reader sees it. Only the escapes
 // that examples need are known; any other fails the test.

@@ -10,10 +10,10 @@
 #include <memory>
 #include <sstream>
 
-#include "../../platform/shell32/target/linktarget.h"
 #include "linkreader.h"
 #include "platform/results.h"
 #include "platform/shell32.h"
+#include "target/linktarget.h"
 #include "testsupport.h"
 
 namespace {

@@ -22,6 +22,7 @@
 namespace {
 
 using namespace linkobject;
+using testsupport::FolderEntries;
 using testsupport::PutU16;
 using testsupport::PutU32;
 using testsupport::ReadBytes;
@@ -373,8 +374,6 @@ TEST_P(LimitedSetters, RefuseTwoHundredSixtyCharactersAndTakeTwoHundredFiftyNine
         << "the 259 characters are written whole, with their count";
 }
 
-constexpr HRESULT NameTooLong = static_cast<HRESULT>(0x800700CEu);
-
 INSTANTIATE_TEST_SUITE_P(
     ShellLinkObject, LimitedSetters,
     testing::Values(
@@ -627,7 +626,7 @@ TEST(ShellLinkObject, FileLoadRemembersTheFileAndSavingToItClearsDirty)
     EXPECT_EQ(file->IsDirty(), S_FALSE);
     EXPECT_TRUE(ReadBytes(dir / "a.lnk") == Header(ARGS | UNICODE) + WideString(u"-a") + Terminal);
     // A load that fails keeps the link and the file it came from.
-    EXPECT_EQ(file->Load(Wide(dir / "missing.lnk").c_str(), STGM_READ), static_cast<HRESULT>(0x80070002u));
+    EXPECT_EQ(file->Load(Wide(dir / "missing.lnk").c_str(), STGM_READ), FileNotFound);
     WriteBytes(dir / "bad.lnk", OtherClass());
     EXPECT_EQ(file->Load(Wide(dir / "bad.lnk").c_str(), STGM_READ), BadFormat);
     ASSERT_EQ(file->GetCurFile(&name), S_OK);
@@ -654,15 +653,6 @@ TEST(ShellLinkObject, StreamSaveWritesTheFileThatAFileSaveWrites)
     ULARGE_INTEGER size{};
     EXPECT_EQ(persist->GetSizeMax(&size), S_OK);
     EXPECT_EQ(size.QuadPart, file.size());
-}
-
-std::vector<std::string> FolderEntries(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Runs `body` in a child process (as the unprivileged user when this process is
@@ -847,14 +837,13 @@ INSTANTIATE_TEST_SUITE_P(
 // traced save flushes the file it wrote before the call that puts it there.
 TEST(AtomicSave, WrittenFileIsFlushedBeforeItTakesThePlace)
 {
+    REQUIRE_STRACE();
     TempDir dir;
     WriteBytes(dir / "a.lnk", Header(0) + Terminal);
     const fs::path trace = dir / "trace";
-    // The leak checker of the sanitizer build cannot run under a tracer.
-    const testsupport::RunResult run =
-        testsupport::Run({"/usr/bin/strace", "-f", "-y", "-qq", "-E", "ASAN_OPTIONS=detect_leaks=0", "-o",
-                          trace.string(), "-e", "trace=fsync,fdatasync,rename,renameat,renameat2,linkat",
-                          testsupport::TrellickBinary(), "Create", (dir / "a.lnk").string(), "/Path", "C:\\x.exe"});
+    const testsupport::RunResult run = testsupport::Run(testsupport::TracedTrellick(
+        {"-f", "-y", "-qq", "-o", trace.string(), "-e", "trace=fsync,fdatasync,rename,renameat,renameat2,linkat"},
+        {"Create", (dir / "a.lnk").string(), "/Path", "C:\\x.exe"}));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     // Lines like `123 fsync(3</tmp/.../a.lnk.1a2b3c4d~>) = 0`; a flush of the
     // folder itself does not count.

@@ -15,6 +15,7 @@ constexpr HRESULT SharingViolation = static_cast<HRESULT>(0x80070020u);
 constexpr HRESULT HandleEof = static_cast<HRESULT>(0x80070026u);
 constexpr HRESULT InvalidName = static_cast<HRESULT>(0x8007007Bu);
 constexpr HRESULT NegativeSeek = static_cast<HRESULT>(0x80070083u);
+constexpr HRESULT NameTooLong = static_cast<HRESULT>(0x800700CEu);
 constexpr HRESULT FileTooLarge = static_cast<HRESULT>(0x800700DFu);
 
 }  // namespace testsupport::hresults

@@ -60,6 +60,15 @@ std::string ReadText(const fs::path& file)
     return std::string(bytes.begin(), bytes.end());
 }
 
+std::vector<std::string> FolderEntries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::u16string U16(const std::string& utf8)
 {
     std::u16string out;
@@ -132,6 +141,16 @@ void DrainInto(int fd, std::string& sink)
         sink.append(buffer, static_cast<size_t>(n));
 }
 
+// The argument vector of execv, pointing into `argv`; made before the fork.
+std::vector<char*> ExecArguments(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args;
+    for (const auto& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    return args;
+}
+
 }  // namespace
 
 RunResult Run(const std::vector<std::string>& argv)
@@ -139,6 +158,7 @@ RunResult Run(const std::vector<std::string>& argv)
     int outPipe[2], errPipe[2];
     if (pipe(outPipe) != 0 || pipe(errPipe) != 0)
         throw std::runtime_error("pipe failed");
+    std::vector<char*> args = ExecArguments(argv);
     pid_t pid = fork();
     if (pid < 0)
         throw std::runtime_error("fork failed");
@@ -149,10 +169,6 @@ RunResult Run(const std::vector<std::string>& argv)
         dup2(errPipe[1], 2);
         close(outPipe[0]);
         close(errPipe[0]);
-        std::vector<char*> args;
-        for (const auto& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
         execv(args[0], args.data());
         _exit(127);
     }
@@ -182,6 +198,23 @@ RunResult Run(const std::vector<std::string>& argv)
     return result;
 }
 
+pid_t Start(const std::vector<std::string>& argv)
+{
+    std::vector<char*> args = ExecArguments(argv);
+    pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        int devnull = open("/dev/null", O_RDWR);
+        dup2(devnull, 0);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    return pid;
+}
+
 std::string TrellickBinary() { return TRELLICK_BINARY; }
 std::string MervaneLibrary() { return MERVANE_LIBRARY; }
 
@@ -190,6 +223,15 @@ RunResult RunTrellick(const std::vector<std::string>& args)
     std::vector<std::string> argv{TrellickBinary()};
     argv.insert(argv.end(), args.begin(), args.end());
     return Run(argv);
+}
+
+std::vector<std::string> TracedTrellick(const std::vector<std::string>& strace, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{StraceProgram, "-E", "LSAN_OPTIONS=detect_leaks=0"};
+    argv.insert(argv.end(), strace.begin(), strace.end());
+    argv.push_back(TrellickBinary());
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
 }
 
 std::string CaptureStdout(const std::function<void()>& body)

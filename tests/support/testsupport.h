@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <cctype>
 #include <filesystem>
@@ -34,6 +35,8 @@ private:
 Bytes ReadBytes(const fs::path& file);
 void WriteBytes(const fs::path& file, const Bytes& bytes);
 std::string ReadText(const fs::path& file);
+// The names of the entries of a folder, sorted.
+std::vector<std::string> FolderEntries(const fs::path& folder);
 
 std::u16string U16(const std::string& utf8);
 std::string U8(const std::u16string& utf16);
@@ -45,10 +48,25 @@ struct RunResult {
 };
 // Runs a program with no standard input and captures both outputs.
 RunResult Run(const std::vector<std::string>& argv);
+// Starts a program with no standard input and its outputs thrown away; gives
+// its process id, for the caller to wait for.
+pid_t Start(const std::vector<std::string>& argv);
 // Runs the built trellick with these arguments.
 RunResult RunTrellick(const std::vector<std::string>& args);
 std::string TrellickBinary();
 std::string MervaneLibrary();
+
+// The system-call tracer, for the tests that watch what the program does.
+constexpr const char* StraceProgram = "/usr/bin/strace";
+#define REQUIRE_STRACE()                                                                    \
+    do {                                                                                    \
+        if (!::testsupport::fs::exists(::testsupport::StraceProgram))                       \
+            GTEST_SKIP() << "skipped: strace is not installed (tools/install-deps adds it)"; \
+    } while (0)
+// The command line that runs trellick with `args` under strace with the options
+// `strace`. The leak checker of the sanitizer build cannot run under a tracer,
+// so it is off there.
+std::vector<std::string> TracedTrellick(const std::vector<std::string>& strace, const std::vector<std::string>& args);
 
 // Calls wmain in-process with "trellick" and these arguments; returns the full
 // 32-bit result and what was printed on standard output.
@@ -66,7 +84,7 @@ bool HaveCorpus();
 std::vector<fs::path> CorpusFiles();  // every data file, sorted; not README.md or LICENSE
 // A corpus file that is damaged on purpose (those of the folder Bad).
 bool IsDamaged(const fs::path& file);
-// Files of the corpus that the link object loads (those that are link files).
+// Skips the test when the corpus is absent.
 #define REQUIRE_CORPUS()                                                                \
     do {                                                                                \
         if (!::testsupport::HaveCorpus())                                               \
