@@ -339,4 +339,25 @@ TEST_F(SaveSafety, SymbolicLinkPlantedInASharedFolderIsRefused)
     EXPECT_EQ(FolderEntries(shared), std::vector<std::string>{"x.lnk"});
 }
 
+// A name where the kernel found nothing, and where a symbolic link to an
+// existing file is planted before the save follows the name itself: the save
+// refuses to replace that file, which the kernel never let it reach.
+TEST_F(SaveSafety, SymbolicLinkPlantedAfterTheKernelsLookIsRefused)
+{
+    REQUIRE_STRACE();
+    const fs::path log = dir / "strace.log", created = dir / "new.lnk", victim = dir / "victim.lnk";
+    fs::copy_file(link, victim);
+    // The save's own look at the name (after the kernel's) stalls.
+    const pid_t saving = Start(TracedTrellick(
+        {"-o", log.string(), "-P", created.string(), "-e", "trace=%%stat", "-e", "inject=%%stat:delay_enter=2000000:when=1"},
+        {"Create", created.string(), "/Path", "C:\\a.txt"}));
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(log) && fs::file_size(log) > 0; }));
+    fs::create_symlink(victim, created);
+    EXPECT_EQ(Wait(saving), 32);
+    EXPECT_TRUE(ReadBytes(victim) == before);
+    EXPECT_TRUE(fs::is_symlink(created));
+    fs::remove(log);
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"link.lnk", "new.lnk", "victim.lnk"}));
+}
+
 }  // namespace
