@@ -3,7 +3,6 @@
 // item; a list of any shape that is not understood gives no path.
 
 #include "targetencoding.h"
-#include "platform/ole32.h"
 
 namespace shell32 {
 
@@ -33,13 +32,6 @@ bool SplitItems(const BoundedBytes& list, std::vector<BoundedBytes>& items)
 bool GuidItem(const BoundedBytes& item, BYTE type, GUID& folder)
 {
     return item.size() == GuidItemSize && (ItemType(item) & GuidItemTypeBits) == type && item.Guid(GuidItemGuidOffset, folder);
-}
-
-std::u16string GuidText(const GUID& guid)
-{
-    WCHAR text[39] = {};
-    StringFromGUID2(guid, text, 39);
-    return text;
 }
 
 bool DriveRoot(const BoundedBytes& item, std::u16string& path)
@@ -110,19 +102,6 @@ bool FileSystemName(const BoundedBytes& item, bool shortNames, std::u16string& n
     return read && !name.empty();
 }
 
-// ::{GUID} for the root, \::{GUID} for each GUID item below it.
-std::u16string NamespacePath(const GUID& root, const std::vector<BoundedBytes>& items)
-{
-    std::u16string path = u"::" + GuidText(root);
-    for (SIZE_T index = 1; index < items.size(); ++index) {
-        GUID folder;
-        if (!GuidItem(items[index], NamespaceItemType, folder))
-            return {};
-        path += u"\\::" + GuidText(folder);
-    }
-    return path;
-}
-
 // The root of a file-system path: "C:\" or "\\server\share"; `next` is the
 // first item below it. False when the items below the root folder name none.
 bool FileSystemRoot(const GUID& root, const std::vector<BoundedBytes>& items, std::u16string& path, SIZE_T& next)
@@ -150,8 +129,10 @@ std::u16string PathFromIDList(const BYTE* list, SIZE_T size, bool shortNames)
         return {};
     std::u16string path;
     SIZE_T next;
+    // A namespace target (This PC, a control panel, an app) has no file-system
+    // path; the caller may take one from the LinkInfo instead.
     if (items.size() == 1 || !FileSystemRoot(root, items, path, next))
-        return NamespacePath(root, items);
+        return {};
     for (; next < items.size(); ++next) {
         std::u16string name;
         if (!FileSystemName(items[next], shortNames, name))
