@@ -4,25 +4,33 @@
 
 namespace linkformat {
 
-std::u16string DecodeUtf16(const BoundedBytes& bytes)
-{
-    std::u16string text(bytes.size() / 2, u'\0');
-    for (std::size_t index = 0; index < text.size(); ++index)
-        text[index] = static_cast<char16_t>(bytes.data()[2 * index] | bytes.data()[2 * index + 1] << 8);
-    return text;
-}
-
-std::u16string DecodeAnsi(const BoundedBytes& bytes)
-{
-    std::u16string text(bytes.size(), u'\0');
-    for (std::size_t index = 0; index < text.size(); ++index)
-        text[index] = Windows1252ToUnicode(bytes.data()[index]);
-    return text;
-}
-
 std::u16string Decode(const BoundedBytes& bytes, TextEncoding encoding)
 {
-    return encoding == TextEncoding::Utf16 ? DecodeUtf16(bytes) : DecodeAnsi(bytes);
+    const TextAt text{bytes, encoding};
+    std::u16string decoded(bytes.size() / text.UnitSize(), u'\0');
+    for (std::size_t index = 0; index < decoded.size(); ++index)
+        decoded[index] = *text.Unit(index);
+    return decoded;
+}
+
+std::u16string DecodeUtf16(const BoundedBytes& bytes) { return Decode(bytes, TextEncoding::Utf16); }
+
+std::u16string DecodeAnsi(const BoundedBytes& bytes) { return Decode(bytes, TextEncoding::Ansi); }
+
+std::optional<char16_t> TextAt::Unit(std::size_t index) const
+{
+    if (encoding == TextEncoding::Ansi) {
+        std::optional<BYTE> byte = bytes.Byte(index);
+        if (!byte)
+            return std::nullopt;
+        return Windows1252ToUnicode(*byte);
+    }
+    if (index > SIZE_MAX / 2)
+        return std::nullopt;
+    std::optional<WORD> unit = bytes.U16(2 * index);
+    if (!unit)
+        return std::nullopt;
+    return static_cast<char16_t>(*unit);
 }
 
 std::optional<std::u16string> TextAt::Terminated() const
@@ -36,14 +44,10 @@ std::optional<std::u16string> TextAt::Terminated() const
 
 std::u16string TextAt::UpTo(std::size_t maxChars) const
 {
-    const std::size_t unit = UnitSize();
-    std::size_t length = 0;
-    for (; length < maxChars && (length + 1) * unit <= bytes.size(); ++length) {
-        const BYTE* at = bytes.data() + length * unit;
-        if (at[0] == 0 && at[unit - 1] == 0)
-            break;
-    }
-    return Decode(BoundedBytes(bytes.data(), length * unit), encoding);
+    std::u16string text;
+    for (std::optional<char16_t> unit; text.size() < maxChars && (unit = Unit(text.size())) && *unit != 0;)
+        text.push_back(*unit);
+    return text;
 }
 
 std::optional<std::size_t> TextAt::End() const

@@ -4,6 +4,7 @@
 // never shows.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,14 @@ class BoundedBytes {
 public:
     BoundedBytes() = default;
     BoundedBytes(const BYTE* data, SIZE_T size) : data_(data), size_(data == nullptr ? 0 : size) {}
+
+    // Bytes that the platform built and whose structure ends itself, such as
+    // a list with its end marker: they are walked up to that end, without a
+    // bound of their own.
+    static BoundedBytes SelfEnding(const void* data)
+    {
+        return BoundedBytes(static_cast<const BYTE*>(data), SIZE_MAX - reinterpret_cast<std::uintptr_t>(data));
+    }
 
     const BYTE* data() const { return data_; }
     SIZE_T size() const { return size_; }

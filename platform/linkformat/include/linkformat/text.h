@@ -30,6 +30,8 @@ struct TextAt {
     TextEncoding encoding = TextEncoding::Ansi;
 
     std::size_t UnitSize() const { return encoding == TextEncoding::Utf16 ? 2 : 1; }
+    // The character at `index` (counted in characters); nothing past the bytes.
+    [[nodiscard]] std::optional<char16_t> Unit(std::size_t index) const;
     // The text up to its NUL; nothing when the bytes end before one.
     [[nodiscard]] std::optional<std::u16string> Terminated() const;
     // The text up to its NUL, `maxChars` characters or the end of the bytes,
