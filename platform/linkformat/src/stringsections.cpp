@@ -23,6 +23,11 @@ std::size_t LimitedTextLength(const BoundedBytes& stored, std::size_t unitSize)
 
 }  // namespace
 
+std::size_t StringReadCount(WORD count, StringReadPolicy policy)
+{
+    return policy == StringReadPolicy::AsWindows ? std::min<std::size_t>(count, WindowsStringLimit) : count;
+}
+
 std::optional<StringSection> ReadStringSection(const BoundedBytes& file, std::size_t offset, bool unicode,
                                                StringReadPolicy policy)
 {
@@ -33,8 +38,7 @@ std::optional<StringSection> ReadStringSection(const BoundedBytes& file, std::si
     section.offset = offset;
     section.count = *count;
     section.unicode = unicode;
-    section.readCount = policy == StringReadPolicy::AsWindows ? std::min<std::size_t>(*count, WindowsStringLimit)
-                                                              : *count;
+    section.readCount = StringReadCount(*count, policy);
     const std::size_t unitSize = unicode ? 2 : 1;
     std::optional<BoundedBytes> stored = file.Part(offset + sizeof(WORD), unitSize * section.readCount);
     if (!stored)

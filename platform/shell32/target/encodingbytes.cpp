@@ -1,5 +1,4 @@
-// Little-endian bytes of items and LinkInfo structures: writing them, and the
-// ANSI text inside them.
+// The text inside items and LinkInfo structures: ANSI and UTF-16, written with their NUL.
 
 #include "targetencoding.h"
 #include "platform/kernel32.h"
@@ -42,30 +41,6 @@ bool ReadAnsi(const BoundedBytes& bytes, SIZE_T offset, std::u16string& text, SI
         return false;
     text = FromAnsi(reinterpret_cast<const char*>(ansi.data()), ansi.size());
     return true;
-}
-
-void AppendU16(Bytes& bytes, WORD value)
-{
-    bytes.push_back(static_cast<BYTE>(value));
-    bytes.push_back(static_cast<BYTE>(value >> 8));
-}
-
-void AppendU32(Bytes& bytes, DWORD value)
-{
-    AppendU16(bytes, static_cast<WORD>(value));
-    AppendU16(bytes, static_cast<WORD>(value >> 16));
-}
-
-void PutU16(BYTE* at, WORD value)
-{
-    at[0] = static_cast<BYTE>(value);
-    at[1] = static_cast<BYTE>(value >> 8);
-}
-
-void PutU32(BYTE* at, DWORD value)
-{
-    PutU16(at, static_cast<WORD>(value));
-    PutU16(at + 2, static_cast<WORD>(value >> 16));
 }
 
 void AppendAnsi(Bytes& bytes, std::u16string_view text)

@@ -42,6 +42,9 @@ struct StringSection {
     std::size_t End() const { return offset + sizeof(WORD) + stored.size(); }
 };
 
+// How many characters of a section whose count is `count` the policy reads.
+std::size_t StringReadCount(WORD count, StringReadPolicy policy);
+
 // The section at `offset` of `file`; nothing when the count or the characters
 // to be read run past the end.
 [[nodiscard]] std::optional<StringSection> ReadStringSection(const BoundedBytes& file, std::size_t offset, bool unicode,
