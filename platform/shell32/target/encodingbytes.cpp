@@ -21,28 +21,6 @@ std::string ToAnsi(std::u16string_view text, bool* exact)
     return ansi;
 }
 
-std::u16string FromAnsi(const char* text, SIZE_T count)
-{
-    std::u16string wide;
-    if (count == 0)
-        return wide;
-    int narrowCount = static_cast<int>(count);
-    int needed = MultiByteToWideChar(CP_ACP, 0, text, narrowCount, nullptr, 0);
-    wide.resize(static_cast<SIZE_T>(needed > 0 ? needed : 0));
-    if (needed > 0)
-        MultiByteToWideChar(CP_ACP, 0, text, narrowCount, wide.data(), needed);
-    return wide;
-}
-
-bool ReadAnsi(const BoundedBytes& bytes, SIZE_T offset, std::u16string& text, SIZE_T* next)
-{
-    BoundedBytes ansi;
-    if (!bytes.Narrow(offset, ansi, next))
-        return false;
-    text = FromAnsi(reinterpret_cast<const char*>(ansi.data()), ansi.size());
-    return true;
-}
-
 void AppendAnsi(Bytes& bytes, std::u16string_view text)
 {
     std::string ansi = ToAnsi(text);

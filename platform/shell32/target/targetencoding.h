@@ -37,9 +37,6 @@ bool ParseBracedGuid(std::u16string_view text, GUID& guid);
 // The ANSI (CP_ACP) form of text, with '?' for characters that it cannot hold;
 // `exact` (when given) tells whether every character could be held.
 std::string ToAnsi(std::u16string_view text, bool* exact = nullptr);
-std::u16string FromAnsi(const char* text, SIZE_T count);
-// NUL-terminated ANSI text from `offset`, as BoundedBytes::Narrow reads it.
-bool ReadAnsi(const BoundedBytes& bytes, SIZE_T offset, std::u16string& text, SIZE_T* next = nullptr);
 
 // Little-endian values are written by the format's one writer.
 using linkformat::AppendGuid;

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "platform/guids.h"
 
@@ -53,24 +52,7 @@ public:
     // The bytes from `offset` up to a NUL 16-bit unit, as Narrow.
     [[nodiscard]] std::optional<TerminatedBytes> Wide(SIZE_T offset) const;
 
-    // The earlier form of the reads, kept while its callers move to the ones above.
-    bool Byte(SIZE_T offset, BYTE& value) const { return Assign(Byte(offset), value); }
-    bool U16(SIZE_T offset, WORD& value) const { return Assign(U16(offset), value); }
-    bool U32(SIZE_T offset, DWORD& value) const { return Assign(U32(offset), value); }
-    bool Guid(SIZE_T offset, GUID& value) const { return Assign(Guid(offset), value); }
-    bool Part(SIZE_T offset, SIZE_T size, BoundedBytes& part) const { return Assign(Part(offset, size), part); }
-    bool Narrow(SIZE_T offset, BoundedBytes& text, SIZE_T* next = nullptr) const;
-    bool Wide(SIZE_T offset, std::u16string& text, SIZE_T* next = nullptr) const;
-
 private:
-    template <class T>
-    static bool Assign(const std::optional<T>& read, T& value)
-    {
-        if (read)
-            value = *read;
-        return read.has_value();
-    }
-
     const BYTE* data_ = nullptr;
     SIZE_T size_ = 0;
 };
@@ -80,26 +62,3 @@ struct TerminatedBytes {
     BoundedBytes text;
     SIZE_T next = 0;
 };
-
-inline bool BoundedBytes::Narrow(SIZE_T offset, BoundedBytes& text, SIZE_T* next) const
-{
-    std::optional<TerminatedBytes> found = Narrow(offset);
-    if (!found)
-        return false;
-    text = found->text;
-    if (next != nullptr)
-        *next = found->next;
-    return true;
-}
-inline bool BoundedBytes::Wide(SIZE_T offset, std::u16string& text, SIZE_T* next) const
-{
-    std::optional<TerminatedBytes> found = Wide(offset);
-    if (!found)
-        return false;
-    text.assign(found->text.size() / 2, u'\0');
-    for (SIZE_T index = 0; index < text.size(); ++index)
-        text[index] = *found->text.U16(2 * index);
-    if (next != nullptr)
-        *next = found->next;
-    return true;
-}
