@@ -1,9 +1,9 @@
 // Display names of the shell's root folders, asked for by a one-item list.
 
 #include <iterator>
+#include <optional>
 
-#include "linkformat/boundedbytes.h"
-#include "linkformat/linklayout.h"
+#include "linkformat/idlist.h"
 #include "linkformat/nametables.h"
 #include "platform/guids.h"
 #include "platform/shell32.h"
@@ -12,22 +12,15 @@ namespace {
 
 // The folder of a list that holds one GUID item: a root item (type 0x1F) or
 // one below the root (0x2E), the high bit aside; the list is well-formed.
-bool SingleGuidItem(const BYTE* list, GUID& folder)
+std::optional<GUID> SingleGuidItem(const BYTE* list)
 {
-    WORD size = 0;
-    BoundedBytes(list, sizeof size).U16(0, size);
-    if (size != GuidItemSize)
-        return false;
-    // The item and the end marker that must follow it.
-    const BoundedBytes item(list, GuidItemSize + IDListEndMarkerSize);
-    BYTE type = 0;
-    WORD next = 0;
-    item.Byte(ItemTypeOffset, type);
-    item.U16(GuidItemSize, next);
-    type &= GuidItemTypeBits;
-    if ((type != RootItemType && type != NamespaceItemType) || next != 0)
-        return false;
-    return item.Guid(GuidItemGuidOffset, folder);
+    const linkformat::IdListView view(BoundedBytes::SelfEnding(list));
+    const linkformat::IdListView::Extent extent = view.Measure();
+    if (extent.items != 1)
+        return std::nullopt;
+    const linkformat::IdListItem item = *view.begin();
+    std::optional<GUID> folder = linkformat::GuidItemFolder(item, RootItemType);
+    return folder ? folder : linkformat::GuidItemFolder(item, NamespaceItemType);
 }
 
 }  // namespace
@@ -40,10 +33,10 @@ DWORD_PTR SHGetFileInfoW(LPCWSTR path, DWORD, SHFILEINFOW* info, UINT infoSize, 
     if (path == nullptr || info == nullptr || infoSize < sizeof(SHFILEINFOW) ||
         flags != (SHGFI_PIDL | SHGFI_DISPLAYNAME))
         return 0;
-    GUID folder;
-    if (!SingleGuidItem(reinterpret_cast<const BYTE*>(path), folder))
+    std::optional<GUID> folder = SingleGuidItem(reinterpret_cast<const BYTE*>(path));
+    if (!folder)
         return 0;
-    const char16_t* name = ShellFolderDisplayName(folder);
+    const char16_t* name = linkformat::ShellFolderDisplayName(*folder);
     if (!name)
         return 0;
     std::size_t length = 0;

@@ -126,7 +126,7 @@ std::string Lower(const std::string& text)
 
 struct RoundTrip {
     std::string path;
-    std::string longPath;      // PathFromIDList with long names
+    std::string longPath;      // PathFromIDList with long names; empty for a namespace target
     std::string shortPath;     // PathFromIDList with 8.3 names
     std::string linkInfoPath;  // PathFromLinkInfo; empty when there is no LinkInfo
     std::string types;         // the item types, in hexadecimal
@@ -171,11 +171,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "\\\\сервер\\共有\\a.txt", "1f 42 c3 32 "},
         RoundTrip{"\\\\server\\share\\Ελληνικά", "\\\\server\\share\\Ελληνικά", "\\\\server\\share\\~1",
                   "\\\\server\\share\\Ελληνικά", "1f 42 c3 32 "},
-        RoundTrip{MyComputer, MyComputer, MyComputer, "", "1f "},
-        RoundTrip{RecycleBin, RecycleBin, RecycleBin, "", "1f "},
-        RoundTrip{std::string(MyComputer) + "\\" + ControlPanel, std::string(MyComputer) + "\\" + ControlPanel,
-                  std::string(MyComputer) + "\\" + ControlPanel, "", "1f 2e "},
-        RoundTrip{"::{645ff040-5081-101b-9f08-00aa002f954e}", RecycleBin, RecycleBin, "", "1f "}));
+        RoundTrip{MyComputer, "", "", "", "1f "},
+        RoundTrip{RecycleBin, "", "", "", "1f "},
+        RoundTrip{std::string(MyComputer) + "\\" + ControlPanel, "", "", "", "1f 2e "},
+        RoundTrip{"::{645ff040-5081-101b-9f08-00aa002f954e}", "", "", "", "1f "}));
 
 // ---------------------------------------------------------------------------
 // What the items hold, byte by byte, against what Windows writes.
@@ -586,7 +585,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                                                         0, 0, 0, 0, 'A', 'B', 'C', 'D'}}); },
                       ""},
         UntrustedList{"network root alone", [] { return ListOf({Items(shell32::BuildSimpleIDList(u"\\\\s\\t"))[0].bytes}); },
-                      "::{208D2C60-3AEA-1069-A2D7-08002B30309D}"},
+                      ""},
         UntrustedList{"network item without terminator",
                       [] { return ListOf({Items(shell32::BuildSimpleIDList(u"\\\\s\\t"))[0].bytes, {8, 0, 0x42, 0, 0x80, '\\', '\\', 's'}}); },
                       ""},

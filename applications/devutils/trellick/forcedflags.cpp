@@ -1,20 +1,22 @@
 #include "forcedflags.h"
 
 #include "linkaccess.h"
-#include "linkformat/linklayout.h"
+#include "linkformat/header.h"
 #include "platform/shlwapi.h"
 
 HRESULT ForceLinkFlags(IStream* stream, DWORD setFlags, DWORD clearFlags)
 {
-    SHELL_LINK_HEADER header;
-    HRESULT result = IStream_Read(stream, &header, sizeof header);
+    BYTE bytes[LinkHeaderSize];
+    HRESULT result = IStream_Read(stream, bytes, sizeof bytes);
     if (FAILED(result))
         return result;
+    SHELL_LINK_HEADER header = *linkformat::ReadHeader(BoundedBytes(bytes, sizeof bytes));
     header.LinkFlags = (header.LinkFlags & ~clearFlags) | setFlags;
     result = stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_SET, nullptr);
     if (FAILED(result))
         return result;
-    return IStream_Write(stream, &header, sizeof header);
+    const linkformat::HeaderBytes written = linkformat::WriteHeader(header);
+    return IStream_Write(stream, written.data(), static_cast<ULONG>(written.size()));
 }
 
 HRESULT RewriteLinkFlags(const WCHAR* path, DWORD setFlags, DWORD clearFlags)

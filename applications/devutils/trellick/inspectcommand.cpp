@@ -3,6 +3,7 @@
 #include "host/hostfilename.h"
 #include "host/hostfolderwalk.h"
 #include "inspectrecord.h"
+#include "linkformat/boundedbytes.h"
 #include "linkformat/linklayout.h"
 
 namespace {
@@ -13,10 +14,7 @@ constexpr SIZE_T LinkSniffBytes = LinkClassIdOffset + sizeof(CLSID);
 bool HasLinkHeader(const BYTE* head, SIZE_T size)
 {
     const BoundedBytes bytes(head, size);
-    DWORD headerSize;
-    GUID classId;
-    return bytes.U32(0, headerSize) && headerSize == LinkHeaderSize && bytes.Guid(LinkClassIdOffset, classId) &&
-           classId == CLSID_ShellLink;
+    return bytes.U32(0) == LinkHeaderSize && bytes.Guid(LinkClassIdOffset) == CLSID_ShellLink;
 }
 
 class Inspection {

@@ -30,7 +30,7 @@ const char* SectionName(const char* key)
 
 class Findings {
 public:
-    explicit Findings(FieldSink& sink) : sink_(sink) { sink_.BeginArray(); }
+    explicit Findings(linkformat::FieldSink& sink) : sink_(sink) { sink_.BeginArray(); }
     ~Findings() { sink_.EndArray(); }
 
     void Add(const char* code, const std::string& detail)
@@ -44,7 +44,7 @@ public:
     }
 
 private:
-    FieldSink& sink_;
+    linkformat::FieldSink& sink_;
 };
 
 bool IsPadding(char16_t c) { return c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == u' '; }
@@ -119,7 +119,7 @@ std::string Ascii(std::u16string_view text)
 
 }  // namespace
 
-void WriteFindings(FieldSink& sink, const InspectFacts& facts)
+void WriteFindings(linkformat::FieldSink& sink, const InspectFacts& facts)
 {
     sink.Key("findings");
     Findings findings(sink);

@@ -7,4 +7,4 @@
 #include "linkformat/fieldsink.h"
 
 // Writes `findings`: [{code, detail}...].
-void WriteFindings(FieldSink& sink, const InspectFacts& facts);
+void WriteFindings(linkformat::FieldSink& sink, const InspectFacts& facts);

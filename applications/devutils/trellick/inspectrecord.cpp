@@ -9,37 +9,30 @@
 #include "inspectfindings.h"
 #include "inspecttarget.h"
 #include "linkformat/datablockfields.h"
+#include "linkformat/datablocks.h"
+#include "linkformat/header.h"
+#include "linkformat/linkinfo.h"
 #include "linkformat/linklayout.h"
 #include "linkformat/nametables.h"
 #include "linkformat/shellitemfields.h"
+#include "linkformat/stringsections.h"
 #include "linkformat/timefields.h"
 #include "platform/kernel32.h"
 #include "platform/shell32.h"
 #include "platform/unicode.h"
 #include "vocabulary.h"
 
+using namespace linkformat;
+
 namespace {
 
-constexpr std::size_t LinkSniffSize = 20;  // HeaderSize and the class identifier
-constexpr std::size_t CreationTimeOffset = 28;
-constexpr std::size_t AccessTimeOffset = 36;
-constexpr std::size_t WriteTimeOffset = 44;
-constexpr std::size_t IDListSizeBytes = 2;
-constexpr std::size_t LinkInfoSizeBytes = 4;
-constexpr std::size_t StringReadLimit = 260;
+constexpr std::size_t LinkSniffSize = LinkClassIdOffset + sizeof(CLSID);
+constexpr std::size_t IDListSizeBytes = sizeof(WORD);
 constexpr std::size_t OverlayHeadBytes = 16;
 
-struct StringSection {
-    DWORD flag;
-    const char* key;
-    bool limited;  // read as Windows reads it: at most 260 characters
-};
-
-constexpr StringSection StringSections[] = {
-    {SLDF_HAS_NAME, "description", true},      {SLDF_HAS_RELPATH, "relative_path", true},
-    {SLDF_HAS_WORKINGDIR, "working_directory", true}, {SLDF_HAS_ARGS, "arguments", false},
-    {SLDF_HAS_ICONLOCATION, "icon_location", true},
-};
+// The string sections' keys, by kind.
+constexpr const char* StringSectionKeys[StringSectionCount] = {"description", "relative_path", "working_directory",
+                                                               "arguments", "icon_location"};
 
 struct Damage {
     HRESULT result;
@@ -163,21 +156,15 @@ private:
     void Fail(HRESULT result, const char* section, ULONGLONG offset) { damage_ = Damage{result, section, offset}; }
     void FailWin32(DWORD error, const char* section, ULONGLONG offset)
     {
-        Fail(HRESULT_FROM_WIN32(error), section, offset);
-    }
-
-    DWORD U32(std::size_t offset) const
-    {
-        DWORD value = 0;
-        (void)bytes_.U32(offset, value);
-        return value;
+        if (!damage_)
+            Fail(HRESULT_FROM_WIN32(error), section, offset);
     }
 
     void Header();
     void IDList();
     void LinkInfo();
-    void Volume(const BoundedBytes& volume);
-    void Network(const BoundedBytes& network);
+    void Volume(const VolumeView& volume);
+    void Network(const NetworkView& network);
     void Strings();
     void ExtraData();
     void Overlay();
@@ -189,121 +176,110 @@ private:
     InspectFacts facts_;
     std::optional<Damage> damage_;
     DWORD flags_ = 0;
-    ULONGLONG next_ = LinkHeaderSize;  // where the next section starts
+    std::size_t next_ = LinkHeaderSize;  // where the next section starts
 };
 
 void LinkRecord::Header()
 {
+    std::optional<SHELL_LINK_HEADER> header;
     if (!damage_) {
-        GUID classId{};
-        const bool sniffed = bytes_.size() >= LinkSniffSize && U32(0) == LinkHeaderSize &&
-                             bytes_.Guid(LinkClassIdOffset, classId) && classId == CLSID_ShellLink;
+        header = ReadHeader(bytes_);
+        // A file whose first 20 bytes are a link header's is a link cut short.
+        const std::optional<DWORD> headerSize = bytes_.U32(0);
+        const std::optional<GUID> classId = bytes_.Guid(LinkClassIdOffset);
+        const bool sniffed = headerSize == LinkHeaderSize && classId == CLSID_ShellLink;
         if (!sniffed)
             FailWin32(ERROR_BAD_FORMAT, "header", 0);
-        else if (bytes_.size() < LinkHeaderSize)
+        else if (!header)
             FailWin32(ERROR_HANDLE_EOF, "header", 0);
     }
     if (!Begin("header"))
         return;
+    flags_ = header->LinkFlags;
     sink_.BeginObject();
-    flags_ = U32(LinkFlagsOffset);
     KeyFlagNames(sink_, "link_flags", flags_, LinkFlagNames, &NumberName::Value, &NumberName::Name);
-    KeyFlagNames(sink_, "file_attributes", U32(LinkFileAttributesOffset), FileAttributeNames,
-                 &FileAttributeName::value, &FileAttributeName::name);
-    auto fileTime = [&](std::size_t offset) { return U32(offset) | static_cast<ULONGLONG>(U32(offset + 4)) << 32; };
-    KeyFileTime(sink_, "creation_time", fileTime(CreationTimeOffset));
-    KeyFileTime(sink_, "access_time", fileTime(AccessTimeOffset));
-    KeyFileTime(sink_, "write_time", fileTime(WriteTimeOffset));
-    KeyUnsigned(sink_, "file_size", U32(LinkFileSizeOffset));
-    KeySigned(sink_, "icon_index", static_cast<INT>(U32(LinkIconIndexOffset)));
-    facts_.showCommand = U32(LinkShowCommandOffset);
-    KeyValueName(sink_, "show_command", facts_.showCommand, ShowCommandName(facts_.showCommand));
-    WORD hotKey = 0;
-    (void)bytes_.U16(LinkHotkeyOffset, hotKey);
+    KeyFlagNames(sink_, "file_attributes", header->FileAttributes, FileAttributeNames, &FileAttributeName::value,
+                 &FileAttributeName::name);
+    auto ticks = [](const FILETIME& time) { return time.dwLowDateTime | static_cast<ULONGLONG>(time.dwHighDateTime) << 32; };
+    KeyFileTime(sink_, "creation_time", ticks(header->CreationTime));
+    KeyFileTime(sink_, "access_time", ticks(header->AccessTime));
+    KeyFileTime(sink_, "write_time", ticks(header->WriteTime));
+    KeyUnsigned(sink_, "file_size", header->FileSize);
+    KeySigned(sink_, "icon_index", header->IconIndex);
+    facts_.showCommand = header->ShowCommand;
+    KeyValueName(sink_, "show_command", header->ShowCommand, ShowCommandName(header->ShowCommand));
     sink_.Key("hot_key");
     sink_.BeginObject();
-    KeyUnsigned(sink_, "value", hotKey);
+    KeyUnsigned(sink_, "value", header->HotKey);
     sink_.Key("text");
-    sink_.Ascii(HotKeyText(hotKey));
+    sink_.Ascii(HotKeyText(header->HotKey));
     sink_.EndObject();
     sink_.EndObject();
 }
 
 void LinkRecord::IDList()
 {
-    WORD size = 0;
-    BoundedBytes list;
     const bool present = (flags_ & SLDF_HAS_ID_LIST) != 0;
-    if (!damage_ && present && (!bytes_.U16(next_, size) || !bytes_.Part(next_ + IDListSizeBytes, size, list)))
-        FailWin32(ERROR_HANDLE_EOF, "target_id_list", next_);
+    std::optional<WORD> size;
+    std::optional<BoundedBytes> list;
+    if (!damage_ && present) {
+        size = bytes_.U16(next_);
+        list = size ? bytes_.Part(next_ + IDListSizeBytes, *size) : std::nullopt;
+        if (!list)
+            FailWin32(ERROR_HANDLE_EOF, "target_id_list", next_);
+    }
     if (!Begin("target_id_list", present))
         return;
+    const IdListView view(*list, next_ + IDListSizeBytes);
     sink_.BeginObject();
-    KeyUnsigned(sink_, "size", size);
+    KeyUnsigned(sink_, "size", *size);
     sink_.Key("items");
-    if (!WriteShellItems(sink_, list, next_ + IDListSizeBytes))
+    if (!WriteShellItems(sink_, view))
         FailWin32(ERROR_INVALID_DATA, "target_id_list", next_);
     sink_.EndObject();
-    if (list.size() > 0) {
-        std::vector<BYTE> terminated(list.data(), list.data() + list.size());
+    if (!damage_ && !list->empty()) {
+        // The shell's reader of a list wants its end marker.
+        std::vector<BYTE> terminated(list->data(), list->data() + list->size());
         terminated.resize(terminated.size() + IDListEndMarkerSize, 0);
-        WCHAR path[MaxTargetPathChars];
-        if (!damage_ && SHGetPathFromIDListEx(reinterpret_cast<PCIDLIST_ABSOLUTE>(terminated.data()), path,
-                                              MaxTargetPathChars, GPFIDL_DEFAULT))
-            facts_.sources.push_back({"id_list", path});
+        std::u16string path(MaxTargetPathChars, u'\0');
+        if (SHGetPathFromIDListEx(reinterpret_cast<PCIDLIST_ABSOLUTE>(terminated.data()), path.data(),
+                                  MaxTargetPathChars, GPFIDL_DEFAULT))
+            facts_.sources.push_back({"id_list", path.c_str()});
     }
-    next_ += IDListSizeBytes + size;
+    next_ += IDListSizeBytes + *size;
 }
 
-// A string of a LinkInfo part: the UTF-16 one when its offset is given, else
-// the ANSI one; offsets inside the part's header name no string.
-std::u16string PartString(const BoundedBytes& part, DWORD headerSize, DWORD ansiOffset, DWORD wideOffset)
+// A text that a LinkInfo part names, up to its NUL or the end of the part.
+std::u16string PartText(const std::optional<TextAt>& text)
 {
-    if (wideOffset != 0)
-        return wideOffset >= headerSize ? Utf16TextAt(part, wideOffset, part.size()) : std::u16string();
-    return ansiOffset >= headerSize ? AnsiTextAt(part, ansiOffset, part.size()) : std::u16string();
+    return text ? text->UpTo(NoCharacterLimit) : std::u16string();
 }
 
-void KeyPartString(FieldSink& sink, std::string_view key, bool present, const std::u16string& text)
-{
-    sink.Key(key);
-    if (present)
-        sink.Text(text);
-    else
-        sink.Null();
-}
-
-void LinkRecord::Volume(const BoundedBytes& volume)
+void LinkRecord::Volume(const VolumeView& volume)
 {
     sink_.BeginObject();
-    DWORD driveType = 0, serial = 0, labelOffset = 0, labelOffsetUnicode = 0;
-    (void)volume.U32(DriveTypeField, driveType);
-    (void)volume.U32(DriveSerialNumberField, serial);
-    (void)volume.U32(VolumeLabelOffsetField, labelOffset);
-    if (labelOffset == VolumeLabelOffsetForUnicode)
-        (void)volume.U32(VolumeLabelOffsetUnicodeField, labelOffsetUnicode);
+    const DWORD driveType = volume.DriveType().value_or(0);
     KeyValueName(sink_, "drive_type", driveType, DriveTypeName(driveType));
-    KeyUnsigned(sink_, "serial", serial);
-    KeyText(sink_, "label", PartString(volume, VolumeIDHeaderSize, labelOffset, labelOffsetUnicode));
+    KeyUnsigned(sink_, "serial", volume.SerialNumber().value_or(0));
+    const std::optional<VolumeView::Label> label = volume.VolumeLabel();
+    sink_.Key("label");
+    if (label && label->present)
+        sink_.Text(PartText(label->text));
+    else
+        sink_.Null();
     sink_.EndObject();
 }
 
-void LinkRecord::Network(const BoundedBytes& network)
+void LinkRecord::Network(const NetworkView& network)
 {
     sink_.BeginObject();
-    DWORD flags = 0, netNameOffset = 0, deviceNameOffset = 0, provider = 0, netNameUnicode = 0, deviceNameUnicode = 0;
-    (void)network.U32(NetworkLinkFlagsField, flags);
-    (void)network.U32(NetNameOffsetField, netNameOffset);
-    (void)network.U32(DeviceNameOffsetField, deviceNameOffset);
-    (void)network.U32(NetworkProviderTypeField, provider);
-    if (netNameOffset > NetworkLinkHeaderSize) {
-        (void)network.U32(NetNameOffsetUnicodeField, netNameUnicode);
-        (void)network.U32(DeviceNameOffsetUnicodeField, deviceNameUnicode);
-    }
+    const DWORD flags = network.Flags().value_or(0);
     KeyUnsigned(sink_, "flags", flags);
-    KeyText(sink_, "net_name", PartString(network, NetworkLinkHeaderSize, netNameOffset, netNameUnicode));
-    KeyPartString(sink_, "device_name", (flags & ValidDevice) != 0,
-                  PartString(network, NetworkLinkHeaderSize, deviceNameOffset, deviceNameUnicode));
+    const std::optional<NetworkView::Name> netName = network.NetName();
+    KeyText(sink_, "net_name", netName ? PartText(netName->text) : std::u16string());
+    const std::optional<NetworkView::Name> device = flags & ValidDevice ? network.DeviceName() : std::nullopt;
+    KeyTextOrNull(sink_, "device_name", device ? std::optional(PartText(device->text)) : std::nullopt);
+    const DWORD provider = network.ProviderType().value_or(0);
     if (flags & ValidNetType)
         KeyValueName(sink_, "provider_type", provider, NetworkProviderName(provider));
     else
@@ -313,70 +289,44 @@ void LinkRecord::Network(const BoundedBytes& network)
 
 void LinkRecord::LinkInfo()
 {
-    DWORD size = 0;
-    BoundedBytes info;
     const bool present = (flags_ & SLDF_HAS_LINK_INFO) != 0;
+    std::optional<DWORD> size;
+    std::optional<BoundedBytes> bytes;
     if (!damage_ && present) {
-        if (!bytes_.U32(next_, size) || !bytes_.Part(next_, size, info))
+        size = bytes_.U32(next_);
+        bytes = size ? bytes_.Part(next_, *size) : std::nullopt;
+        if (!bytes)
             FailWin32(ERROR_HANDLE_EOF, "link_info", next_);
-        else if (size < LinkInfoSizeBytes)
+        else if (*size < sizeof(DWORD))
             FailWin32(ERROR_INVALID_DATA, "link_info", next_);
     }
     if (!Begin("link_info", present))
         return;
     sink_.BeginObject();
-    DWORD headerSize = 0, infoFlags = 0, volumeOffset = 0, baseOffset = 0, networkOffset = 0, suffixOffset = 0,
-          baseUnicode = 0, suffixUnicode = 0;
-    (void)info.U32(LinkInfoHeaderSizeField, headerSize);
-    (void)info.U32(LinkInfoFlagsField, infoFlags);
-    (void)info.U32(VolumeIDOffsetField, volumeOffset);
-    (void)info.U32(LocalBasePathOffsetField, baseOffset);
-    (void)info.U32(CommonNetworkRelativeLinkOffsetField, networkOffset);
-    (void)info.U32(CommonPathSuffixOffsetField, suffixOffset);
-    if (headerSize >= LinkInfoHeaderSizeWithUnicode) {
-        (void)info.U32(LocalBasePathOffsetUnicodeField, baseUnicode);
-        (void)info.U32(CommonPathSuffixOffsetUnicodeField, suffixUnicode);
-    }
-    const bool local = (infoFlags & VolumeIDAndLocalBasePath) != 0;
-    const bool remote = (infoFlags & CommonNetworkRelativeLinkAndPathSuffix) != 0;
-    KeyUnsigned(sink_, "size", size);
-    KeyUnsigned(sink_, "header_size", headerSize);
-    KeyUnsigned(sink_, "flags", infoFlags);
+    KeyUnsigned(sink_, "size", *size);
+    // A structure shorter than its header names nothing.
+    const std::optional<LinkInfoView> info = LinkInfoView::Read(*bytes);
+    const std::optional<VolumeView> volume = info ? info->Volume() : std::nullopt;
+    const std::optional<NetworkView> network = info ? info->Network() : std::nullopt;
+    sink_.Key("header_size");
+    info ? sink_.Unsigned(info->HeaderSize()) : sink_.Null();
+    sink_.Key("flags");
+    info ? sink_.Unsigned(info->Flags()) : sink_.Null();
     sink_.Key("volume");
-    BoundedBytes volume;
-    if (local && volumeOffset >= LinkInfoHeaderSize && info.Part(volumeOffset, info.size() - volumeOffset, volume))
-        Volume(volume);
-    else
-        sink_.Null();
-    const std::u16string base = PartString(info, LinkInfoHeaderSize, baseOffset, baseUnicode);
-    const std::u16string suffix = PartString(info, LinkInfoHeaderSize, suffixOffset, suffixUnicode);
-    KeyPartString(sink_, "local_base_path", local, base);
+    volume ? Volume(*volume) : sink_.Null();
+    const std::optional<std::optional<TextAt>> base = info ? info->LocalBasePath() : std::nullopt;
+    KeyTextOrNull(sink_, "local_base_path",
+                  base && info->HasVolumeAndLocalBasePath() ? std::optional(PartText(*base)) : std::nullopt);
     sink_.Key("network");
-    BoundedBytes network;
-    std::u16string netName;
-    DWORD netNameOffset = 0, netNameUnicode = 0;
-    if (remote && networkOffset >= LinkInfoHeaderSize && info.Part(networkOffset, info.size() - networkOffset, network)) {
-        Network(network);
-        (void)network.U32(NetNameOffsetField, netNameOffset);
-        if (netNameOffset > NetworkLinkHeaderSize)
-            (void)network.U32(NetNameOffsetUnicodeField, netNameUnicode);
-        netName = PartString(network, NetworkLinkHeaderSize, netNameOffset, netNameUnicode);
-    } else {
-        sink_.Null();
-    }
-    KeyText(sink_, "common_path_suffix", suffix);
-    // The whole target: the local base path and the suffix, else the share's
-    // name and the suffix.
-    std::u16string path;
-    if (local && !base.empty())
-        path = suffix.empty() || base.back() == u'\\' ? base + suffix : base + u'\\' + suffix;
-    else if (remote && !netName.empty())
-        path = suffix.empty() ? netName : netName + u'\\' + suffix;
+    network ? Network(*network) : sink_.Null();
+    const std::optional<std::optional<TextAt>> suffix = info ? info->CommonPathSuffix() : std::nullopt;
+    KeyTextOrNull(sink_, "common_path_suffix", suffix ? std::optional(PartText(*suffix)) : std::nullopt);
+    const std::u16string path = info ? info->Path() : std::u16string();
     KeyText(sink_, "path", path);
     sink_.EndObject();
     if (!path.empty())
         facts_.sources.push_back({"link_info", path});
-    next_ += size;
+    next_ += *size;
 }
 
 void LinkRecord::Strings()
@@ -384,56 +334,27 @@ void LinkRecord::Strings()
     if (!Begin("strings"))
         return;
     const bool unicode = (flags_ & SLDF_UNICODE) != 0;
-    const std::size_t unitSize = unicode ? 2 : 1;
     sink_.BeginObject();
-    for (const StringSection& section : StringSections) {
-        sink_.Key(section.key);
-        WORD count = 0;
-        BoundedBytes stored;
-        if (damage_ || !(flags_ & section.flag)) {
+    for (int kind = 0; kind < StringSectionCount; ++kind) {
+        const char* key = StringSectionKeys[kind];
+        sink_.Key(key);
+        if (damage_ || !(flags_ & StringSectionFlags[kind])) {
             sink_.Null();
             continue;
         }
-        const std::size_t characters =
-            !bytes_.U16(next_, count) ? 0 : section.limited && count > StringReadLimit ? StringReadLimit : count;
-        if (!bytes_.U16(next_, count) || !bytes_.Part(next_ + 2, characters * unitSize, stored)) {
+        const std::optional<StringSection> section = ReadStringSection(bytes_, next_, unicode, WindowsReadPolicy[kind]);
+        if (!section) {
             FailWin32(ERROR_HANDLE_EOF, "strings", next_);
             sink_.Null();
             continue;
         }
-        // A limited section's value ends at its first NUL, and the last of a
-        // full read is never part of it: Windows reads it as the terminator.
-        // The arguments are read whole, NULs and all.
-        std::size_t length = characters;
-        if (section.limited) {
-            if (length == StringReadLimit)
-                --length;
-            for (std::size_t index = 0; index < length; ++index)
-                if (stored.data()[index * unitSize] == 0 && stored.data()[index * unitSize + unitSize - 1] == 0) {
-                    length = index;
-                    break;
-                }
-        }
-        StringSectionFacts facts{section.key, count, characters, {}};
-        if (unicode) {
-            facts.value.resize(length);
-            for (std::size_t index = 0; index < length; ++index) {
-                WORD unit = 0;
-                (void)stored.U16(index * 2, unit);
-                facts.value[index] = unit;
-            }
-        } else {
-            BoundedBytes text;
-            (void)stored.Part(0, length, text);
-            facts.value = AnsiText(text);
-        }
         sink_.BeginObject();
-        KeyText(sink_, "value", facts.value);
-        KeyUnsigned(sink_, "count", count);
-        KeyUnsigned(sink_, "read", characters);
+        KeyText(sink_, "value", section->value);
+        KeyUnsigned(sink_, "count", section->count);
+        KeyUnsigned(sink_, "read", section->readCount);
         sink_.EndObject();
-        facts_.strings.push_back(std::move(facts));
-        next_ += 2 + characters * unitSize;
+        facts_.strings.push_back({key, section->count, section->readCount, section->value});
+        next_ = section->End();
     }
     sink_.EndObject();
     if (const StringSectionFacts* relative = facts_.String("relative_path"))
@@ -444,49 +365,31 @@ void LinkRecord::ExtraData()
 {
     if (!Begin("extra_data"))
         return;
+    const DataBlockListView blocks(bytes_.From(next_), next_);
     sink_.BeginArray();
-    for (;;) {
-        DWORD size, signature;
-        const ULONGLONG left = bytes_.size() - next_;
-        if (left == 0)
-            break;  // the list may end with the file, without a terminal block
-        if (!bytes_.U32(next_, size)) {
-            FailWin32(ERROR_HANDLE_EOF, "extra_data", next_);
-            break;
-        }
-        if (size < TerminalBlockLimit) {
-            next_ += sizeof size;
-            if (next_ < bytes_.size())
-                facts_.overlayOffset = next_;
-            break;
-        }
-        BoundedBytes block;
-        if (size < DataBlockHeaderSize) {
-            FailWin32(ERROR_INVALID_DATA, "extra_data", next_);
-            break;
-        }
-        if (!bytes_.Part(next_, size, block)) {
-            FailWin32(ERROR_HANDLE_EOF, "extra_data", next_);
-            break;
-        }
-        (void)block.U32(DataBlockSignatureField, signature);
+    for (const DataBlock& block : blocks) {
         sink_.BeginObject();
-        KeyUnsigned(sink_, "offset", next_);
-        KeyUnsigned(sink_, "size", size);
-        KeyUnsigned(sink_, "signature", signature);
-        if (!WriteDataBlockFields(sink_, signature, block, next_))
-            FailWin32(ERROR_INVALID_DATA, "extra_data", next_);
+        KeyUnsigned(sink_, "offset", block.offset);
+        KeyUnsigned(sink_, "size", block.size);
+        KeyUnsigned(sink_, "signature", block.signature);
+        if (!WriteDataBlockFields(sink_, block))
+            FailWin32(ERROR_INVALID_DATA, "extra_data", block.offset);
         sink_.EndObject();
-        if (signature == EXP_SZ_LINK_SIG || signature == EXP_SZ_ICON_SIG) {
-            if (block.size() > ExpSzWideOffset)
-                facts_.environments.push_back({signature, AnsiTextAt(block, ExpSzAnsiOffset, MAX_PATH),
-                                               Utf16TextAt(block, ExpSzWideOffset, MAX_PATH)});
+        if ((block.signature == EXP_SZ_LINK_SIG || block.signature == EXP_SZ_ICON_SIG) && block.size > ExpSzWideOffset) {
+            const EnvironmentBlock texts = ReadEnvironmentBlock(block);
+            facts_.environments.push_back({block.signature, texts.ansi.UpTo(MAX_PATH), texts.unicode.UpTo(MAX_PATH)});
         }
-        next_ += size;
         if (damage_)
             break;
     }
     sink_.EndArray();
+    const DataBlockListEnd end = blocks.End();
+    if (end.kind == DataBlockListEnd::Cut)
+        FailWin32(ERROR_HANDLE_EOF, "extra_data", end.offset);
+    else if (end.kind == DataBlockListEnd::TooSmall)
+        FailWin32(ERROR_INVALID_DATA, "extra_data", end.offset);
+    else if (end.kind == DataBlockListEnd::Terminal && end.offset + sizeof(DWORD) < bytes_.size())
+        facts_.overlayOffset = end.offset + sizeof(DWORD);
     if (const EnvironmentBlockFacts* environment = facts_.Environment(EXP_SZ_LINK_SIG))
         facts_.sources.push_back(
             {"environment", environment->unicode.empty() ? environment->ansi : environment->unicode});

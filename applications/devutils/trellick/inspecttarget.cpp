@@ -99,7 +99,7 @@ IShellLinkW* LoadLink(const std::vector<BYTE>& bytes)
 
 }  // namespace
 
-void WriteTarget(FieldSink& sink, const std::vector<BYTE>& bytes, InspectFacts& facts)
+void WriteTarget(linkformat::FieldSink& sink, const std::vector<BYTE>& bytes, InspectFacts& facts)
 {
     sink.Key("target");
     sink.BeginObject();
@@ -129,7 +129,7 @@ void WriteTarget(FieldSink& sink, const std::vector<BYTE>& bytes, InspectFacts& 
         sink.BeginObject();
         sink.Key("from");
         sink.Ascii(source.from);
-        KeyText(sink, "path", source.path);
+        linkformat::KeyText(sink, "path", source.path);
         sink.EndObject();
     }
     sink.EndArray();

@@ -12,4 +12,4 @@ inline constexpr DWORD MaxTargetPathChars = 32 * 1024 + 1;
 
 // Loads the object from the file's bytes (unless the file is damaged) and
 // writes {path, arguments, sources}; records GetPath's path in `facts`.
-void WriteTarget(FieldSink& sink, const std::vector<BYTE>& bytes, InspectFacts& facts);
+void WriteTarget(linkformat::FieldSink& sink, const std::vector<BYTE>& bytes, InspectFacts& facts);

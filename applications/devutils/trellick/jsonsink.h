@@ -32,7 +32,7 @@ private:
 // RapidJSON's writer puts characters through this, found by argument lookup.
 inline void PutUnsafe(StandardOutputJson& stream, char c) { stream.Put(c); }
 
-class JsonSink final : public FieldSink {
+class JsonSink final : public linkformat::FieldSink {
 public:
     JsonSink();
     // Starts a record; EndRecord ends its line and writes it out.

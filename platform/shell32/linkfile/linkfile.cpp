@@ -1,12 +1,10 @@
-// The link file model: header fields, the flags a save writes, the packed
-// extra data blocks, a new link.
+// The link file model: the flags a save writes, the packed extra data blocks.
 
 #include "linkfile.h"
 
 #include <cstring>
 
-#include "linkformat/boundedbytes.h"
-#include "target/targetencoding.h"
+#include "linkformat/datablocks.h"
 
 namespace shell32 {
 
@@ -15,35 +13,14 @@ namespace {
 constexpr DWORD PresenceBits = SLDF_HAS_ID_LIST | SLDF_HAS_LINK_INFO | SLDF_HAS_NAME | SLDF_HAS_RELPATH |
                                SLDF_HAS_WORKINGDIR | SLDF_HAS_ARGS | SLDF_HAS_ICONLOCATION;
 
-// The blocks are whole: every block's size and signature lie within them.
-BlockSpan SpanAt(const Bytes& blocks, std::size_t offset)
+linkformat::DataBlockListView BlockList(const Bytes& blocks)
 {
-    const BoundedBytes block = BoundedBytes(blocks.data(), blocks.size()).From(offset);
-    DWORD size = 0, signature = 0;
-    block.U32(DataBlockSizeField, size);
-    block.U32(DataBlockSignatureField, signature);
-    return {offset, size, signature};
+    return linkformat::DataBlockListView(BoundedBytes(blocks.data(), blocks.size()));
 }
+
+BlockSpan SpanOf(const linkformat::DataBlock& block) { return {block.offset, block.size, block.signature}; }
 
 }  // namespace
-
-DWORD LinkFile::HeaderValue(std::size_t offset) const
-{
-    DWORD value = 0;
-    BoundedBytes(header.data(), header.size()).U32(offset, value);
-    return value;
-}
-
-void LinkFile::SetHeaderValue(std::size_t offset, DWORD value) { PutU32(header.data() + offset, value); }
-
-WORD LinkFile::HeaderWord(std::size_t offset) const
-{
-    WORD value = 0;
-    BoundedBytes(header.data(), header.size()).U16(offset, value);
-    return value;
-}
-
-void LinkFile::SetHeaderWord(std::size_t offset, WORD value) { PutU16(header.data() + offset, value); }
 
 DWORD LinkFile::SavedFlags() const
 {
@@ -55,7 +32,7 @@ DWORD LinkFile::SavedFlags() const
     bool anyString = false;
     for (int kind = 0; kind < LinkStringCount; ++kind) {
         if (strings[kind].present) {
-            flags |= LinkStringPresenceBits[kind];
+            flags |= linkformat::StringSectionFlags[kind];
             anyString = true;
         }
     }
@@ -67,19 +44,20 @@ DWORD LinkFile::SavedFlags() const
 
 bool LinkFile::FindBlock(DWORD signature, BlockSpan& block) const
 {
-    for (std::size_t offset = 0; offset < blocks.size(); offset += block.size) {
-        block = SpanAt(blocks, offset);
-        if (block.signature == signature)
+    for (const linkformat::DataBlock& stored : BlockList(blocks)) {
+        if (stored.signature == signature) {
+            block = SpanOf(stored);
             return true;
+        }
     }
     return false;
 }
 
 void LinkFile::PutBlock(const BYTE* block, std::size_t size)
 {
+    // The caller's block holds at least its own header.
     BlockSpan same;
-    DWORD signature = 0;
-    BoundedBytes(block, size).U32(DataBlockSignatureField, signature);
+    const DWORD signature = *BoundedBytes(block, size).U32(DataBlockSignatureField);
     if (!FindBlock(signature, same)) {
         blocks.insert(blocks.end(), block, block + size);
         return;
@@ -96,29 +74,17 @@ bool LinkFile::RemoveBlocks(DWORD signature)
 {
     // The blocks that stay are moved down over those that go, in place.
     std::size_t kept = 0;
-    BlockSpan block;
-    for (std::size_t offset = 0; offset < blocks.size(); offset += block.size) {
-        block = SpanAt(blocks, offset);
+    for (const linkformat::DataBlock& block : BlockList(blocks)) {
         if (block.signature == signature)
             continue;
-        if (kept != offset)
-            std::memmove(blocks.data() + kept, blocks.data() + offset, block.size);
+        if (kept != block.offset)
+            std::memmove(blocks.data() + kept, blocks.data() + block.offset, block.size);
         kept += block.size;
     }
     if (kept == blocks.size())
         return false;
     blocks.resize(kept);
     return true;
-}
-
-LinkFile NewLinkFile()
-{
-    LinkFile link;
-    link.SetHeaderValue(0, static_cast<DWORD>(LinkHeaderSize));
-    // The GUID record's memory is its stored form on this little-endian machine.
-    std::memcpy(link.header.data() + LinkClassIdOffset, &CLSID_ShellLink, sizeof(CLSID));
-    link.SetHeaderValue(LinkShowCommandOffset, SW_SHOWNORMAL);
-    return link;
 }
 
 }  // namespace shell32

@@ -17,7 +17,7 @@ class ShellLink final : public IShellLinkW,
                         public IShellLinkDataList,
                         public IExtractIconW {
 public:
-    ShellLink() : link_(NewLinkFile()) {}
+    ShellLink() = default;
 
     // IUnknown
     HRESULT QueryInterface(REFIID riid, void** object) override;

@@ -14,13 +14,13 @@ HRESULT ShellLink::AddDataBlock(void* dataBlock)
     if (!dataBlock)
         return E_INVALIDARG;
     const BYTE* bytes = static_cast<const BYTE*>(dataBlock);
-    DATABLOCK_HEADER header;
-    std::memcpy(&header, bytes, sizeof header);
-    if (header.cbSize < sizeof header)
+    // The caller's block holds at least its size field, in the file's byte order.
+    const DWORD size = *BoundedBytes(bytes, sizeof(DWORD)).U32(DataBlockSizeField);
+    if (size < DataBlockHeaderSize)
         return E_INVALIDARG;
     // PutBlock builds the new blocks before it replaces the old ones.
     return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
-        link_.PutBlock(bytes, header.cbSize);
+        link_.PutBlock(bytes, size);
         dirty_ = true;
         return S_OK;
     });

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "host/allocationfailure.h"
-#include "target/targetencoding.h"
+#include "linkformat/datablocks.h"
+#include "target/linktarget.h"
 #include "shelllink.h"
 #include "platform/shell32.h"
 
@@ -16,21 +17,11 @@ namespace {
 // the block's end, whichever comes first.
 std::u16string EnvironmentPath(const Bytes& blocks, const BlockSpan& span)
 {
-    const BoundedBytes block(blocks.data() + span.offset, span.size);
-    std::u16string wide;
-    WORD unit;
-    for (std::size_t offset = ExpSzWideOffset; wide.size() < MAX_PATH && block.U16(offset, unit) && unit != 0;
-         offset += 2)
-        wide.push_back(unit);
-    if (!wide.empty())
-        return wide;
-    std::size_t end = ExpSzAnsiOffset;
-    BYTE byte;
-    while (end < ExpSzAnsiOffset + MAX_PATH && block.Byte(end, byte) && byte != 0)
-        ++end;
-    if (end <= ExpSzAnsiOffset)
-        return {};
-    return FromAnsi(reinterpret_cast<const char*>(block.data() + ExpSzAnsiOffset), end - ExpSzAnsiOffset);
+    const linkformat::DataBlock block{span.offset, static_cast<DWORD>(span.size), span.signature,
+                                      BoundedBytes(blocks.data() + span.offset, span.size)};
+    const linkformat::EnvironmentBlock texts = linkformat::ReadEnvironmentBlock(block);
+    std::u16string wide = texts.unicode.UpTo(MAX_PATH);
+    return !wide.empty() ? wide : texts.ansi.UpTo(MAX_PATH);
 }
 
 std::u16string FileNamePart(const std::u16string& path)

@@ -1,12 +1,15 @@
-// Where the decoders of the format name the fields they read: each structure
-// is walked once, and every field is handed over by name, in file order, to a
-// sink that writes it as it likes (Inspect writes JSON). Keys are snake_case.
+// Where the field writers of the format name the fields that its views read:
+// every field is handed over by name, in file order, to a sink that writes it
+// as it likes (Inspect writes JSON). Keys are snake_case.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "linkformat/boundedbytes.h"
+#include "linkformat/text.h"
+
+namespace linkformat {
 
 class FieldSink {
 public:
@@ -18,7 +21,7 @@ public:
     virtual void Signed(LONGLONG value) = 0;
     // Text from the file, as UTF-16 (narrow text decoded from the ANSI code page first).
     virtual void Text(std::u16string_view text) = 0;
-    // Text the decoder makes itself: names and formatted values, all ASCII.
+    // Text the writer makes itself: names and formatted values, all ASCII.
     virtual void Ascii(std::string_view text) = 0;
     virtual void Guid(const GUID& value) = 0;
     virtual void BeginObject() = 0;
@@ -27,16 +30,8 @@ public:
     virtual void EndArray() = 0;
 };
 
-// The most bytes a decoder shows as hexadecimal data.
+// The most bytes a writer shows as hexadecimal data.
 inline constexpr SIZE_T MaxShownDataBytes = 4096;
-
-// Narrow text of the ANSI code page (Windows-1252) as UTF-16.
-std::u16string AnsiText(const BoundedBytes& bytes);
-
-// The text at `offset` up to its NUL, the end of the bytes or `maxChars`
-// characters, whichever comes first: narrow (ANSI) or UTF-16.
-std::u16string AnsiTextAt(const BoundedBytes& bytes, SIZE_T offset, SIZE_T maxChars);
-std::u16string Utf16TextAt(const BoundedBytes& bytes, SIZE_T offset, SIZE_T maxChars);
 
 // Lower-case hexadecimal of at most `limit` bytes.
 std::string HexText(const BoundedBytes& bytes, SIZE_T limit = MaxShownDataBytes);
@@ -46,7 +41,10 @@ void KeyUnsigned(FieldSink& sink, std::string_view key, ULONGLONG value);
 void KeySigned(FieldSink& sink, std::string_view key, LONGLONG value);
 void KeyBool(FieldSink& sink, std::string_view key, bool value);
 void KeyText(FieldSink& sink, std::string_view key, std::u16string_view text);
+void KeyTextOrNull(FieldSink& sink, std::string_view key, const std::optional<std::u16string>& text);
 void KeyAsciiOrNull(FieldSink& sink, std::string_view key, const char* text);
 void KeyGuid(FieldSink& sink, std::string_view key, const GUID& value);
 void KeyHex(FieldSink& sink, std::string_view key, const BoundedBytes& bytes);
 void KeyValueName(FieldSink& sink, std::string_view key, ULONGLONG value, const char* name);
+
+}  // namespace linkformat

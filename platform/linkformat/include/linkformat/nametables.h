@@ -7,6 +7,8 @@
 
 #include "platform/guids.h"
 
+namespace linkformat {
+
 struct ShellFolderName {
     GUID folder;
     const char16_t* displayName;
@@ -30,3 +32,5 @@ struct FileAttributeName {
     const char* name;
 };
 extern const FileAttributeName FileAttributeNames[20];
+
+}  // namespace linkformat

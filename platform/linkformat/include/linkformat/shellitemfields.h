@@ -5,8 +5,12 @@
 #pragma once
 
 #include "linkformat/fieldsink.h"
+#include "linkformat/idlist.h"
 
-// An array of the list's items, each with its offset in the file (the list
-// starts at `fileOffset`). It stops at the end marker, or before an item that
-// does not fit in the list: false then.
-bool WriteShellItems(FieldSink& sink, const BoundedBytes& list, ULONGLONG fileOffset);
+namespace linkformat {
+
+// An array of the list's whole items, each with its offset in the file.
+// False when the list is cut: an item runs past its bytes.
+bool WriteShellItems(FieldSink& sink, const IdListView& list);
+
+}  // namespace linkformat

@@ -8,6 +8,9 @@
 #include <string_view>
 
 #include "linkformat/fieldsink.h"
+#include "linkformat/idlist.h"
+
+namespace linkformat {
 
 // "2015-12-04T19:46:21.7640604Z"; nothing for 0 or for a time past 9999-12-31.
 std::optional<std::string> FileTimeUtcText(ULONGLONG ticks);
@@ -17,4 +20,6 @@ std::optional<std::string> DosDateTimeText(WORD date, WORD time);
 // {"utc": ..., "filetime": ...}
 void KeyFileTime(FieldSink& sink, std::string_view key, ULONGLONG ticks);
 // {"local": ...}, or null
-void KeyDosDateTime(FieldSink& sink, std::string_view key, WORD date, WORD time);
+void KeyDosDateTime(FieldSink& sink, std::string_view key, const DosDateTime& value);
+
+}  // namespace linkformat

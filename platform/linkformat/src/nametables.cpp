@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+namespace linkformat {
+
 namespace {
 
 template <class Row, std::size_t Count, class Key>
@@ -233,3 +235,5 @@ const char* NetworkProviderName(DWORD type)
         return nullptr;
     return NetworkProviders[number];
 }
+
+}  // namespace linkformat

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace linkformat {
+
 namespace {
 
 constexpr ULONGLONG TicksPerSecond = 10'000'000;
@@ -77,10 +79,10 @@ void KeyFileTime(FieldSink& sink, std::string_view key, ULONGLONG ticks)
     sink.EndObject();
 }
 
-void KeyDosDateTime(FieldSink& sink, std::string_view key, WORD date, WORD time)
+void KeyDosDateTime(FieldSink& sink, std::string_view key, const DosDateTime& value)
 {
     sink.Key(key);
-    std::optional<std::string> text = DosDateTimeText(date, time);
+    std::optional<std::string> text = DosDateTimeText(value.date, value.time);
     if (!text) {
         sink.Null();
         return;
@@ -90,3 +92,5 @@ void KeyDosDateTime(FieldSink& sink, std::string_view key, WORD date, WORD time)
     sink.Ascii(*text);
     sink.EndObject();
 }
+
+}  // namespace linkformat

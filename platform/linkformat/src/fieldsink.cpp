@@ -1,35 +1,6 @@
 #include "linkformat/fieldsink.h"
 
-#include "platform/windows1252.h"
-
-std::u16string AnsiText(const BoundedBytes& bytes)
-{
-    std::u16string text;
-    text.reserve(bytes.size());
-    for (SIZE_T at = 0; at < bytes.size(); ++at)
-        text.push_back(Windows1252ToUnicode(bytes.data()[at]));
-    return text;
-}
-
-std::u16string AnsiTextAt(const BoundedBytes& bytes, SIZE_T offset, SIZE_T maxChars)
-{
-    const BoundedBytes rest = bytes.From(offset);
-    SIZE_T end = 0;
-    while (end < rest.size() && end < maxChars && rest.data()[end] != 0)
-        ++end;
-    BoundedBytes text;
-    rest.Part(0, end, text);
-    return AnsiText(text);
-}
-
-std::u16string Utf16TextAt(const BoundedBytes& bytes, SIZE_T offset, SIZE_T maxChars)
-{
-    std::u16string text;
-    WORD unit;
-    for (SIZE_T at = offset; text.size() < maxChars && bytes.U16(at, unit) && unit != 0; at += 2)
-        text.push_back(unit);
-    return text;
-}
+namespace linkformat {
 
 std::string HexText(const BoundedBytes& bytes, SIZE_T limit)
 {
@@ -68,6 +39,15 @@ void KeyText(FieldSink& sink, std::string_view key, std::u16string_view text)
     sink.Text(text);
 }
 
+void KeyTextOrNull(FieldSink& sink, std::string_view key, const std::optional<std::u16string>& text)
+{
+    sink.Key(key);
+    if (text)
+        sink.Text(*text);
+    else
+        sink.Null();
+}
+
 void KeyAsciiOrNull(FieldSink& sink, std::string_view key, const char* text)
 {
     sink.Key(key);
@@ -97,3 +77,5 @@ void KeyValueName(FieldSink& sink, std::string_view key, ULONGLONG value, const 
     KeyAsciiOrNull(sink, "name", name);
     sink.EndObject();
 }
+
+}  // namespace linkformat
