@@ -43,7 +43,7 @@ public:
     }
 
 private:
-    void Report(const InspectedFile& file)
+    void Report(InspectedFile& file)
     {
         if (!WriteInspectRecord(sink_, file))
             allWhole_ = false;

@@ -110,7 +110,7 @@ void KeyFlagNames(FieldSink& sink, std::string_view key, DWORD value, const Row 
 
 class LinkRecord {
 public:
-    LinkRecord(JsonSink& sink, const InspectedFile& file)
+    LinkRecord(JsonSink& sink, InspectedFile& file)
         : sink_(sink), file_(file), bytes_(file.bytes.data(), file.bytes.size())
     {
     }
@@ -133,7 +133,8 @@ public:
         ExtraData();
         Overlay();
         facts_.damaged = damage_.has_value();
-        WriteTarget(sink_, file_.bytes, facts_);
+        bytes_ = BoundedBytes();
+        WriteTarget(sink_, file_, facts_);
         WriteFindings(sink_, facts_);
         Error();
         sink_.EndObject();
@@ -171,7 +172,7 @@ private:
     void Error();
 
     JsonSink& sink_;
-    const InspectedFile& file_;
+    InspectedFile& file_;
     BoundedBytes bytes_;
     InspectFacts facts_;
     std::optional<Damage> damage_;
@@ -451,7 +452,7 @@ void LinkRecord::Error()
 
 }  // namespace
 
-bool WriteInspectRecord(JsonSink& sink, const InspectedFile& file)
+bool WriteInspectRecord(JsonSink& sink, InspectedFile& file)
 {
     return LinkRecord(sink, file).Write();
 }

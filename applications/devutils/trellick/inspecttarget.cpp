@@ -3,12 +3,18 @@
 #include <cstring>
 #include <memory>
 
+#include "argumentconversion.h"
+#include "linkaccess.h"
 #include "linkformat/linklayout.h"
 #include "platform/ole32.h"
 #include "platform/shell32.h"
 #include "platform/shellinterfaces.h"
 
 namespace {
+
+// A file up to this size is loaded from its bytes, which a second copy in the
+// object keeps within the memory that Inspect may use beyond the largest file.
+constexpr SIZE_T ObjectCopyHeadroom = 16 * 1024 * 1024;
 
 // The longest arguments a link holds: a 16-bit count, and the terminator.
 constexpr DWORD MaxArgumentChars = LinkMaxCount + 1;
@@ -77,14 +83,19 @@ private:
     SIZE_T position_ = 0;
 };
 
-IShellLinkW* LoadLink(const std::vector<BYTE>& bytes)
+IShellLinkW* LoadLink(InspectedFile& file)
 {
     IShellLinkW* link = nullptr;
+    if (file.path != "-" && file.bytes.size() > ObjectCopyHeadroom) {
+        file.bytes = std::vector<BYTE>();
+        const std::u16string path = WideFromUtf8Argument(file.path.c_str());
+        return SUCCEEDED(Open(path.c_str(), nullptr, &link, 0)) ? link : nullptr;
+    }
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 reinterpret_cast<void**>(&link))))
         return nullptr;
     IPersistStream* persist = nullptr;
-    BorrowedBytesStream stream(bytes.data(), bytes.size());
+    BorrowedBytesStream stream(file.bytes.data(), file.bytes.size());
     HRESULT result = link->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist));
     if (SUCCEEDED(result)) {
         result = persist->Load(&stream);
@@ -99,11 +110,11 @@ IShellLinkW* LoadLink(const std::vector<BYTE>& bytes)
 
 }  // namespace
 
-void WriteTarget(linkformat::FieldSink& sink, const std::vector<BYTE>& bytes, InspectFacts& facts)
+void WriteTarget(linkformat::FieldSink& sink, InspectedFile& file, InspectFacts& facts)
 {
     sink.Key("target");
     sink.BeginObject();
-    IShellLinkW* link = facts.damaged ? nullptr : LoadLink(bytes);
+    IShellLinkW* link = facts.damaged ? nullptr : LoadLink(file);
     sink.Key("path");
     if (link) {
         auto path = std::make_unique<WCHAR[]>(MaxTargetPathChars);
