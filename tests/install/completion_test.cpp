@@ -101,7 +101,7 @@ protected:
 TEST_P(BashCompletion, OffersTheWordsThatFitWhereTheyStand)
 {
     ExpectOffers({
-        {{"trellick", ""}, {"Create", "Dump", "RemoveDatablock"}},
+        {{"trellick", ""}, {"Create", "Dump", "Inspect", "RemoveDatablock"}},
         {{"trellick", "d"}, {"Dump"}},
         {{"trellick", "Create", "x.lnk", "/A"}, {"/Arguments", "/AddExp", "/AddExpIcon", "/AddSLDF"}},
         // Words match in any case, as the program matches them.
@@ -138,7 +138,9 @@ TEST_P(BashCompletion, OffersLinkFilesAndFoldersForTheLink)
         testsupport::WriteBytes(folder / name, {});
     ExpectOffers({{{"trellick", "Dump", ""}, {"links", "OLD.LNK", "cmd.lnk"}},
                   {{"trellick", "Create", "c"}, {"cmd.lnk"}},
-                  {{"trellick", "RemoveDatablock", "links/"}, {"links/inner.lnk"}}},
+                  {{"trellick", "RemoveDatablock", "links/"}, {"links/inner.lnk"}},
+                  // Inspect takes links and folders in every word.
+                  {{"trellick", "Inspect", "cmd.lnk", "l"}, {"links"}}},
                  folder.path());
 }
 
