@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <iterator>
 #include <cstdint>
 #include <optional>
 
@@ -50,10 +51,22 @@ public:
 
     class Iterator {
     public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = DataBlock;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const DataBlock*;
+        using reference = const DataBlock&;
+
         Iterator() = default;
         const DataBlock& operator*() const { return block_; }
         const DataBlock* operator->() const { return &block_; }
         Iterator& operator++();
+        Iterator operator++(int)
+        {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
         bool operator==(const Iterator& other) const { return atEnd_ == other.atEnd_; }
 
     private:

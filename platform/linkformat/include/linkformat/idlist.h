@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -43,10 +44,22 @@ public:
 
     class Iterator {
     public:
+        using iterator_category = std::input_iterator_tag;
+        using value_type = IdListItem;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const IdListItem*;
+        using reference = const IdListItem&;
+
         Iterator() = default;
         const IdListItem& operator*() const { return item_; }
         const IdListItem* operator->() const { return &item_; }
         Iterator& operator++();
+        Iterator operator++(int)
+        {
+            Iterator before = *this;
+            ++*this;
+            return before;
+        }
         bool operator==(const Iterator& other) const { return atEnd_ == other.atEnd_; }
 
     private:
