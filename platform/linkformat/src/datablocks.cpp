@@ -48,26 +48,25 @@ BlockSizeKind ClassifyBlockSize(DWORD size)
     return BlockSizeKind::Block;
 }
 
-DataBlockListView::Iterator::Iterator(const DataBlockListView* view, std::size_t at)
-    : view_(view), at_(at), atEnd_(false)
+DataBlockListView::Iterator::Iterator(BoundedBytes bytes, std::size_t base, std::size_t at)
+    : bytes_(bytes), base_(base), at_(at), atEnd_(false)
 {
     Load();
 }
 
 void DataBlockListView::Iterator::Load()
 {
-    const BoundedBytes& bytes = view_->bytes_;
-    std::optional<DWORD> size = bytes.U32(at_);
+    std::optional<DWORD> size = bytes_.U32(at_);
     if (!size || ClassifyBlockSize(*size) != BlockSizeKind::Block) {
         atEnd_ = true;
         return;
     }
-    std::optional<BoundedBytes> block = bytes.Part(at_, *size);
+    std::optional<BoundedBytes> block = bytes_.Part(at_, *size);
     if (!block) {
         atEnd_ = true;
         return;
     }
-    block_ = DataBlock{view_->base_ + at_, *size, *block->U32(DataBlockSignatureField), *block};
+    block_ = DataBlock{base_ + at_, *size, *block->U32(DataBlockSignatureField), *block};
 }
 
 DataBlockListView::Iterator& DataBlockListView::Iterator::operator++()

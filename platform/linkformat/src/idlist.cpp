@@ -57,21 +57,21 @@ std::optional<FileEntryItem::Extension> ReadExtension(const BoundedBytes& item)
 
 }  // namespace
 
-IdListView::Iterator::Iterator(const IdListView* view, std::size_t at) : view_(view), at_(at), atEnd_(false)
+IdListView::Iterator::Iterator(BoundedBytes bytes, std::size_t base, std::size_t at)
+    : bytes_(bytes), base_(base), at_(at), atEnd_(false)
 {
     Load();
 }
 
 void IdListView::Iterator::Load()
 {
-    const BoundedBytes& bytes = view_->bytes_;
-    std::optional<WORD> size = bytes.U16(at_);
-    std::optional<BoundedBytes> item = size && *size != 0 ? bytes.Part(at_, *size) : std::nullopt;
+    std::optional<WORD> size = bytes_.U16(at_);
+    std::optional<BoundedBytes> item = size && *size != 0 ? bytes_.Part(at_, *size) : std::nullopt;
     if (!item) {
         atEnd_ = true;
         return;
     }
-    item_ = IdListItem{view_->base_ + at_, position_, *item};
+    item_ = IdListItem{base_ + at_, position_, *item};
 }
 
 IdListView::Iterator& IdListView::Iterator::operator++()

@@ -71,16 +71,17 @@ public:
 
     private:
         friend class DataBlockListView;
-        Iterator(const DataBlockListView* view, std::size_t at);
+        Iterator(BoundedBytes bytes, std::size_t base, std::size_t at);
         void Load();
 
-        const DataBlockListView* view_ = nullptr;
+        BoundedBytes bytes_;
+        std::size_t base_ = 0;
         std::size_t at_ = 0;
         bool atEnd_ = true;
         DataBlock block_;
     };
 
-    Iterator begin() const { return Iterator(this, 0); }
+    Iterator begin() const { return Iterator(bytes_, base_, 0); }
     Iterator end() const { return Iterator(); }
     // How the list ends after its whole blocks.
     DataBlockListEnd End() const;

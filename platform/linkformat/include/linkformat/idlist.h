@@ -64,10 +64,11 @@ public:
 
     private:
         friend class IdListView;
-        Iterator(const IdListView* view, std::size_t at);
+        Iterator(BoundedBytes bytes, std::size_t base, std::size_t at);
         void Load();
 
-        const IdListView* view_ = nullptr;
+        BoundedBytes bytes_;
+        std::size_t base_ = 0;
         std::size_t at_ = 0;
         std::size_t position_ = 0;
         bool atEnd_ = true;
@@ -75,7 +76,7 @@ public:
     };
 
     // The whole items, in order; an item of size 1 or 2 is an item too.
-    Iterator begin() const { return Iterator(this, 0); }
+    Iterator begin() const { return Iterator(bytes_, base_, 0); }
     Iterator end() const { return Iterator(); }
 
     struct Extent {
@@ -90,7 +91,6 @@ public:
     std::size_t BaseOffset() const { return base_; }
 
 private:
-    friend class Iterator;
     BoundedBytes bytes_;
     std::size_t base_ = 0;
 };
