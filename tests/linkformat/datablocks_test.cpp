@@ -185,10 +185,12 @@ TEST_P(TrackerBlocks, ReadWhatTheLengthCovers)
     EXPECT_EQ(tracker->droidVolume.covered, c.volume);
     EXPECT_EQ(tracker->birthDroidFile.covered, c.birthFile);
     EXPECT_EQ(tracker->birthDroidFile.value.has_value(), c.birthFileRead);
-    if (c.machine)
+    if (c.machine) {
         EXPECT_EQ(tracker->machine.Terminated(), u"machine");
-    if (c.birthFileRead)
+    }
+    if (c.birthFileRead) {
         EXPECT_EQ(tracker->birthDroidFile.value->Data1, 0x33323130u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
