@@ -48,32 +48,15 @@ BlockSizeKind ClassifyBlockSize(DWORD size)
     return BlockSizeKind::Block;
 }
 
-DataBlockListView::Iterator::Iterator(BoundedBytes bytes, std::size_t base, std::size_t at)
-    : bytes_(bytes), base_(base), at_(at), atEnd_(false)
+std::optional<DataBlock> ReadDataBlock(const BoundedBytes& bytes, std::size_t base, std::size_t at, std::size_t)
 {
-    Load();
-}
-
-void DataBlockListView::Iterator::Load()
-{
-    std::optional<DWORD> size = bytes_.U32(at_);
-    if (!size || ClassifyBlockSize(*size) != BlockSizeKind::Block) {
-        atEnd_ = true;
-        return;
-    }
-    std::optional<BoundedBytes> block = bytes_.Part(at_, *size);
-    if (!block) {
-        atEnd_ = true;
-        return;
-    }
-    block_ = DataBlock{base_ + at_, *size, *block->U32(DataBlockSignatureField), *block};
-}
-
-DataBlockListView::Iterator& DataBlockListView::Iterator::operator++()
-{
-    at_ += block_.size;
-    Load();
-    return *this;
+    std::optional<DWORD> size = bytes.U32(at);
+    if (!size || ClassifyBlockSize(*size) != BlockSizeKind::Block)
+        return std::nullopt;
+    std::optional<BoundedBytes> block = bytes.Part(at, *size);
+    if (!block)
+        return std::nullopt;
+    return DataBlock{base + at, *size, *block->U32(DataBlockSignatureField), *block};
 }
 
 DataBlockListEnd DataBlockListView::End() const

@@ -6,11 +6,11 @@
 
 #include <array>
 #include <cstddef>
-#include <iterator>
 #include <cstdint>
 #include <optional>
 
 #include "linkformat/boundedbytes.h"
+#include "linkformat/packedwalk.h"
 #include "linkformat/idlist.h"
 #include "linkformat/linklayout.h"
 #include "linkformat/text.h"
@@ -44,42 +44,17 @@ struct DataBlockListEnd {
     DWORD terminalValue = 0;  // the terminal block's value
 };
 
+// The block at `at` of a list's bytes: nothing at a terminal block or one too
+// small for its header, or where the size field or the block runs past the bytes.
+[[nodiscard]] std::optional<DataBlock> ReadDataBlock(const BoundedBytes& bytes, std::size_t base, std::size_t at,
+                                                     std::size_t index);
+
 class DataBlockListView {
 public:
     // The blocks in `bytes`; `baseOffset` is where they start in the file.
     explicit DataBlockListView(BoundedBytes bytes, std::size_t baseOffset = 0) : bytes_(bytes), base_(baseOffset) {}
 
-    class Iterator {
-    public:
-        using iterator_category = std::input_iterator_tag;
-        using value_type = DataBlock;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const DataBlock*;
-        using reference = const DataBlock&;
-
-        Iterator() = default;
-        const DataBlock& operator*() const { return block_; }
-        const DataBlock* operator->() const { return &block_; }
-        Iterator& operator++();
-        Iterator operator++(int)
-        {
-            Iterator before = *this;
-            ++*this;
-            return before;
-        }
-        bool operator==(const Iterator& other) const { return atEnd_ == other.atEnd_; }
-
-    private:
-        friend class DataBlockListView;
-        Iterator(BoundedBytes bytes, std::size_t base, std::size_t at);
-        void Load();
-
-        BoundedBytes bytes_;
-        std::size_t base_ = 0;
-        std::size_t at_ = 0;
-        bool atEnd_ = true;
-        DataBlock block_;
-    };
+    using Iterator = PackedIterator<DataBlock, ReadDataBlock>;
 
     Iterator begin() const { return Iterator(bytes_, base_, 0); }
     Iterator end() const { return Iterator(); }

@@ -5,11 +5,11 @@
 #pragma once
 
 #include <cstddef>
-#include <iterator>
 #include <optional>
 #include <string>
 
 #include "linkformat/boundedbytes.h"
+#include "linkformat/packedwalk.h"
 #include "linkformat/linklayout.h"
 #include "linkformat/text.h"
 
@@ -35,6 +35,11 @@ enum class IdListEnd {
     Cut,         // a size field, or an item, runs past the end of the bytes
 };
 
+// The item at `at` of a list's bytes: nothing at the end marker, or where the
+// size field or the item runs past the bytes.
+[[nodiscard]] std::optional<IdListItem> ReadIdListItem(const BoundedBytes& bytes, std::size_t base, std::size_t at,
+                                                       std::size_t position);
+
 class IdListView {
 public:
     // The list in `bytes` (from its first item; the list's own 16-bit size, in
@@ -42,40 +47,8 @@ public:
     // the file, for the items' offsets.
     explicit IdListView(BoundedBytes bytes, std::size_t baseOffset = 0) : bytes_(bytes), base_(baseOffset) {}
 
-    class Iterator {
-    public:
-        using iterator_category = std::input_iterator_tag;
-        using value_type = IdListItem;
-        using difference_type = std::ptrdiff_t;
-        using pointer = const IdListItem*;
-        using reference = const IdListItem&;
+    using Iterator = PackedIterator<IdListItem, ReadIdListItem>;
 
-        Iterator() = default;
-        const IdListItem& operator*() const { return item_; }
-        const IdListItem* operator->() const { return &item_; }
-        Iterator& operator++();
-        Iterator operator++(int)
-        {
-            Iterator before = *this;
-            ++*this;
-            return before;
-        }
-        bool operator==(const Iterator& other) const { return atEnd_ == other.atEnd_; }
-
-    private:
-        friend class IdListView;
-        Iterator(BoundedBytes bytes, std::size_t base, std::size_t at);
-        void Load();
-
-        BoundedBytes bytes_;
-        std::size_t base_ = 0;
-        std::size_t at_ = 0;
-        std::size_t position_ = 0;
-        bool atEnd_ = true;
-        IdListItem item_;
-    };
-
-    // The whole items, in order; an item of size 1 or 2 is an item too.
     Iterator begin() const { return Iterator(bytes_, base_, 0); }
     Iterator end() const { return Iterator(); }
 
