@@ -48,33 +48,15 @@ BlockSizeKind ClassifyBlockSize(DWORD size)
     return BlockSizeKind::Block;
 }
 
-DataBlockListView::Iterator::Iterator(const DataBlockListView* view, std::size_t at)
-    : view_(view), at_(at), atEnd_(false)
+std::optional<DataBlock> ReadDataBlock(const BoundedBytes& bytes, std::size_t base, std::size_t at, std::size_t)
 {
-    Load();
-}
-
-void DataBlockListView::Iterator::Load()
-{
-    const BoundedBytes& bytes = view_->bytes_;
-    std::optional<DWORD> size = bytes.U32(at_);
-    if (!size || ClassifyBlockSize(*size) != BlockSizeKind::Block) {
-        atEnd_ = true;
-        return;
-    }
-    std::optional<BoundedBytes> block = bytes.Part(at_, *size);
-    if (!block) {
-        atEnd_ = true;
-        return;
-    }
-    block_ = DataBlock{view_->base_ + at_, *size, *block->U32(DataBlockSignatureField), *block};
-}
-
-DataBlockListView::Iterator& DataBlockListView::Iterator::operator++()
-{
-    at_ += block_.size;
-    Load();
-    return *this;
+    std::optional<DWORD> size = bytes.U32(at);
+    if (!size || ClassifyBlockSize(*size) != BlockSizeKind::Block)
+        return std::nullopt;
+    std::optional<BoundedBytes> block = bytes.Part(at, *size);
+    if (!block)
+        return std::nullopt;
+    return DataBlock{base + at, *size, *block->U32(DataBlockSignatureField), *block};
 }
 
 DataBlockListEnd DataBlockListView::End() const

@@ -57,29 +57,14 @@ std::optional<FileEntryItem::Extension> ReadExtension(const BoundedBytes& item)
 
 }  // namespace
 
-IdListView::Iterator::Iterator(const IdListView* view, std::size_t at) : view_(view), at_(at), atEnd_(false)
+std::optional<IdListItem> ReadIdListItem(const BoundedBytes& bytes, std::size_t base, std::size_t at,
+                                         std::size_t position)
 {
-    Load();
-}
-
-void IdListView::Iterator::Load()
-{
-    const BoundedBytes& bytes = view_->bytes_;
-    std::optional<WORD> size = bytes.U16(at_);
-    std::optional<BoundedBytes> item = size && *size != 0 ? bytes.Part(at_, *size) : std::nullopt;
-    if (!item) {
-        atEnd_ = true;
-        return;
-    }
-    item_ = IdListItem{view_->base_ + at_, position_, *item};
-}
-
-IdListView::Iterator& IdListView::Iterator::operator++()
-{
-    at_ += item_.bytes.size();
-    ++position_;
-    Load();
-    return *this;
+    std::optional<WORD> size = bytes.U16(at);
+    std::optional<BoundedBytes> item = size && *size != 0 ? bytes.Part(at, *size) : std::nullopt;
+    if (!item)
+        return std::nullopt;
+    return IdListItem{base + at, position, *item};
 }
 
 IdListView::Extent IdListView::Measure() const

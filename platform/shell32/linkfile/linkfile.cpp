@@ -18,8 +18,6 @@ linkformat::DataBlockListView BlockList(const Bytes& blocks)
     return linkformat::DataBlockListView(BoundedBytes(blocks.data(), blocks.size()));
 }
 
-BlockSpan SpanOf(const linkformat::DataBlock& block) { return {block.offset, block.size, block.signature}; }
-
 }  // namespace
 
 DWORD LinkFile::SavedFlags() const
@@ -42,31 +40,28 @@ DWORD LinkFile::SavedFlags() const
     return flags;
 }
 
-bool LinkFile::FindBlock(DWORD signature, BlockSpan& block) const
+std::optional<linkformat::DataBlock> LinkFile::FindBlock(DWORD signature) const
 {
-    for (const linkformat::DataBlock& stored : BlockList(blocks)) {
-        if (stored.signature == signature) {
-            block = SpanOf(stored);
-            return true;
-        }
-    }
-    return false;
+    for (const linkformat::DataBlock& block : BlockList(blocks))
+        if (block.signature == signature)
+            return block;
+    return std::nullopt;
 }
 
 void LinkFile::PutBlock(const BYTE* block, std::size_t size)
 {
     // The caller's block holds at least its own header.
-    BlockSpan same;
     const DWORD signature = *BoundedBytes(block, size).U32(DataBlockSignatureField);
-    if (!FindBlock(signature, same)) {
+    std::optional<linkformat::DataBlock> same = FindBlock(signature);
+    if (!same) {
         blocks.insert(blocks.end(), block, block + size);
         return;
     }
     Bytes replaced;
-    replaced.reserve(blocks.size() - same.size + size);
-    replaced.insert(replaced.end(), blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(same.offset));
+    replaced.reserve(blocks.size() - same->size + size);
+    replaced.insert(replaced.end(), blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(same->offset));
     replaced.insert(replaced.end(), block, block + size);
-    replaced.insert(replaced.end(), blocks.begin() + static_cast<std::ptrdiff_t>(same.offset + same.size), blocks.end());
+    replaced.insert(replaced.end(), blocks.begin() + static_cast<std::ptrdiff_t>(same->offset + same->size), blocks.end());
     blocks = std::move(replaced);
 }
 

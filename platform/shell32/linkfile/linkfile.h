@@ -6,11 +6,13 @@
 
 #include <array>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "host/hostfilesave.h"
+#include "linkformat/datablocks.h"
 #include "linkformat/header.h"
 #include "linkformat/stringsections.h"
 #include "platform/com.h"
@@ -49,13 +51,6 @@ struct LinkString {
     std::u16string text;    // the value
 };
 
-// Where one extra data block lies among the packed blocks.
-struct BlockSpan {
-    std::size_t offset = 0;
-    std::size_t size = 0;
-    DWORD signature = 0;
-};
-
 struct LinkFile {
     SHELL_LINK_HEADER header = linkformat::NewHeader();  // as held; the presence bits are recomputed on save
     bool hasIDList = false;
@@ -76,8 +71,9 @@ struct LinkFile {
     // The flags a save writes: the presence bits follow what the link holds.
     DWORD SavedFlags() const;
 
-    // The first block with this signature; false when there is none.
-    bool FindBlock(DWORD signature, BlockSpan& block) const;
+    // The first block with this signature (its offset counted among the
+    // blocks); nothing when there is none.
+    std::optional<linkformat::DataBlock> FindBlock(DWORD signature) const;
     // Replaces the first block with the new block's signature, or appends it.
     void PutBlock(const BYTE* block, std::size_t size);
     // Removes every block with the signature; false when there was none.

@@ -15,10 +15,8 @@ namespace {
 // The path of an environment-variable block: its wide form, or its ANSI form
 // when the wide one is empty; each read up to its NUL, its 260 characters or
 // the block's end, whichever comes first.
-std::u16string EnvironmentPath(const Bytes& blocks, const BlockSpan& span)
+std::u16string EnvironmentPath(const linkformat::DataBlock& block)
 {
-    const linkformat::DataBlock block{span.offset, static_cast<DWORD>(span.size), span.signature,
-                                      BoundedBytes(blocks.data() + span.offset, span.size)};
     const linkformat::EnvironmentBlock texts = linkformat::ReadEnvironmentBlock(block);
     std::u16string wide = texts.unicode.UpTo(MAX_PATH);
     return !wide.empty() ? wide : texts.ansi.UpTo(MAX_PATH);
@@ -34,18 +32,18 @@ std::u16string FileNamePart(const std::u16string& path)
 
 std::u16string ShellLink::TargetPath(DWORD flags) const
 {
-    BlockSpan environment;
-    const bool hasEnvironment = link_.FindBlock(EXP_SZ_LINK_SIG, environment);
+    const std::optional<linkformat::DataBlock> environment = link_.FindBlock(EXP_SZ_LINK_SIG);
+    const bool hasEnvironment = environment.has_value();
     std::u16string path;
     // A raw path from a block that holds none falls back to the target.
     if ((flags & SLGP_RAWPATH) && hasEnvironment && (link_.HeldFlags() & SLDF_HAS_EXP_SZ))
-        path = EnvironmentPath(link_.blocks, environment);
+        path = EnvironmentPath(*environment);
     if (path.empty() && link_.hasIDList)
         path = PathFromIDList(link_.idList.data(), link_.idList.size(), (flags & SLGP_SHORTPATH) != 0);
     if (path.empty() && link_.hasLinkInfo)
         path = PathFromLinkInfo(link_.linkInfo.data(), link_.linkInfo.size());
     if (path.empty() && hasEnvironment)
-        path = EnvironmentPath(link_.blocks, environment);
+        path = EnvironmentPath(*environment);
     return path;
 }
 

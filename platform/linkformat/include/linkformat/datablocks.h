@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "linkformat/boundedbytes.h"
+#include "linkformat/packedwalk.h"
 #include "linkformat/idlist.h"
 #include "linkformat/linklayout.h"
 #include "linkformat/text.h"
@@ -43,31 +44,19 @@ struct DataBlockListEnd {
     DWORD terminalValue = 0;  // the terminal block's value
 };
 
+// The block at `at` of a list's bytes: nothing at a terminal block or one too
+// small for its header, or where the size field or the block runs past the bytes.
+[[nodiscard]] std::optional<DataBlock> ReadDataBlock(const BoundedBytes& bytes, std::size_t base, std::size_t at,
+                                                     std::size_t index);
+
 class DataBlockListView {
 public:
     // The blocks in `bytes`; `baseOffset` is where they start in the file.
     explicit DataBlockListView(BoundedBytes bytes, std::size_t baseOffset = 0) : bytes_(bytes), base_(baseOffset) {}
 
-    class Iterator {
-    public:
-        Iterator() = default;
-        const DataBlock& operator*() const { return block_; }
-        const DataBlock* operator->() const { return &block_; }
-        Iterator& operator++();
-        bool operator==(const Iterator& other) const { return atEnd_ == other.atEnd_; }
+    using Iterator = PackedIterator<DataBlock, ReadDataBlock>;
 
-    private:
-        friend class DataBlockListView;
-        Iterator(const DataBlockListView* view, std::size_t at);
-        void Load();
-
-        const DataBlockListView* view_ = nullptr;
-        std::size_t at_ = 0;
-        bool atEnd_ = true;
-        DataBlock block_;
-    };
-
-    Iterator begin() const { return Iterator(this, 0); }
+    Iterator begin() const { return Iterator(bytes_, base_, 0); }
     Iterator end() const { return Iterator(); }
     // How the list ends after its whole blocks.
     DataBlockListEnd End() const;

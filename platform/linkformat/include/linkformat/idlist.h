@@ -9,6 +9,7 @@
 #include <string>
 
 #include "linkformat/boundedbytes.h"
+#include "linkformat/packedwalk.h"
 #include "linkformat/linklayout.h"
 #include "linkformat/text.h"
 
@@ -34,6 +35,11 @@ enum class IdListEnd {
     Cut,         // a size field, or an item, runs past the end of the bytes
 };
 
+// The item at `at` of a list's bytes: nothing at the end marker, or where the
+// size field or the item runs past the bytes.
+[[nodiscard]] std::optional<IdListItem> ReadIdListItem(const BoundedBytes& bytes, std::size_t base, std::size_t at,
+                                                       std::size_t position);
+
 class IdListView {
 public:
     // The list in `bytes` (from its first item; the list's own 16-bit size, in
@@ -41,28 +47,9 @@ public:
     // the file, for the items' offsets.
     explicit IdListView(BoundedBytes bytes, std::size_t baseOffset = 0) : bytes_(bytes), base_(baseOffset) {}
 
-    class Iterator {
-    public:
-        Iterator() = default;
-        const IdListItem& operator*() const { return item_; }
-        const IdListItem* operator->() const { return &item_; }
-        Iterator& operator++();
-        bool operator==(const Iterator& other) const { return atEnd_ == other.atEnd_; }
+    using Iterator = PackedIterator<IdListItem, ReadIdListItem>;
 
-    private:
-        friend class IdListView;
-        Iterator(const IdListView* view, std::size_t at);
-        void Load();
-
-        const IdListView* view_ = nullptr;
-        std::size_t at_ = 0;
-        std::size_t position_ = 0;
-        bool atEnd_ = true;
-        IdListItem item_;
-    };
-
-    // The whole items, in order; an item of size 1 or 2 is an item too.
-    Iterator begin() const { return Iterator(this, 0); }
+    Iterator begin() const { return Iterator(bytes_, base_, 0); }
     Iterator end() const { return Iterator(); }
 
     struct Extent {
@@ -77,7 +64,6 @@ public:
     std::size_t BaseOffset() const { return base_; }
 
 private:
-    friend class Iterator;
     BoundedBytes bytes_;
     std::size_t base_ = 0;
 };
