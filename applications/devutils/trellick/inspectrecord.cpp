@@ -17,7 +17,6 @@
 #include "linkformat/shellitemfields.h"
 #include "linkformat/stringsections.h"
 #include "linkformat/timefields.h"
-#include "platform/kernel32.h"
 #include "platform/shell32.h"
 #include "platform/unicode.h"
 #include "vocabulary.h"
@@ -26,7 +25,6 @@ using namespace linkformat;
 
 namespace {
 
-constexpr std::size_t LinkSniffSize = LinkClassIdOffset + sizeof(CLSID);
 constexpr std::size_t IDListSizeBytes = sizeof(WORD);
 constexpr std::size_t OverlayHeadBytes = 16;
 
