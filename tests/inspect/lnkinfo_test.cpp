@@ -1,8 +1,8 @@
 // Inspect against the independent reader lnkinfo, field by field, over every
 // link of the corpus: the header's times, attributes, size and icon index,
-// the volume, the paths, the strings, the tracker's fields and the
-// environment targets. lnkinfo reads the show command and hot key two bytes
-// off, so those are not compared.
+// the volume, the paths, the strings, the shell items' names, times and MFT
+// references, the tracker's fields and the environment targets. lnkinfo
+// reads the show command and hot key two bytes off, so those are not compared.
 
 #include <map>
 
@@ -12,23 +12,38 @@ namespace {
 
 using namespace inspecttest;
 
-// The "name : value" lines of lnkinfo's top-level sections.
-std::map<std::string, std::string> LnkinfoFields(const fs::path& file)
+// The "name: value" lines of lnkinfo's top-level sections, and those of each
+// shell item of the target's item ID list.
+struct LnkinfoReading {
+    std::map<std::string, std::string> fields;
+    std::vector<std::map<std::string, std::string>> items;
+};
+
+LnkinfoReading ReadByLnkinfo(const fs::path& file)
 {
     testsupport::RunResult run = testsupport::Run({testsupport::LnkinfoProgram(), file.string()});
-    std::map<std::string, std::string> fields;
+    LnkinfoReading reading;
+    bool inTargetList = false;
     std::size_t start = 0;
     for (std::size_t end; (end = run.out.find('\n', start)) != std::string::npos; start = end + 1) {
         const std::string line = run.out.substr(start, end - start);
+        if (!line.empty() && line[0] != '\t')
+            inTargetList = line == "Link target identifier:";
+        if (inTargetList && line.starts_with("\tShell item: "))
+            reading.items.emplace_back();
         const std::size_t colon = line.find(": ");
-        if (line.size() < 2 || line[0] != '\t' || line[1] == '\t' || colon == std::string::npos)
+        if (line.size() < 2 || line[0] != '\t' || colon == std::string::npos)
             continue;
-        std::string name = line.substr(1, line.find_first_of("\t:", 1) - 1);
+        const bool itemLine = line[1] == '\t';
+        std::string name = line.substr(itemLine ? 2 : 1, line.find_first_of("\t:", itemLine ? 2 : 1) - (itemLine ? 2 : 1));
         while (!name.empty() && name.back() == ' ')
             name.pop_back();
-        fields.emplace(name, line.substr(colon + 2));
+        if (!itemLine)
+            reading.fields.emplace(name, line.substr(colon + 2));
+        else if (inTargetList && !reading.items.empty())
+            reading.items.back().emplace(name, line.substr(colon + 2));
     }
-    return fields;
+    return reading;
 }
 
 std::string Unquoted(const std::string& json)
@@ -54,6 +69,17 @@ std::string Hex32(const std::string& number)
     char text[16];
     std::snprintf(text, sizeof text, "0x%08lx", std::stoul(number));
     return text;
+}
+
+// An MS-DOS time object as lnkinfo prints it: "Jan 29, 2016 14:05:08", "Not set (0)".
+std::string LnkinfoDosTime(const std::string& record, const std::string& pointer)
+{
+    const std::string local = Unquoted(At(record, pointer + "/local"));
+    if (local == "<absent>")
+        return "Not set (0)";
+    static const char* Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    return std::string(Months[std::stoi(local.substr(5, 2)) - 1]) + " " + local.substr(8, 2) + ", " +
+           local.substr(0, 4) + " " + local.substr(11, 8);
 }
 
 // A braced upper-case GUID as lnkinfo prints it: lower case, without braces.
@@ -83,15 +109,18 @@ TEST(CorpusInspect, AgreesWithLnkinfoFieldByField)
         if (found == records.end() || testsupport::IsDamaged(file))
             continue;
         const std::string& record = found->second;
-        const std::map<std::string, std::string> theirs = LnkinfoFields(file);
-        auto compare = [&](const std::string& field, const std::string& ours) {
-            auto their = theirs.find(field);
-            const std::string value = their == theirs.end() ? "<none>" : their->second;
+        const LnkinfoReading reading = ReadByLnkinfo(file);
+        const std::map<std::string, std::string>& theirs = reading.fields;
+        auto compareIn = [&](const std::map<std::string, std::string>& in, const std::string& field,
+                             const std::string& ours) {
+            auto their = in.find(field);
+            const std::string value = their == in.end() ? "<none>" : their->second;
             ++compared;
             if (value != ours)
                 differences.push_back(file.filename().string() + ": " + field + ": ours \"" + ours + "\", lnkinfo \"" +
                                       value + "\"");
         };
+        auto compare = [&](const std::string& field, const std::string& ours) { compareIn(theirs, field, ours); };
         // A part that the record does not have is one that lnkinfo does not print.
         auto compareIfTheyHave = [&](const std::string& field, const std::string& ours) {
             const bool none = ours == "null" || ours == "<absent>";
@@ -129,6 +158,28 @@ TEST(CorpusInspect, AgreesWithLnkinfoFieldByField)
             if (At(record, "/extra_data/" + std::to_string(index) + "/name") == "\"SZ_ICON\"")
                 icon = Unquoted(At(record, "/extra_data/" + std::to_string(index) + "/unicode"));
         compareIfTheyHave("Icon location", icon);
+        // The shell items: names, times and MFT references (lnkinfo leaves out an MFT reference of 0).
+        for (std::size_t index = 0; index < reading.items.size(); ++index) {
+            const std::string item = "/target_id_list/items/" + std::to_string(index);
+            const std::map<std::string, std::string>& their = reading.items[index];
+            const std::string kind = Unquoted(At(record, item + "/kind"));
+            if (kind == "file_entry") {
+                compareIn(their, "Name", Unquoted(At(record, item + "/short_name")));
+                const std::string longName = Unquoted(At(record, item + "/long_name"));
+                compareIn(their, "Long name", longName == "null" ? "<none>" : longName);
+                compareIn(their, "Modification time", LnkinfoDosTime(record, item + "/modified"));
+                if (their.count("Creation time"))
+                    compareIn(their, "Creation time", LnkinfoDosTime(record, item + "/created"));
+                const std::string entry = At(record, item + "/mft_entry");
+                if (entry != "null" && entry != "0")
+                    compareIn(their, "NTFS file reference",
+                              "MFT entry: " + entry + ", sequence: " + At(record, item + "/mft_sequence"));
+            } else if (kind == "volume") {
+                compareIn(their, "Volume name", Unquoted(At(record, item + "/name")));
+            } else if (kind == "root_folder") {
+                compareIn(their, "Shell folder identifier", LnkinfoGuid(At(record, item + "/clsid")));
+            }
+        }
         for (int index = 0; At(record, "/extra_data/" + std::to_string(index)) != "<absent>"; ++index) {
             const std::string block = "/extra_data/" + std::to_string(index);
             const std::string name = At(record, block + "/name");
@@ -144,7 +195,7 @@ TEST(CorpusInspect, AgreesWithLnkinfoFieldByField)
             }
         }
     }
-    EXPECT_GT(compared, 5000u);
+    EXPECT_GT(compared, 10000u);
     std::string listed;
     for (const std::string& difference : differences)
         listed += difference + "\n";
