@@ -489,6 +489,20 @@ TEST(ShellLinkObject, NoTargetGivesFalseAndAnEmptyBuffer)
     EXPECT_EQ(buffer[0], 0);
 }
 
+// A namespace target (This PC, a control panel) has no file-system path: in
+// every mode GetPath gives S_FALSE and an empty buffer, as the platform does.
+TEST(ShellLinkObject, NamespaceTargetGivesFalseAndAnEmptyBufferInEveryMode)
+{
+    Ref<IShellLinkW> link = NewLink();
+    ASSERT_EQ(link->SetPath(u"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}\\::{21EC2020-3AEA-1069-A2DD-08002B30309D}"),
+              S_OK);
+    for (DWORD flags : {0u, 0x1u, 0x4u, 0x8u}) {
+        WCHAR buffer[8] = u"#######";
+        EXPECT_EQ(link->GetPath(buffer, 8, nullptr, flags), S_FALSE) << flags;
+        EXPECT_EQ(buffer[0], 0) << flags;
+    }
+}
+
 TEST(ShellLinkObject, PathComesFromTheListThenTheLinkInfoThenTheEnvironmentBlock)
 {
     TempDir dir;
