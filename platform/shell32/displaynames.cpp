@@ -14,11 +14,14 @@ namespace {
 // one below the root (0x2E), the high bit aside; the list is well-formed.
 std::optional<GUID> SingleGuidItem(const BYTE* list)
 {
-    const linkformat::IdListView view(BoundedBytes::SelfEnding(list));
-    const linkformat::IdListView::Extent extent = view.Measure();
-    if (extent.items != 1)
+    // Nothing past the first item's 20 bytes and the end marker after them is read.
+    linkformat::IdListView::Iterator walk = linkformat::IdListView(BoundedBytes::SelfEnding(list)).begin();
+    const linkformat::IdListView::Iterator end;
+    if (walk == end || walk->Size() != GuidItemSize)
         return std::nullopt;
-    const linkformat::IdListItem item = *view.begin();
+    const linkformat::IdListItem item = *walk;
+    if (++walk != end)
+        return std::nullopt;
     std::optional<GUID> folder = linkformat::GuidItemFolder(item, RootItemType);
     return folder ? folder : linkformat::GuidItemFolder(item, NamespaceItemType);
 }

@@ -108,8 +108,9 @@ TEST_P(LinkInfoPaths, NameOnlyWhatTheStructureHolds)
     const PathCase& c = GetParam();
     std::optional<LinkInfoView> info = LinkInfoView::Read(View(c.bytes));
     ASSERT_EQ(info.has_value(), c.readable);
-    if (info)
+    if (info) {
         EXPECT_EQ(info->Path(), c.path);
+    }
 }
 
 Bytes WithSize(Bytes bytes, DWORD size)

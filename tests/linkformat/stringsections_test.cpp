@@ -35,6 +35,7 @@ TEST_P(Sections, ReadAsTheirPolicySays)
     EXPECT_EQ(section->stored.size(), c.readCount * (c.unicode ? 2 : 1));
     EXPECT_EQ(section->End(), 4 + section->stored.size());
     EXPECT_EQ(section->value, c.value);
+    EXPECT_EQ(section->StoredText().bytes.data(), c.bytes.data() + 4);
 }
 
 const std::string Long300(300, 'a');

@@ -125,8 +125,7 @@ HRESULT ReadAndDumpString(const char* label, unsigned int flag, const tagSHELL_L
     // The block holds the whole section.
     const linkformat::StringSection section = *linkformat::ReadStringSection(
         BoundedBytes(block, sizeof countField + bytes), 0, unicode, linkformat::StringReadPolicy::Whole);
-    const linkformat::TextAt text{section.stored, unicode ? linkformat::TextEncoding::Utf16 : linkformat::TextEncoding::Ansi};
-    wprintf(u"%hs=%ls\n", label, VisibleText(text, count).c_str());
+    wprintf(u"%hs=%ls\n", label, VisibleText(section.StoredText(), count).c_str());
     SHFree(block);
     return S_OK;
 }

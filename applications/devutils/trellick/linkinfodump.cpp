@@ -32,17 +32,19 @@ void PrintHex(const char* label, std::optional<DWORD> value)
         PrintCut(label);
 }
 
-// A string that a pair of offsets names: nothing (no text) prints as empty.
-void PrintText(const char* label, const std::optional<TextAt>& text)
+void PrintOffsetStringIn(const char* label, const BoundedBytes& holder, unsigned fixedSize, DWORD ansiOffset,
+                         DWORD unicodeOffset)
 {
-    wprintf(u"%hs%hs=%ls\n", Indent, label, text ? VisibleText(*text).c_str() : u"");
+    PrintOffsetString(label, holder.data(), fixedSize, ansiOffset, unicodeOffset, Indent, holder.size());
 }
 
-// A string whose offsets may be cut: the outer nothing.
-void PrintCutOrText(const char* label, const std::optional<std::optional<TextAt>>& text)
+// A path of the LinkInfo itself, whose Unicode offset the longer header
+// announces and a block shorter than that does not hold.
+void PrintLinkInfoPath(const char* label, const LinkInfoView& linkInfo, DWORD ansiOffset,
+                       std::optional<DWORD> unicodeOffset)
 {
-    if (text)
-        PrintText(label, *text);
+    if (unicodeOffset)
+        PrintOffsetStringIn(label, linkInfo.Bytes(), LinkInfoHeaderSize, ansiOffset, *unicodeOffset);
     else
         PrintCut(label);
 }
@@ -59,7 +61,7 @@ void PrintVolume(const VolumeView& volume)
     if (!label)
         PrintCut("Label");
     else if (label->present)
-        PrintText("Label", label->text);
+        PrintOffsetStringIn("Label", volume.Bytes(), VolumeIDHeaderSize, label->ansiOffset, label->unicodeOffset);
 }
 
 void PrintNetwork(const NetworkView& network)
@@ -67,9 +69,9 @@ void PrintNetwork(const NetworkView& network)
     std::optional<DWORD> flags = network.Flags();
     PrintHex("CNR", flags);
     PrintHex("Provider", network.ProviderType());
-    auto printName = [](const char* label, const std::optional<NetworkView::Name>& name) {
+    auto printName = [&network](const char* label, const std::optional<NetworkView::Name>& name) {
         if (name)
-            PrintText(label, name->text);
+            PrintOffsetStringIn(label, network.Bytes(), NetworkLinkHeaderSize, name->ansiOffset, name->unicodeOffset);
         else
             PrintCut(label);
     };
@@ -85,14 +87,24 @@ void PrintLinkInfo(const LinkInfoView& linkInfo)
     if (linkInfo.HasVolumeAndLocalBasePath()) {
         if (std::optional<VolumeView> volume = linkInfo.Volume())
             PrintVolume(*volume);
-        PrintCutOrText("CommonSuffix", linkInfo.CommonPathSuffix());
-        PrintCutOrText("LocalBase", linkInfo.LocalBasePath());
+        PrintLinkInfoPath("CommonSuffix", linkInfo, linkInfo.CommonPathSuffixOffset(),
+                          linkInfo.CommonPathSuffixOffsetUnicode());
+        PrintLinkInfoPath("LocalBase", linkInfo, linkInfo.LocalBasePathOffset(), linkInfo.LocalBasePathOffsetUnicode());
     }
     if (std::optional<NetworkView> network = linkInfo.Network())
         PrintNetwork(*network);
 }
 
 }  // namespace
+
+void PrintOffsetString(const char* label, const void* base, unsigned int fixedSize, unsigned int ansiOffset,
+                       unsigned int unicodeOffset, const char* indent, std::size_t available)
+{
+    const BoundedBytes holder(static_cast<const BYTE*>(base), available);
+    std::optional<TextAt> text = linkformat::OffsetText(holder, fixedSize, ansiOffset, unicodeOffset);
+    wprintf(u"%hs%hs=%ls", indent, label, text ? VisibleText(*text).c_str() : u"");
+    wprintf(u"\n");
+}
 
 HRESULT ReadAndDumpLinkInfo(IStream* stream)
 {

@@ -53,13 +53,14 @@ std::optional<VolumeView::Label> VolumeView::VolumeLabel() const
     if (!labelOffset)
         return std::nullopt;
     if (*labelOffset != VolumeLabelOffsetForUnicode)
-        return Label{true, OffsetText(bytes_, VolumeIDHeaderSize, *labelOffset, 0)};
+        return Label{true, OffsetText(bytes_, VolumeIDHeaderSize, *labelOffset, 0), *labelOffset, 0};
     std::optional<DWORD> unicodeOffset = LabelOffsetUnicode();
     if (!unicodeOffset)
         return std::nullopt;
     if (*unicodeOffset == 0)
-        return Label{false, std::nullopt};
-    return Label{true, OffsetText(bytes_, VolumeIDHeaderSize, VolumeLabelOffsetForUnicode, *unicodeOffset)};
+        return Label{false, std::nullopt, VolumeLabelOffsetForUnicode, 0};
+    return Label{true, OffsetText(bytes_, VolumeIDHeaderSize, VolumeLabelOffsetForUnicode, *unicodeOffset),
+                 VolumeLabelOffsetForUnicode, *unicodeOffset};
 }
 
 bool NetworkView::HasUnicodeNames() const
@@ -73,7 +74,7 @@ std::optional<NetworkView::Name> NetworkView::NameAt(std::optional<DWORD> ansiOf
     std::optional<DWORD> unicodeOffset = HasUnicodeNames() ? bytes_.U32(unicodeField) : std::optional<DWORD>(0);
     if (!ansiOffset || !unicodeOffset)
         return std::nullopt;
-    return Name{OffsetText(bytes_, NetworkLinkHeaderSize, *ansiOffset, *unicodeOffset)};
+    return Name{OffsetText(bytes_, NetworkLinkHeaderSize, *ansiOffset, *unicodeOffset), *ansiOffset, *unicodeOffset};
 }
 
 std::optional<NetworkView::Name> NetworkView::NetName() const

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "linkformat/text.h"
-
 namespace linkformat {
 
 namespace {
@@ -46,8 +44,7 @@ std::optional<StringSection> ReadStringSection(const BoundedBytes& file, std::si
     section.stored = *stored;
     const std::size_t length =
         policy == StringReadPolicy::AsWindows ? LimitedTextLength(*stored, unitSize) : section.readCount;
-    section.value = Decode(BoundedBytes(stored->data(), length * unitSize),
-                           unicode ? TextEncoding::Utf16 : TextEncoding::Ansi);
+    section.value = Decode(BoundedBytes(stored->data(), length * unitSize), section.StoredText().encoding);
     return section;
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "linkformat/boundedbytes.h"
-#include "linkformat/packedwalk.h"
 #include "linkformat/linklayout.h"
+#include "linkformat/packedwalk.h"
 #include "linkformat/text.h"
 
 namespace linkformat {
@@ -35,8 +35,8 @@ enum class IdListEnd {
     Cut,         // a size field, or an item, runs past the end of the bytes
 };
 
-// The item at `at` of a list's bytes: nothing at the end marker, or where the
-// size field or the item runs past the bytes.
+// The item at `at` of a list's bytes (an item of 1 or 2 bytes is an item too):
+// nothing at the end marker, or where the size field or the item runs past the bytes.
 [[nodiscard]] std::optional<IdListItem> ReadIdListItem(const BoundedBytes& bytes, std::size_t base, std::size_t at,
                                                        std::size_t position);
 

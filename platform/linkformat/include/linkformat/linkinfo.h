@@ -34,6 +34,8 @@ public:
     struct Label {
         bool present = true;  // false: a UTF-16 label announced at offset 0
         std::optional<TextAt> text;  // nothing: the offset lies inside the fixed part (an empty label)
+        DWORD ansiOffset = 0;        // the pair of offsets that `text` was chosen from
+        DWORD unicodeOffset = 0;
     };
     // The label; nothing when the bytes end before its offsets.
     [[nodiscard]] std::optional<Label> VolumeLabel() const;
@@ -60,6 +62,8 @@ public:
     // Each name: nothing when the bytes end before its offsets; inside, as OffsetText.
     struct Name {
         std::optional<TextAt> text;
+        DWORD ansiOffset = 0;  // the pair of offsets that `text` was chosen from
+        DWORD unicodeOffset = 0;
     };
     [[nodiscard]] std::optional<Name> NetName() const;
     [[nodiscard]] std::optional<Name> DeviceName() const;

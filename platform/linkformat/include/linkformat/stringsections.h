@@ -8,6 +8,7 @@
 #include <string>
 
 #include "linkformat/boundedbytes.h"
+#include "linkformat/text.h"
 #include "platform/shelltypes.h"
 
 namespace linkformat {
@@ -40,6 +41,8 @@ struct StringSection {
     // never the last of a full limited read (AsWindows).
     std::u16string value;
     std::size_t End() const { return offset + sizeof(WORD) + stored.size(); }
+    // The characters read, as text in their encoding.
+    TextAt StoredText() const { return TextAt{stored, unicode ? TextEncoding::Utf16 : TextEncoding::Ansi}; }
 };
 
 // How many characters of a section whose count is `count` the policy reads.
