@@ -11,6 +11,7 @@
 #include "linkformat/datablockfields.h"
 #include "linkformat/datablocks.h"
 #include "linkformat/header.h"
+#include "linkformat/linkfile.h"
 #include "linkformat/linkinfo.h"
 #include "linkformat/linklayout.h"
 #include "linkformat/nametables.h"
@@ -31,12 +32,6 @@ constexpr std::size_t OverlayHeadBytes = 16;
 // The string sections' keys, by kind.
 constexpr const char* StringSectionKeys[StringSectionCount] = {"description", "relative_path", "working_directory",
                                                                "arguments", "icon_location"};
-
-struct Damage {
-    HRESULT result;
-    const char* section;
-    ULONGLONG offset;
-};
 
 // The path's bytes as text: UTF-8 decoded, any other byte as the four
 // characters \xHH.
@@ -106,6 +101,26 @@ void KeyFlagNames(FieldSink& sink, std::string_view key, DWORD value, const Row 
     sink.EndObject();
 }
 
+// The key of each section, in the order of the file.
+const char* SectionKey(LinkSection section)
+{
+    switch (section) {
+    case LinkSection::File:
+        return "file";
+    case LinkSection::Header:
+        return "header";
+    case LinkSection::TargetIdList:
+        return "target_id_list";
+    case LinkSection::LinkInfo:
+        return "link_info";
+    case LinkSection::Strings:
+        return "strings";
+    case LinkSection::ExtraData:
+        return "extra_data";
+    }
+    return "file";
+}
+
 class LinkRecord {
 public:
     LinkRecord(JsonSink& sink, InspectedFile& file)
@@ -123,7 +138,9 @@ public:
         KeyText(sink_, "path", PathText(file_.path));
         KeyUnsigned(sink_, "size", file_.size);
         if (FAILED(file_.readResult))
-            Fail(file_.readResult, "file", 0);
+            damage_ = {file_.readResult, LinkSection::File, 0};
+        else
+            ReadSections();
         Header();
         IDList();
         LinkInfo();
@@ -141,22 +158,44 @@ public:
     }
 
 private:
-    // The section's key; false, with null written, when it is not to be read.
-    bool Begin(const char* key, bool present = true)
+    struct Damage {
+        HRESULT result;
+        LinkSection section;
+        std::size_t offset;
+    };
+
+    // The sections as the shell's loader reads them, and why reading stopped:
+    // not a link, a section past the end of the file, or one damaged inside.
+    void ReadSections()
     {
-        sink_.Key(key);
-        if (damage_ || !present) {
+        sections_ = ReadLinkFileSections(bytes_);
+        if (!sections_.damage)
+            return;
+        const auto [section, offset] = *sections_.damage;
+        DWORD error = ERROR_HANDLE_EOF;
+        if (section == LinkSection::Header) {
+            // A file whose first 20 bytes are a link header's is a link cut short.
+            const bool sniffed = bytes_.U32(0) == LinkHeaderSize && bytes_.Guid(LinkClassIdOffset) == CLSID_ShellLink;
+            error = sniffed ? ERROR_HANDLE_EOF : ERROR_BAD_FORMAT;
+        } else if (section == LinkSection::TargetIdList) {
+            const std::optional<WORD> size = bytes_.U16(offset);
+            error = size && bytes_.Part(offset + IDListSizeBytes, *size) ? ERROR_INVALID_DATA : ERROR_HANDLE_EOF;
+        } else if (section == LinkSection::ExtraData && sections_.blocksEnd.kind == DataBlockListEnd::TooSmall) {
+            error = ERROR_INVALID_DATA;
+        }
+        damage_ = {HRESULT_FROM_WIN32(error), section, offset};
+    }
+
+    // The section's key; false, with null written, when the file does not have
+    // it or an earlier section was damaged.
+    bool Begin(LinkSection section, bool present)
+    {
+        sink_.Key(SectionKey(section));
+        if (!present || (damage_ && damage_->section < section)) {
             sink_.Null();
             return false;
         }
         return true;
-    }
-
-    void Fail(HRESULT result, const char* section, ULONGLONG offset) { damage_ = Damage{result, section, offset}; }
-    void FailWin32(DWORD error, const char* section, ULONGLONG offset)
-    {
-        if (!damage_)
-            Fail(HRESULT_FROM_WIN32(error), section, offset);
     }
 
     void Header();
@@ -172,31 +211,18 @@ private:
     JsonSink& sink_;
     InspectedFile& file_;
     BoundedBytes bytes_;
+    LinkFileSections sections_;
     InspectFacts facts_;
     std::optional<Damage> damage_;
-    DWORD flags_ = 0;
-    std::size_t next_ = LinkHeaderSize;  // where the next section starts
 };
 
 void LinkRecord::Header()
 {
-    std::optional<SHELL_LINK_HEADER> header;
-    if (!damage_) {
-        header = ReadHeader(bytes_);
-        // A file whose first 20 bytes are a link header's is a link cut short.
-        const std::optional<DWORD> headerSize = bytes_.U32(0);
-        const std::optional<GUID> classId = bytes_.Guid(LinkClassIdOffset);
-        const bool sniffed = headerSize == LinkHeaderSize && classId == CLSID_ShellLink;
-        if (!sniffed)
-            FailWin32(ERROR_BAD_FORMAT, "header", 0);
-        else if (!header)
-            FailWin32(ERROR_HANDLE_EOF, "header", 0);
-    }
-    if (!Begin("header"))
+    const std::optional<SHELL_LINK_HEADER>& header = sections_.header;
+    if (!Begin(LinkSection::Header, header && !(damage_ && damage_->section == LinkSection::Header)))
         return;
-    flags_ = header->LinkFlags;
     sink_.BeginObject();
-    KeyFlagNames(sink_, "link_flags", flags_, LinkFlagNames, &NumberName::Value, &NumberName::Name);
+    KeyFlagNames(sink_, "link_flags", header->LinkFlags, LinkFlagNames, &NumberName::Value, &NumberName::Name);
     KeyFlagNames(sink_, "file_attributes", header->FileAttributes, FileAttributeNames, &FileAttributeName::value,
                  &FileAttributeName::name);
     auto ticks = [](const FILETIME& time) { return time.dwLowDateTime | static_cast<ULONGLONG>(time.dwHighDateTime) << 32; };
@@ -218,34 +244,23 @@ void LinkRecord::Header()
 
 void LinkRecord::IDList()
 {
-    const bool present = (flags_ & SLDF_HAS_ID_LIST) != 0;
-    std::optional<WORD> size;
-    std::optional<BoundedBytes> list;
-    if (!damage_ && present) {
-        size = bytes_.U16(next_);
-        list = size ? bytes_.Part(next_ + IDListSizeBytes, *size) : std::nullopt;
-        if (!list)
-            FailWin32(ERROR_HANDLE_EOF, "target_id_list", next_);
-    }
-    if (!Begin("target_id_list", present))
+    if (!Begin(LinkSection::TargetIdList, sections_.idList.has_value()))
         return;
-    const IdListView view(*list, next_ + IDListSizeBytes);
+    const IdListView& list = *sections_.idList;
     sink_.BeginObject();
-    KeyUnsigned(sink_, "size", *size);
+    KeyUnsigned(sink_, "size", list.Bytes().size());
     sink_.Key("items");
-    if (!WriteShellItems(sink_, view))
-        FailWin32(ERROR_INVALID_DATA, "target_id_list", next_);
+    (void)WriteShellItems(sink_, list);
     sink_.EndObject();
-    if (!damage_ && !list->empty()) {
+    if (!list.Bytes().empty()) {
         // The shell's reader of a list wants its end marker.
-        std::vector<BYTE> terminated(list->data(), list->data() + list->size());
+        std::vector<BYTE> terminated(list.Bytes().data(), list.Bytes().data() + list.Bytes().size());
         terminated.resize(terminated.size() + IDListEndMarkerSize, 0);
         std::u16string path(MaxTargetPathChars, u'\0');
         if (SHGetPathFromIDListEx(reinterpret_cast<PCIDLIST_ABSOLUTE>(terminated.data()), path.data(),
                                   MaxTargetPathChars, GPFIDL_DEFAULT))
             facts_.sources.push_back({"id_list", path.c_str()});
     }
-    next_ += IDListSizeBytes + *size;
 }
 
 // A text that a LinkInfo part names, up to its NUL or the end of the part.
@@ -288,23 +303,12 @@ void LinkRecord::Network(const NetworkView& network)
 
 void LinkRecord::LinkInfo()
 {
-    const bool present = (flags_ & SLDF_HAS_LINK_INFO) != 0;
-    std::optional<DWORD> size;
-    std::optional<BoundedBytes> bytes;
-    if (!damage_ && present) {
-        size = bytes_.U32(next_);
-        bytes = size ? bytes_.Part(next_, *size) : std::nullopt;
-        if (!bytes)
-            FailWin32(ERROR_HANDLE_EOF, "link_info", next_);
-        else if (*size < sizeof(DWORD))
-            FailWin32(ERROR_INVALID_DATA, "link_info", next_);
-    }
-    if (!Begin("link_info", present))
+    if (!Begin(LinkSection::LinkInfo, sections_.linkInfoOffset.has_value()))
         return;
     sink_.BeginObject();
-    KeyUnsigned(sink_, "size", *size);
+    KeyUnsigned(sink_, "size", sections_.linkInfoBytes.size());
     // A structure shorter than its header names nothing.
-    const std::optional<LinkInfoView> info = LinkInfoView::Read(*bytes);
+    const std::optional<LinkInfoView>& info = sections_.linkInfo;
     const std::optional<VolumeView> volume = info ? info->Volume() : std::nullopt;
     const std::optional<NetworkView> network = info ? info->Network() : std::nullopt;
     sink_.Key("header_size");
@@ -325,25 +329,18 @@ void LinkRecord::LinkInfo()
     sink_.EndObject();
     if (!path.empty())
         facts_.sources.push_back({"link_info", path});
-    next_ += *size;
 }
 
 void LinkRecord::Strings()
 {
-    if (!Begin("strings"))
+    if (!Begin(LinkSection::Strings, sections_.header.has_value()))
         return;
-    const bool unicode = (flags_ & SLDF_UNICODE) != 0;
     sink_.BeginObject();
     for (int kind = 0; kind < StringSectionCount; ++kind) {
         const char* key = StringSectionKeys[kind];
         sink_.Key(key);
-        if (damage_ || !(flags_ & StringSectionFlags[kind])) {
-            sink_.Null();
-            continue;
-        }
-        const std::optional<StringSection> section = ReadStringSection(bytes_, next_, unicode, WindowsReadPolicy[kind]);
+        const std::optional<StringSection>& section = sections_.strings[kind];
         if (!section) {
-            FailWin32(ERROR_HANDLE_EOF, "strings", next_);
             sink_.Null();
             continue;
         }
@@ -353,7 +350,6 @@ void LinkRecord::Strings()
         KeyUnsigned(sink_, "read", section->readCount);
         sink_.EndObject();
         facts_.strings.push_back({key, section->count, section->readCount, section->value});
-        next_ = section->End();
     }
     sink_.EndObject();
     if (const StringSectionFacts* relative = facts_.String("relative_path"))
@@ -362,33 +358,29 @@ void LinkRecord::Strings()
 
 void LinkRecord::ExtraData()
 {
-    if (!Begin("extra_data"))
+    if (!Begin(LinkSection::ExtraData, sections_.blocks.has_value()))
         return;
-    const DataBlockListView blocks(bytes_.From(next_), next_);
     sink_.BeginArray();
-    for (const DataBlock& block : blocks) {
+    for (const DataBlock& block : *sections_.blocks) {
         sink_.BeginObject();
         KeyUnsigned(sink_, "offset", block.offset);
         KeyUnsigned(sink_, "size", block.size);
         KeyUnsigned(sink_, "signature", block.signature);
-        if (!WriteDataBlockFields(sink_, block))
-            FailWin32(ERROR_INVALID_DATA, "extra_data", block.offset);
+        const bool whole = WriteDataBlockFields(sink_, block);
         sink_.EndObject();
         if ((block.signature == EXP_SZ_LINK_SIG || block.signature == EXP_SZ_ICON_SIG) && block.size > ExpSzWideOffset) {
             const EnvironmentBlock texts = ReadEnvironmentBlock(block);
             facts_.environments.push_back({block.signature, texts.ansi.UpTo(MAX_PATH), texts.unicode.UpTo(MAX_PATH)});
         }
-        if (damage_)
+        // A block damaged inside is where the reading ends.
+        if (!whole && !damage_) {
+            damage_ = {HRESULT_FROM_WIN32(ERROR_INVALID_DATA), LinkSection::ExtraData, block.offset};
             break;
+        }
     }
     sink_.EndArray();
-    const DataBlockListEnd end = blocks.End();
-    if (end.kind == DataBlockListEnd::Cut)
-        FailWin32(ERROR_HANDLE_EOF, "extra_data", end.offset);
-    else if (end.kind == DataBlockListEnd::TooSmall)
-        FailWin32(ERROR_INVALID_DATA, "extra_data", end.offset);
-    else if (end.kind == DataBlockListEnd::Terminal && end.offset + sizeof(DWORD) < bytes_.size())
-        facts_.overlayOffset = end.offset + sizeof(DWORD);
+    if (!sections_.overlay.empty() && !damage_)
+        facts_.overlayOffset = sections_.overlayOffset;
     if (const EnvironmentBlockFacts* environment = facts_.Environment(EXP_SZ_LINK_SIG))
         facts_.sources.push_back(
             {"environment", environment->unicode.empty() ? environment->ansi : environment->unicode});
@@ -417,8 +409,11 @@ const char* OverlayKind(const BoundedBytes& overlay)
 
 void LinkRecord::Overlay()
 {
-    if (!Begin("overlay", facts_.overlayOffset.has_value()))
+    sink_.Key("overlay");
+    if (!facts_.overlayOffset) {
+        sink_.Null();
         return;
+    }
     const BoundedBytes overlay = bytes_.From(static_cast<SIZE_T>(*facts_.overlayOffset));
     const BoundedBytes head = overlay.size() > OverlayHeadBytes ? BoundedBytes(overlay.data(), OverlayHeadBytes) : overlay;
     sink_.BeginObject();
@@ -443,7 +438,7 @@ void LinkRecord::Error()
     sink_.Ascii(result);
     KeyText(sink_, "message", SystemMessage(damage_->result));
     sink_.Key("section");
-    sink_.Ascii(damage_->section);
+    sink_.Ascii(SectionKey(damage_->section));
     KeyUnsigned(sink_, "offset", damage_->offset);
     sink_.EndObject();
 }
