@@ -1,6 +1,7 @@
 #include "inspectrecord.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -256,10 +257,10 @@ void LinkRecord::IDList()
         // The shell's reader of a list wants its end marker.
         std::vector<BYTE> terminated(list.Bytes().data(), list.Bytes().data() + list.Bytes().size());
         terminated.resize(terminated.size() + IDListEndMarkerSize, 0);
-        std::u16string path(MaxTargetPathChars, u'\0');
-        if (SHGetPathFromIDListEx(reinterpret_cast<PCIDLIST_ABSOLUTE>(terminated.data()), path.data(),
+        auto path = std::make_unique_for_overwrite<WCHAR[]>(MaxTargetPathChars);
+        if (SHGetPathFromIDListEx(reinterpret_cast<PCIDLIST_ABSOLUTE>(terminated.data()), path.get(),
                                   MaxTargetPathChars, GPFIDL_DEFAULT))
-            facts_.sources.push_back({"id_list", path.c_str()});
+            facts_.sources.push_back({"id_list", path.get()});
     }
 }
 

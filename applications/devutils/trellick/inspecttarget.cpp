@@ -117,7 +117,8 @@ void WriteTarget(linkformat::FieldSink& sink, InspectedFile& file, InspectFacts&
     IShellLinkW* link = facts.damaged ? nullptr : LoadLink(file);
     sink.Key("path");
     if (link) {
-        auto path = std::make_unique<WCHAR[]>(MaxTargetPathChars);
+        auto path = std::make_unique_for_overwrite<WCHAR[]>(MaxTargetPathChars);
+        path[0] = 0;
         if (SUCCEEDED(link->GetPath(path.get(), MaxTargetPathChars, nullptr, 0)))
             facts.targetPath = path.get();
         sink.Text(facts.targetPath);
@@ -126,7 +127,7 @@ void WriteTarget(linkformat::FieldSink& sink, InspectedFile& file, InspectFacts&
     }
     sink.Key("arguments");
     if (link) {
-        auto arguments = std::make_unique<WCHAR[]>(MaxArgumentChars);
+        auto arguments = std::make_unique_for_overwrite<WCHAR[]>(MaxArgumentChars);
         arguments[0] = 0;
         (void)link->GetArguments(arguments.get(), MaxArgumentChars);
         sink.Text(arguments.get());

@@ -6,9 +6,8 @@
 
 void StandardOutputJson::Flush()
 {
-    // The record is ASCII: the runtime's narrow printing passes it unchanged.
     if (!buffer_.empty())
-        wprintf(u"%.*hs", static_cast<int>(buffer_.size()), buffer_.c_str());
+        (void)_write(1, buffer_.data(), static_cast<unsigned int>(buffer_.size()));
     buffer_.clear();
 }
 
