@@ -1,13 +1,12 @@
-// The pieces behind the link target builders and readers: the parsed form of a
-// Windows path, the bytes of each kind of shell item and of the LinkInfo
-// structure, and the ANSI text inside them.
+// The pieces behind the link target builders: the parsed form of a Windows
+// path, the bytes of each kind of shell item and of the LinkInfo structure,
+// and the text written inside them. The format's views read them back.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "linkformat/boundedbytes.h"
 #include "linkformat/linklayout.h"
 #include "linkformat/littleendianwriter.h"
 #include "linktarget.h"
