@@ -8,7 +8,6 @@ namespace shell32 {
 
 namespace {
 
-constexpr DWORD DRIVE_FIXED = 3;
 constexpr DWORD VolumeIDSize = VolumeIDHeaderSize + 1;  // the header and an empty label
 
 // Writes an offset or a size into a field of the structure built so far.

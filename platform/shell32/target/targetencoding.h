@@ -11,6 +11,8 @@
 #include "linkformat/linklayout.h"
 #include "linktarget.h"
 #include "platform/guids.h"
+#include "platform/kernel32.h"
+#include "platform/shelltypes.h"
 
 namespace shell32 {
 
@@ -61,9 +63,8 @@ void AppendFileSystemItem(Bytes& list, std::u16string_view name, bool directory)
 Bytes BuildLocalLinkInfo(std::u16string_view path);
 Bytes BuildNetworkLinkInfo(std::u16string_view netName, std::u16string_view suffix);
 
-// Network items: the provider's name and type that the platform writes for
-// Microsoft Windows networks.
+// Network items: the provider's name that the platform writes for Microsoft
+// Windows networks (their type is WNNC_NET_LANMAN).
 inline constexpr char16_t NetworkProviderName[] = u"Microsoft Network";
-inline constexpr DWORD WNNC_NET_LANMAN = 0x00020000;
 
 }  // namespace shell32
