@@ -10,7 +10,7 @@
 
 #include "formatting.h"
 #include "platform/msvcrt.h"
-#include "platform/unicode.h"
+#include "text/unicode.h"
 
 namespace {
 

@@ -32,6 +32,10 @@ struct WindowsPath {
 // cases are listed at BuildLinkTarget).
 HRESULT ParseWindowsPath(std::u16string_view path, WindowsPath& parsed);
 
+// A character that no Windows file name can hold: a control character or one
+// of <>:"/\|?*.
+bool IsBarredFromNames(char16_t character);
+
 // GUID text in braces, {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, either case.
 bool ParseBracedGuid(std::u16string_view text, GUID& guid);
 
