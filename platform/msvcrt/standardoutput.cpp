@@ -9,6 +9,7 @@
 
 #include "formatting.h"
 #include "host/hostcalls.h"
+#include "msvcrt/standardoutput.h"
 #include "platform/msvcrt.h"
 #include "text/unicode.h"
 
