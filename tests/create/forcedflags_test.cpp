@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include "createrun.h"
+#include "errorline.h"
 #include "forcedflags.h"
+#include "linkbytes.h"
 #include "linkfilereader.h"
 #include "memorystream.h"
 #include "platform/shlwapi.h"
@@ -20,16 +22,18 @@ using createtest::U32At;
 
 constexpr unsigned InitialFlags = 0x0000209B;
 
-// A link header with these flags, then bytes that stand for the rest of the file.
+// A link header with these flags and its other fields set, then bytes that
+// stand for the rest of the file.
 Bytes LinkBytes()
 {
-    Bytes bytes;
-    PutU32(bytes, 76);
-    for (int i = 0; i < 16; ++i)
-        bytes.push_back(static_cast<unsigned char>(0x40 + i));
-    PutU32(bytes, InitialFlags);
-    for (size_t i = bytes.size(); i < 76; ++i)
-        bytes.push_back(static_cast<unsigned char>(i));
+    linkbytes::HeaderFields header;
+    header.flags = InitialFlags;
+    header.attributes = 0x21;
+    header.fileSize = 0x12345;
+    header.iconIndex = -7;
+    header.showCommand = 3;
+    header.hotKey = 0x0641;
+    Bytes bytes = linkbytes::Header(header);
     for (int i = 0; i < 50; ++i)
         bytes.push_back(static_cast<unsigned char>(0xA0 + i));
     return bytes;
@@ -155,7 +159,7 @@ TEST(ForcedFlagsFailure, CreateReportsTheFailedRewriteAndStillDumps)
 
     const int accessDenied = static_cast<int>(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
     const RunResult dump = RunTrellick({"Dump", link.string()});
-    EXPECT_EQ(run.out, dump.out + createtest::ErrorLine(accessDenied));
+    EXPECT_EQ(run.out, dump.out + testsupport::ErrorLine(accessDenied));
     EXPECT_EQ(run.exitCode, createtest::ExitFor(accessDenied));
     EXPECT_EQ(ReadBytes(link), ReadBytes(plain)) << "the link is not as the object saved it";
 }

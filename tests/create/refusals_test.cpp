@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "createrun.h"
+#include "errorline.h"
 #include "platform/results.h"
 
 namespace {
 
 using namespace testsupport;
-using createtest::ErrorLine;
+using testsupport::ErrorLine;
 using createtest::ExitFor;
 using createtest::PathOfLength;
 using createtest::RunCreate;

@@ -5,14 +5,14 @@
 #include "argumentconversion.h"
 #include "errorline.h"
 #include "frontend.h"
-#include "linkbytes.h"
+#include "richlink.h"
 #include "platform/ole32.h"
 #include "platform/shellinterfaces.h"
 #include "testsupport.h"
 
 namespace {
 
-using frontendtest::ErrorLine;
+using testsupport::ErrorLine;
 using testsupport::CallWmain;
 using testsupport::RunTrellick;
 using testsupport::TempDir;

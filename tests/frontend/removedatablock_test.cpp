@@ -8,14 +8,14 @@
 
 #include "errorline.h"
 #include "linkaccess.h"
-#include "linkbytes.h"
+#include "richlink.h"
 #include "platform/ole32.h"
 #include "testsupport.h"
 
 namespace {
 
 using frontendtest::Bytes;
-using frontendtest::ErrorLine;
+using testsupport::ErrorLine;
 using frontendtest::WithoutBlocks;
 using testsupport::CallWmain;
 using testsupport::ReadBytes;

@@ -13,14 +13,14 @@
 #include <thread>
 
 #include "errorline.h"
-#include "linkbytes.h"
+#include "richlink.h"
 #include "platform/results.h"
 #include "testsupport.h"
 
 namespace {
 
 using frontendtest::Bytes;
-using frontendtest::ErrorLine;
+using testsupport::ErrorLine;
 using frontendtest::WithoutBlocks;
 using testsupport::FolderEntries;
 using testsupport::ReadBytes;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 
+#include "linkbytes.h"
 #include "linkreader.h"
 #include "platform/results.h"
 #include "platform/shell32.h"
@@ -80,19 +81,12 @@ std::string LinkInfoPathOf(const Bytes& info)
 // LinkInfo structure and the terminal block.
 Bytes MinimalLink(const shell32::LinkTarget& target)
 {
-    Bytes file;
-    testsupport::PutU32(file, 0x4C);
-    const BYTE shellLinkClass[16] = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                     0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-    file.insert(file.end(), shellLinkClass, shellLinkClass + 16);
-    testsupport::PutU32(file, target.linkInfo.empty() ? 0x1 : 0x3);
-    file.resize(76, 0);
-    file[60] = 1;  // show command
-    testsupport::PutU16(file, static_cast<unsigned>(target.idList.size()));
-    file.insert(file.end(), target.idList.begin(), target.idList.end());
-    file.insert(file.end(), target.linkInfo.begin(), target.linkInfo.end());
-    testsupport::PutU32(file, 0);
-    return file;
+    using linkbytes::operator+;
+    linkbytes::HeaderFields header;
+    header.flags = target.linkInfo.empty() ? 0x1 : 0x3;
+    header.attributes = 0;
+    return linkbytes::Header(header) + linkbytes::U16(static_cast<unsigned>(target.idList.size())) + target.idList +
+           target.linkInfo + linkbytes::TerminalBlock();
 }
 
 // The values of lnkinfo's lines "<label> : <value>", in order.
@@ -229,10 +223,7 @@ TEST(LinkTargetItems, OddShortNamesArePaddedToAnEvenOffset)
 // and sizes (the names have the same lengths), same names but for case.
 TEST(LinkTargetItems, CmdExeListHasTheShapeOfTheCorpusCommandPrompt)
 {
-    REQUIRE_CORPUS();
-    Bytes file = testsupport::ReadBytes(testsupport::CorpusDir() / "WinXP" / "Command Prompt.lnk");
-    WORD listSize = U16At(file, 76);
-    Bytes corpusList(file.begin() + 78, file.begin() + 78 + listSize);
+    const Bytes corpusList = testsupport::ReadBytes(testsupport::FixturesDir() / "idlists" / "winxp-command-prompt.bin");
     Bytes ours = Build("C:\\Windows\\System32\\cmd.exe").idList;
     std::vector<Item> theirs = Items(corpusList), mine = Items(ours);
     ASSERT_EQ(mine.size(), theirs.size());
