@@ -19,4 +19,9 @@ Bytes GuidBytes(const std::string& text)
     return Bytes{raw[3], raw[2], raw[1], raw[0], raw[5], raw[4], raw[7], raw[6]} + Bytes(raw.begin() + 8, raw.end());
 }
 
+Bytes GuidBytes(const GUID& guid)
+{
+    return U32(guid.Data1) + U16(guid.Data2) + U16(guid.Data3) + Bytes(guid.Data4, guid.Data4 + 8);
+}
+
 }  // namespace linkbytes

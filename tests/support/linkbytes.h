@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/guids.h"
 #include "testsupport.h"
 
 namespace linkbytes {
@@ -96,13 +97,19 @@ inline Bytes Header(unsigned long flags)
 // One item: its 16-bit size, its type byte and the rest.
 inline Bytes Item(unsigned type, const Bytes& rest) { return U16(3 + rest.size()) + Bytes{static_cast<unsigned char>(type)} + rest; }
 
-// The stored form of an ID list (LinkTargetIDList): its size, the items, the end marker.
-inline Bytes StoredIDList(const std::vector<Bytes>& items)
+// An item ID list: the items and the end marker.
+inline Bytes IDList(const std::vector<Bytes>& items)
 {
     Bytes list;
     for (const Bytes& item : items)
         list = list + item;
-    list = list + U16(0);
+    return list + U16(0);
+}
+
+// The stored form of an ID list (LinkTargetIDList): its size, the items, the end marker.
+inline Bytes StoredIDList(const std::vector<Bytes>& items)
+{
+    const Bytes list = IDList(items);
     return U16(list.size()) + list;
 }
 
@@ -122,5 +129,12 @@ inline Bytes TerminalBlock() { return U32(0); }
 
 // Bytes of a GUID as the file stores them, from its text form without braces.
 Bytes GuidBytes(const std::string& text);
+Bytes GuidBytes(const GUID& guid);
+
+// A GUID item of 20 bytes: size, type, sort byte, GUID.
+inline Bytes GuidItem(unsigned type, const GUID& guid) { return Item(type, Bytes{0x50} + GuidBytes(guid)); }
+inline Bytes GuidItem(unsigned type, const std::string& guid) { return Item(type, Bytes{0x50} + GuidBytes(guid)); }
+// A drive item of 25 bytes: size, type, drive text.
+inline Bytes DriveItem(unsigned type, const std::string& text) { return Item(type, Sized(Narrow(text), 22)); }
 
 }  // namespace linkbytes
