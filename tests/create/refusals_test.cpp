@@ -10,7 +10,6 @@
 namespace {
 
 using namespace testsupport;
-using testsupport::ErrorLine;
 using createtest::ExitFor;
 using createtest::PathOfLength;
 using createtest::RunCreate;

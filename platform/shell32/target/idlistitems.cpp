@@ -2,6 +2,7 @@
 // writes them (Windows XP's layout for file-system items).
 
 #include "targetencoding.h"
+#include "platform/kernel32.h"
 
 namespace shell32 {
 

@@ -3,6 +3,7 @@
 // follow again in UTF-16, in the longer header's fields.
 
 #include "targetencoding.h"
+#include "platform/kernel32.h"
 
 namespace shell32 {
 

@@ -11,8 +11,6 @@
 #include "linkformat/linklayout.h"
 #include "linktarget.h"
 #include "platform/guids.h"
-#include "platform/kernel32.h"
-#include "platform/shelltypes.h"
 
 namespace shell32 {
 

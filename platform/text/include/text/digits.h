@@ -3,7 +3,6 @@
 
 // Digits 0-9, then letters a-z or A-Z for 10-35; 36 for any other character,
 // so that `DigitValue(unit) < base` says whether the unit is a digit of the base.
-inline constexpr int NotADigit = 36;
 inline constexpr int DigitValue(char32_t unit)
 {
     if (unit >= U'0' && unit <= U'9')
@@ -12,5 +11,5 @@ inline constexpr int DigitValue(char32_t unit)
         return static_cast<int>(unit - U'a') + 10;
     if (unit >= U'A' && unit <= U'Z')
         return static_cast<int>(unit - U'A') + 10;
-    return NotADigit;
+    return 36;
 }
