@@ -10,7 +10,7 @@
 #include "createrun.h"
 #include "errorline.h"
 #include "forcedflags.h"
-#include "linkbytes.h"
+#include "linkbuild.h"
 #include "linkfilereader.h"
 #include "memorystream.h"
 #include "platform/shlwapi.h"
@@ -26,14 +26,14 @@ constexpr unsigned InitialFlags = 0x0000209B;
 // stand for the rest of the file.
 Bytes LinkBytes()
 {
-    linkbytes::HeaderFields header;
+    linkbuild::HeaderFields header;
     header.flags = InitialFlags;
     header.attributes = 0x21;
     header.fileSize = 0x12345;
     header.iconIndex = -7;
     header.showCommand = 3;
     header.hotKey = 0x0641;
-    Bytes bytes = linkbytes::Header(header);
+    Bytes bytes = linkbuild::Header(header);
     for (int i = 0; i < 50; ++i)
         bytes.push_back(static_cast<unsigned char>(0xA0 + i));
     return bytes;

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "linkbytes.h"
+#include "linkbuild.h"
 #include "testsupport.h"
 
 namespace dumptest {
 
-using namespace linkbytes;
+using namespace linkbuild;
 
 struct DumpRun {
     int result;

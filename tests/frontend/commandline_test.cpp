@@ -5,7 +5,7 @@
 #include "argumentconversion.h"
 #include "errorline.h"
 #include "frontend.h"
-#include "richlink.h"
+#include "linkbytes.h"
 #include "platform/ole32.h"
 #include "platform/shellinterfaces.h"
 #include "testsupport.h"

@@ -7,7 +7,7 @@
 #include <map>
 
 #include "linkaccess.h"
-#include "richlink.h"
+#include "linkbytes.h"
 #include "platform/kernel32.h"
 #include "platform/ole32.h"
 #include "platform/shlwapi.h"

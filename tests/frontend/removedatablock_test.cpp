@@ -8,7 +8,7 @@
 
 #include "errorline.h"
 #include "linkaccess.h"
-#include "richlink.h"
+#include "linkbytes.h"
 #include "platform/ole32.h"
 #include "testsupport.h"
 

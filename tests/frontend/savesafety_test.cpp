@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "errorline.h"
-#include "richlink.h"
+#include "linkbytes.h"
 #include "platform/results.h"
 #include "testsupport.h"
 

@@ -7,7 +7,7 @@
 
 #include <fcntl.h>
 
-#include "linkbytes.h"
+#include "linkbuild.h"
 #include "testsupport.h"
 
 using namespace testsupport;
@@ -58,7 +58,7 @@ void ExpectPeakWithin(const Usage& usage, long limitKiB)
 TEST(ResourceLimits, MillionTinyDataBlocks)
 {
     TempDir dir;
-    Bytes link = linkbytes::Header(0);
+    Bytes link = linkbuild::Header(0);
     const unsigned blocks = 1000000;
     for (unsigned i = 0; i < blocks; ++i) {
         PutU32(link, 8);
@@ -109,7 +109,7 @@ TEST(ResourceLimits, ClaimedSizesBeyondTheFile)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        Bytes link = linkbytes::Header(c.flags);
+        Bytes link = linkbuild::Header(c.flags);
         link.insert(link.end(), c.tail.begin(), c.tail.end());
         WriteBytes(dir / "claims.lnk", link);
         Usage usage = RunMeasured({"Dump", (dir / "claims.lnk").string()});

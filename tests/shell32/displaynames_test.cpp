@@ -6,7 +6,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "linkbytes.h"
+#include "linkbuild.h"
 #include "platform/guids.h"
 #include "platform/shell32.h"
 #include "testsupport.h"
@@ -18,7 +18,7 @@ using Bytes = std::vector<BYTE>;
 constexpr UINT ByList = SHGFI_PIDL | SHGFI_DISPLAYNAME;
 
 // A list of one 20-byte GUID item, with its end marker.
-Bytes GuidList(const GUID& folder, BYTE type = 0x1F) { return linkbytes::IDList({linkbytes::GuidItem(type, folder)}); }
+Bytes GuidList(const GUID& folder, BYTE type = 0x1F) { return linkbuild::IDList({linkbuild::GuidItem(type, folder)}); }
 
 GUID Guid(DWORD data1, WORD data2, WORD data3, std::initializer_list<BYTE> data4)
 {
@@ -95,7 +95,7 @@ TEST_P(RefusalTest, FailsAndLeavesTheRecordUntouched)
 
 Bytes TwoItems()
 {
-    return linkbytes::IDList({linkbytes::GuidItem(0x1F, CLSID_MyComputer), linkbytes::DriveItem(0x2F, "C:\\")});
+    return linkbuild::IDList({linkbuild::GuidItem(0x1F, CLSID_MyComputer), linkbuild::DriveItem(0x2F, "C:\\")});
 }
 
 Bytes WithSize(Bytes list, BYTE size)

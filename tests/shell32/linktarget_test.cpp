@@ -10,7 +10,7 @@
 #include <memory>
 #include <sstream>
 
-#include "linkbytes.h"
+#include "linkbuild.h"
 #include "linkreader.h"
 #include "platform/results.h"
 #include "platform/shell32.h"
@@ -19,8 +19,8 @@
 
 namespace {
 
-using linkbytes::operator+;
-using linkbytes::IDList;
+using linkbuild::operator+;
+using linkbuild::IDList;
 using shell32::Bytes;
 using testsupport::U16At;
 using testsupport::U32At;
@@ -83,11 +83,11 @@ std::string LinkInfoPathOf(const Bytes& info)
 // LinkInfo structure and the terminal block.
 Bytes MinimalLink(const shell32::LinkTarget& target)
 {
-    linkbytes::HeaderFields header;
+    linkbuild::HeaderFields header;
     header.flags = target.linkInfo.empty() ? 0x1 : 0x3;
     header.attributes = 0;
-    return linkbytes::Header(header) + linkbytes::U16(static_cast<unsigned>(target.idList.size())) + target.idList +
-           target.linkInfo + linkbytes::TerminalBlock();
+    return linkbuild::Header(header) + linkbuild::U16(static_cast<unsigned>(target.idList.size())) + target.idList +
+           target.linkInfo + linkbuild::TerminalBlock();
 }
 
 // The values of lnkinfo's lines "<label> : <value>", in order.
@@ -481,7 +481,7 @@ Bytes FileSystemItem(BYTE type, const std::string& shortName, WORD version, SIZE
 }
 
 Bytes RootItem() { return Items(shell32::BuildSimpleIDList(U16(MyComputer)))[0].bytes; }
-Bytes DriveItem() { return linkbytes::DriveItem(0x2F, "C:\\"); }
+Bytes DriveItem() { return linkbuild::DriveItem(0x2F, "C:\\"); }
 
 // Windows 7, 8 and 10 keep the long name further into the extension block.
 TEST(UntrustedIDList, LongNamesOfEveryExtensionVersionAreFound)

@@ -14,7 +14,7 @@
 #include <functional>
 #include <sstream>
 
-#include "linkbytes.h"
+#include "linkbuild.h"
 #include "linkreader.h"
 #include "platform/shell32.h"
 #include "shell32/shelllinkclass.h"
@@ -23,13 +23,13 @@
 namespace {
 
 using namespace linkobject;
-using linkbytes::operator+;
-using linkbytes::AnsiSection;
-using linkbytes::FilledBlock;
-using linkbytes::TerminalBlock;
-using linkbytes::U16;
-using linkbytes::U32;
-using linkbytes::WideSection;
+using linkbuild::operator+;
+using linkbuild::AnsiSection;
+using linkbuild::FilledBlock;
+using linkbuild::TerminalBlock;
+using linkbuild::U16;
+using linkbuild::U32;
+using linkbuild::WideSection;
 using testsupport::FolderEntries;
 using testsupport::ReadBytes;
 using testsupport::TempDir;
@@ -44,11 +44,11 @@ constexpr unsigned long IDLIST = 0x1, LINKINFO = 0x2, NAME = 0x4, RELPATH = 0x8,
 // The header that the link object writes: no attributes, these flags and show command.
 Bytes Header(unsigned long flags, unsigned long showCommand = 1)
 {
-    linkbytes::HeaderFields fields;
+    linkbuild::HeaderFields fields;
     fields.flags = flags;
     fields.attributes = 0;
     fields.showCommand = showCommand;
-    return linkbytes::Header(fields);
+    return linkbuild::Header(fields);
 }
 
 EXP_SZ_LINK EnvironmentBlock(const std::string& ansi, const std::u16string& wide)

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "filestreams.h"
-#include "linkbytes.h"
+#include "linkbuild.h"
 
 namespace {
 
 using namespace filestreams;
-using linkbytes::operator+;
-using linkbytes::U32;
+using linkbuild::operator+;
+using linkbuild::U32;
 using testsupport::Bytes;
 using testsupport::TempDir;
 
@@ -22,7 +22,7 @@ Bytes Block(DWORD size, DWORD signature)
     Bytes data;
     for (DWORD index = 8; index < size; ++index)
         data.push_back(static_cast<unsigned char>(index));
-    return linkbytes::BlockOfSize(signature, size, data);
+    return linkbuild::BlockOfSize(signature, size, data);
 }
 
 // Every case's stream begins with these bytes, and the reader starts behind them.

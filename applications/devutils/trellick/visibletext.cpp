@@ -1,7 +1,7 @@
 #include "visibletext.h"
 
 #include "linkformat/boundedbytes.h"
-#include "platform/kernel32.h"
+#include "text/windows1252.h"
 
 namespace {
 
@@ -68,11 +68,7 @@ std::u16string VisibleWideText(const void* text, std::size_t available, std::siz
 std::u16string VisibleNarrowText(const void* text, std::size_t available, std::size_t maxChars)
 {
     return VisibleText(static_cast<const unsigned char*>(text), available, maxChars, 1,
-                       [](const unsigned char* bytes) {
-                           WCHAR unit = 0;
-                           MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<LPCSTR>(bytes), 1, &unit, 1);
-                           return static_cast<char16_t>(unit);
-                       });
+                       [](const unsigned char* bytes) { return Windows1252ToUnicode(bytes[0]); });
 }
 
 std::u16string VisibleWideString(const WCHAR* text)

@@ -1,8 +1,8 @@
-#include "linkbytes.h"
+#include "linkbuild.h"
 
 #include <stdexcept>
 
-namespace linkbytes {
+namespace linkbuild {
 
 Bytes GuidBytes(const std::string& text)
 {
@@ -24,4 +24,4 @@ Bytes GuidBytes(const GUID& guid)
     return U32(guid.Data1) + U16(guid.Data2) + U16(guid.Data3) + Bytes(guid.Data4, guid.Data4 + 8);
 }
 
-}  // namespace linkbytes
+}  // namespace linkbuild

@@ -8,7 +8,7 @@
 #include "platform/guids.h"
 #include "testsupport.h"
 
-namespace linkbytes {
+namespace linkbuild {
 
 using testsupport::Bytes;
 
@@ -137,4 +137,4 @@ inline Bytes GuidItem(unsigned type, const std::string& guid) { return Item(type
 // A drive item of 25 bytes: size, type, drive text.
 inline Bytes DriveItem(unsigned type, const std::string& text) { return Item(type, Sized(Narrow(text), 22)); }
 
-}  // namespace linkbytes
+}  // namespace linkbuild

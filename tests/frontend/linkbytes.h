@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "linkbytes.h"
+#include "linkbuild.h"
 #include "linkreader.h"
 #include "testsupport.h"
 
@@ -49,7 +49,7 @@ inline Bytes WithoutBlocks(const Bytes& file, const std::vector<std::uint32_t>& 
 // over a kilobyte, as Windows writes such links.
 inline Bytes RichLink()
 {
-    using namespace linkbytes;
+    using namespace linkbuild;
     const Bytes thisPc = GuidBytes("20D04FE0-3AEA-1069-A2D8-08002B30309D");
     HeaderFields header;
     header.flags = 0x1 | 0x80 | 0x200 | 0x4000;  // IDLIST, UNICODE, EXP_SZ, EXP_ICON_SZ
@@ -60,7 +60,7 @@ inline Bytes RichLink()
     const Bytes tracker = U32(0x58) + U32(0) + Sized(Narrow("desktop"), 16) +
                           Bytes(64, 0x5A);  // the machine, then the volume and object identifiers
     // frontendtest's Block is the reader's record of a block; these are the builder's.
-    using linkbytes::Block;
+    using linkbuild::Block;
     return Header(header) + StoredIDList({root, drive}) + Block(0xA0000001, environment("%windir%\\notepad.exe")) +
            Block(0xA0000007, environment("%SystemRoot%\\notepad.exe")) +
            Block(0xA0000005, U32(0x25) + U32(20)) +  // CSIDL_SYSTEM, below the drive item
