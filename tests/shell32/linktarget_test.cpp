@@ -224,7 +224,8 @@ TEST(LinkTargetItems, OddShortNamesArePaddedToAnEvenOffset)
 // and sizes (the names have the same lengths), same names but for case.
 TEST(LinkTargetItems, CmdExeListHasTheShapeOfTheCorpusCommandPrompt)
 {
-    const Bytes corpusList = testsupport::ReadBytes(testsupport::FixturesDir() / "idlists" / "winxp-command-prompt.bin");
+    const Bytes corpusList =
+        testsupport::ReadBytes(testsupport::FixturesDir() / "idlists" / "winxp-command-prompt.bin");
     Bytes ours = Build("C:\\Windows\\System32\\cmd.exe").idList;
     std::vector<Item> theirs = Items(corpusList), mine = Items(ours);
     ASSERT_EQ(mine.size(), theirs.size());

@@ -203,15 +203,18 @@ TEST_P(UnusualLayout, LoadsAndSavesBackByteForByte)
 INSTANTIATE_TEST_SUITE_P(
     ShellLinkObject, UnusualLayout,
     testing::Values(KeptLayout{"HeaderAlone", Header(0)},
-                    KeptLayout{"BlocksWithoutTerminal", Header(0) + FilledBlock(0xA0000005, 16) + FilledBlock(0x12345678, 12)},
+                    KeptLayout{"BlocksWithoutTerminal",
+                               Header(0) + FilledBlock(0xA0000005, 16) + FilledBlock(0x12345678, 12)},
                     KeptLayout{"NonzeroTerminalValue", Header(0) + U32(3)},
                     KeptLayout{"BytesAfterTheTerminal", Header(0) + TerminalBlock() + Bytes{'j', 'u', 'n', 'k'}},
                     KeptLayout{"IDListWithoutEndMarker", Header(IDLIST) + U16(4) + Bytes{4, 0, 1, 2} + TerminalBlock()},
-                    KeptLayout{"IDListWithBytesAfterItsEnd", Header(IDLIST) + U16(6) + Bytes{0, 0, 9, 9, 9, 9} + TerminalBlock()},
+                    KeptLayout{"IDListWithBytesAfterItsEnd",
+                               Header(IDLIST) + U16(6) + Bytes{0, 0, 9, 9, 9, 9} + TerminalBlock()},
                     KeptLayout{"EmptyStringSections", Header(NAME | ARGS | UNICODE) + U16(0) + U16(0) + TerminalBlock()},
                     KeptLayout{"FlagsBeyondThePresenceBits", Header(0xF7FFFF00) + TerminalBlock()},
                     KeptLayout{"UnicodeFlagWithoutStrings", Header(UNICODE) + TerminalBlock()},
-                    KeptLayout{"TwoBlocksOfOneSignature", Header(0) + FilledBlock(0xA0000003, 12) + FilledBlock(0xA0000003, 20) + TerminalBlock()}),
+                    KeptLayout{"TwoBlocksOfOneSignature", Header(0) + FilledBlock(0xA0000003, 12) +
+                                                              FilledBlock(0xA0000003, 20) + TerminalBlock()}),
     testsupport::CaseName());
 
 TEST(ShellLinkObject, ListWithoutEndMarkerIsHandedOutWithOne)
@@ -384,7 +387,8 @@ TEST(ShellLinkObject, ChangedStringTurnsEveryStringToUnicode)
 
     ASSERT_EQ(link->SetArguments(u"-y \u2713"), S_OK);
     EXPECT_TRUE(SavedBytes(dir, link.get()) ==
-                Header(NAME | ARGS | UNICODE) + WideSection(u"caf\u00E9 \u20AC") + WideSection(u"-y \u2713") + TerminalBlock());
+                Header(NAME | ARGS | UNICODE) + WideSection(u"caf\u00E9 \u20AC") + WideSection(u"-y \u2713") +
+                    TerminalBlock());
 }
 
 // ---------------------------------------------------------------- flags and data blocks
@@ -699,8 +703,10 @@ TEST(AtomicSave, SaveThroughSymbolicLinksReplacesTheFileTheyEndAt)
     EXPECT_TRUE(fs::is_symlink(dir / "first.lnk"));
     EXPECT_TRUE(fs::is_symlink(dir / "middle.lnk"));
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.lnk"));
-    EXPECT_TRUE(ReadBytes(dir / "real" / "target.lnk") == Header(NAME | UNICODE) + WideSection(u"through") + TerminalBlock());
-    EXPECT_TRUE(ReadBytes(dir / "real" / "new.lnk") == Header(NAME | UNICODE) + WideSection(u"created") + TerminalBlock());
+    EXPECT_TRUE(ReadBytes(dir / "real" / "target.lnk") ==
+                Header(NAME | UNICODE) + WideSection(u"through") + TerminalBlock());
+    EXPECT_TRUE(ReadBytes(dir / "real" / "new.lnk") ==
+                Header(NAME | UNICODE) + WideSection(u"created") + TerminalBlock());
     EXPECT_EQ(FolderEntries(dir / "real"), (std::vector<std::string>{"new.lnk", "target.lnk"}));
 }
 

@@ -95,7 +95,10 @@ inline Bytes Header(unsigned long flags)
 }
 
 // One item: its 16-bit size, its type byte and the rest.
-inline Bytes Item(unsigned type, const Bytes& rest) { return U16(3 + rest.size()) + Bytes{static_cast<unsigned char>(type)} + rest; }
+inline Bytes Item(unsigned type, const Bytes& rest)
+{
+    return U16(3 + rest.size()) + Bytes{static_cast<unsigned char>(type)} + rest;
+}
 
 // An item ID list: the items and the end marker.
 inline Bytes IDList(const std::vector<Bytes>& items)
