@@ -47,8 +47,8 @@ TEST(Reproducible, TwoCleanTreesInTwoFoldersGiveTheSamePackage)
     CopySourceTree(first);
     CopySourceTree(second);
     // Both at once, so that the test takes the time of one build.
-    const auto built = Bash("(" + PackageScript(first) + ") & (" + PackageScript(second) +
-                            ") & wait -n && wait -n");
+    const auto built = Bash("(" + PackageScript(first) + ") & first=$!; (" + PackageScript(second) +
+                            ") & second=$!; wait $first && wait $second");
     ASSERT_EQ(built.exitCode, 0) << built.out << built.err;
 
     const std::string name = "trellick_" + std::string(TRELLICK_VERSION) + "_";
