@@ -347,9 +347,9 @@ TEST_F(SaveSafety, SymbolicLinkPlantedAfterTheKernelsLookIsRefused)
     REQUIRE_STRACE();
     const fs::path log = dir / "strace.log", created = dir / "new.lnk", victim = dir / "victim.lnk";
     fs::copy_file(link, victim);
-    // The save's own look at the name (after the kernel's) stalls.
+    // The save's own look at the name in its folder (after the kernel's) stalls.
     const pid_t saving = Start(TracedTrellick(
-        {"-o", log.string(), "-P", created.string(), "-e", "trace=%%stat", "-e", "inject=%%stat:delay_enter=2000000:when=1"},
+        {"-o", log.string(), "-P", dir.path().string(), "-e", "trace=%%stat", "-e", "inject=%%stat:delay_enter=2000000:when=1"},
         {"Create", created.string(), "/Path", "C:\\a.txt"}));
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(log) && fs::file_size(log) > 0; }));
     fs::create_symlink(victim, created);
