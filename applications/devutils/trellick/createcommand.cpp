@@ -1,5 +1,6 @@
 #include "createcommand.h"
 
+#include "argumentconversion.h"
 #include "createblockoptions.h"
 #include "createsetteroptions.h"
 #include "createstate.h"
@@ -88,6 +89,8 @@ HRESULT CreateCommand(const WCHAR* path, unsigned int count, WCHAR** options)
 
     if (count == 0)
         result = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    else if (!AreWellFormedWords(options, count))
+        result = E_INVALIDARG;
     else {
         result = ApplyOptions(state, options, count);
         if (SUCCEEDED(result))
