@@ -4,6 +4,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,23 +49,36 @@ inline int CountInLog(const fs::path& log, const std::string& text)
     return count;
 }
 
+struct StalledRun {
+    int exitCode;  // or -signal
+    long peakKiB;  // the largest resident size of strace and the program
+};
+
 // Starts trellick with `args` under strace with the options `strace` (which
 // write the log `log`), waits until the log holds `call` `count` times (the
-// stalled call has begun), runs `meanwhile`, and gives the exit status.
-inline int RunStalled(const std::vector<std::string>& strace, const std::vector<std::string>& args, const fs::path& log,
-                      const std::string& call, int count, const std::function<void()>& meanwhile)
+// stalled call has begun), runs `meanwhile`, and waits for the end. The
+// program's standard output goes to `output` when one is given.
+inline StalledRun RunStalled(const std::vector<std::string>& strace, const std::vector<std::string>& args,
+                             const fs::path& log, const std::string& call, int count,
+                             const std::function<void()>& meanwhile, const fs::path& output = {})
 {
     std::vector<std::string> options{"-o", log.string()};
     options.insert(options.end(), strace.begin(), strace.end());
-    const pid_t tracer = Start(TracedTrellick(options, args));
+    std::vector<std::string> argv = TracedTrellick(options, args);
+    if (!output.empty())
+        argv.insert(argv.begin(), {"/bin/sh", "-c", "exec \"$@\" >" + output.string(), "sh"});
+    const pid_t tracer = Start(argv);
     if (!WaitUntil([&] { return CountInLog(log, call) >= count; })) {
         kill(tracer, SIGKILL);
         Wait(tracer);
         ADD_FAILURE() << "the program never reached its stall at " << call << " #" << count;
-        return -SIGKILL;
+        return {-SIGKILL, 0};
     }
     meanwhile();
-    return Wait(tracer);
+    int status = 0;
+    rusage usage{};
+    wait4(tracer, &status, 0, &usage);
+    return {WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status), usage.ru_maxrss};
 }
 
 }  // namespace testsupport

@@ -102,12 +102,14 @@ bool SameTime(const FILETIME& one, const FILETIME& other)
     return one.dwLowDateTime == other.dwLowDateTime && one.dwHighDateTime == other.dwHighDateTime;
 }
 
-// Whether the open file was written since `before` was taken.
+// Whether the open file was written since `before` was taken. (Its status
+// change time would also move when the file is only renamed or removed,
+// which leaves the bytes that were read as they were.)
 bool ChangedSince(IStream* stream, const STATSTG& before)
 {
     STATSTG now{};
     return FAILED(stream->Stat(&now, STATFLAG_NONAME)) || now.cbSize.QuadPart != before.cbSize.QuadPart ||
-           !SameTime(now.mtime, before.mtime) || !SameTime(now.ctime, before.ctime);
+           !SameTime(now.mtime, before.mtime);
 }
 
 }  // namespace
