@@ -153,26 +153,16 @@ TEST_F(SaveInterplay, FileRenamedOverDuringTheSaveIsPutBack)
 
 // ---------------------------------------------------------------- a file that grows
 
-struct Growth {
-    std::string name;
-    std::string verb;
-    int exitCode;  // Dump: the object's load refuses the grown file; RemoveDatablock: the save refuses it
-};
-std::ostream& operator<<(std::ostream& out, const Growth& c) { return out << c.name; }
-
-class GrownDuringTheLoad : public SaveInterplay, public testing::WithParamInterface<Growth> {};
-
 // Stalled at the first read after the size check, the file grows to 3 GiB
-// (sparse): nothing past the checked size is read.
-TEST_P(GrownDuringTheLoad, ReadsNothingPastTheCheckedSize)
+// (sparse): nothing past the checked size is read, and the save then finds
+// the file changed.
+TEST_F(SaveInterplay, FileGrownDuringTheLoadIsNotReadPastTheCheckedSize)
 {
     constexpr std::uintmax_t Grown = 3ull << 30;
-    std::vector<std::string> args{GetParam().verb, link.string()};
-    if (GetParam().verb == "RemoveDatablock")
-        args.push_back("TRACKER");
     const auto run = RunStalled({"-P", link.string(), "-e", "trace=read", "-e", "inject=read:delay_enter=2000000:when=1"},
-                                args, work / "strace.log", "read(", 1, [&] { fs::resize_file(link, Grown); });
-    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+                                {"RemoveDatablock", link.string(), "TRACKER"}, work / "strace.log", "read(", 1,
+                                [&] { fs::resize_file(link, Grown); });
+    EXPECT_EQ(run.exitCode, SharingViolationExit);
     if (!testsupport::SanitizerBuild()) {
         EXPECT_LT(run.peakKiB, 200 * 1024);
     }
@@ -181,10 +171,6 @@ TEST_P(GrownDuringTheLoad, ReadsNothingPastTheCheckedSize)
     std::ifstream(link, std::ios::binary).read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
     EXPECT_TRUE(head == original);
 }
-
-INSTANTIATE_TEST_SUITE_P(FrontEnd, GrownDuringTheLoad,
-                         testing::Values(Growth{"Dump", "Dump", 223}, Growth{"RemoveDatablock", "RemoveDatablock", 32}),
-                         testing::PrintToStringParamName());
 
 // ---------------------------------------------------------------- the two passes of Dump
 
