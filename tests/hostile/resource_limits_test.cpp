@@ -42,18 +42,6 @@ Bytes HeaderWithFlags(unsigned flags)
     return bytes;
 }
 
-bool SanitizerBuild()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
-
 // The sanitizers' shadow memory says nothing about the program's own use.
 void ExpectPeakWithin(const Usage& usage, long limitKiB)
 {
