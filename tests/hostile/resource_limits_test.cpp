@@ -31,18 +31,6 @@ Usage RunMeasured(const std::vector<std::string>& args)
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status), usage.ru_maxrss};
 }
 
-bool SanitizerBuild()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
-
 // The sanitizers' shadow memory says nothing about the program's own use.
 void ExpectPeakWithin(const Usage& usage, long limitKiB)
 {

@@ -699,15 +699,14 @@ TEST(AtomicSave, SaveThroughSymbolicLinksReplacesTheFileTheyEndAt)
     fs::create_symlink(dir / "middle.lnk", dir / "first.lnk");
     fs::create_symlink("real/new.lnk", dir / "dangling.lnk");
     ASSERT_EQ(SaveNewLink(dir / "first.lnk", u"through"), S_OK);
-    ASSERT_EQ(SaveNewLink(dir / "dangling.lnk", u"created"), S_OK);
+    // As cp does, a save never writes through a link that leads nowhere.
+    ASSERT_EQ(SaveNewLink(dir / "dangling.lnk", u"created"), HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
     EXPECT_TRUE(fs::is_symlink(dir / "first.lnk"));
     EXPECT_TRUE(fs::is_symlink(dir / "middle.lnk"));
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.lnk"));
     EXPECT_TRUE(ReadBytes(dir / "real" / "target.lnk") ==
                 Header(NAME | UNICODE) + WideSection(u"through") + TerminalBlock());
-    EXPECT_TRUE(ReadBytes(dir / "real" / "new.lnk") ==
-                Header(NAME | UNICODE) + WideSection(u"created") + TerminalBlock());
-    EXPECT_EQ(FolderEntries(dir / "real"), (std::vector<std::string>{"new.lnk", "target.lnk"}));
+    EXPECT_EQ(FolderEntries(dir / "real"), (std::vector<std::string>{"target.lnk"}));
 }
 
 TEST(AtomicSave, ExistingFileKeepsItsModeAndOwnerAndANewOneFollowsTheUmask)

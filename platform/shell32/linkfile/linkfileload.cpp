@@ -9,6 +9,7 @@
 #include "target/targetencoding.h"
 #include "platform/shell32.h"
 #include "platform/shlwapi.h"
+#include "shlwapi/boundedstream.h"
 #include "shlwapi/datablockreader.h"
 #include "shlwapi/streambytesleft.h"
 
@@ -165,13 +166,7 @@ HRESULT ReadExtraData(IStream* stream, LinkFile& link)
 
 HRESULT ReadLinkFile(IStream* stream, LinkFile& link)
 {
-    ULONGLONG size;
-    HRESULT result = StreamBytesLeft(stream, size);
-    if (FAILED(result))
-        return result;
-    if (size > MaxLinkFileBytes)
-        return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
-    result = IStream_Read(stream, link.header.data(), LinkHeaderSize);
+    HRESULT result = IStream_Read(stream, link.header.data(), LinkHeaderSize);
     if (FAILED(result))
         return result;
     CLSID classId;
@@ -209,9 +204,20 @@ HRESULT LoadLinkFile(IStream* stream, LinkFile& link)
 {
     if (!stream)
         return E_INVALIDARG;
+    ULARGE_INTEGER start{};
+    HRESULT checked = stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_CUR, &start);
+    ULONGLONG size = 0;
+    if (SUCCEEDED(checked))
+        checked = StreamBytesLeft(stream, size);
+    if (FAILED(checked))
+        return checked;
+    if (size > MaxLinkFileBytes)
+        return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
+    // Nothing past the size checked here is read, however the file grows.
+    BoundedStream bounded(stream, start.QuadPart, start.QuadPart + size);
     return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
         LinkFile loaded;
-        HRESULT result = ReadLinkFile(stream, loaded);
+        HRESULT result = ReadLinkFile(&bounded, loaded);
         if (SUCCEEDED(result))
             link = std::move(loaded);
         return result;

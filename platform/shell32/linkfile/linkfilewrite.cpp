@@ -27,7 +27,7 @@ Bytes U32Field(DWORD value)
 LinkFilePieces::LinkFilePieces(const LinkFile& link)
 {
     Bytes header(link.header.begin(), link.header.end());
-    const DWORD flags = link.SavedFlags();
+    const DWORD flags = (link.SavedFlags() & ~link.forcedOff) | link.forcedOn;
     PutU32(header.data() + LinkFlagsOffset, flags);
     Hold(std::move(header));
     if (link.hasIDList) {
