@@ -176,18 +176,9 @@ bool ChangedSinceLoaded(const std::string& name, const SaveTarget& target, const
 // of the failure.
 int WriteWhole(int descriptor, const std::vector<BytePiece>& pieces)
 {
-    for (const BytePiece& piece : pieces) {
-        std::size_t done = 0;
-        while (done < piece.size()) {
-            ssize_t count =
-                RetryOnInterrupt([&] { return ::write(descriptor, piece.data() + done, piece.size() - done); });
-            if (count < 0)
-                return errno;
-            if (count == 0)
-                return ENOSPC;
-            done += static_cast<std::size_t>(count);
-        }
-    }
+    for (const BytePiece& piece : pieces)
+        if (int error = WriteAll(descriptor, piece.data(), piece.size()))
+            return error;
     return 0;
 }
 

@@ -147,20 +147,11 @@ public:
             return E_POINTER;
         if (!HasWriteAccess(mode_))
             return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
-        ULONG done = 0;
-        HRESULT result = S_OK;
-        while (done < size) {
-            ssize_t count = RetryOnInterrupt(
-                [&] { return ::write(descriptor_, static_cast<const BYTE*>(buffer) + done, size - done); });
-            if (count <= 0) {
-                result = count < 0 ? HResultFromErrno(errno) : HRESULT_FROM_WIN32(ERROR_DISK_FULL);
-                break;
-            }
-            done += static_cast<ULONG>(count);
-        }
+        std::size_t done = 0;
+        const int error = WriteAll(descriptor_, buffer, size, &done);
         if (written)
-            *written = done;
-        return result;
+            *written = static_cast<ULONG>(done);
+        return error ? HResultFromErrno(error) : S_OK;
     }
 
     HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override
