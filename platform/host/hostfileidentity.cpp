@@ -1,35 +1,19 @@
-// Host file identities: fstat for the inode, size and time, and the kernel's
-// own record of the open file's path under /proc/self/fd.
+// Host file identities: fstat for the inode, size and times.
 
 #include "host/hostfileidentity.h"
 
-#include <climits>
-#include <string>
-
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include "host/hostcalls.h"
 
 namespace host {
 
-std::string HostLocationOf(int descriptor)
+namespace {
+
+bool SameTime(const timespec& one, const timespec& other)
 {
-    const std::string link = DescriptorPath(descriptor);
-    char path[PATH_MAX];
-    ssize_t length = ::readlink(link.c_str(), path, sizeof path);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof path || path[0] != '/')
-        return {};
-    return std::string(path, static_cast<std::size_t>(length));
+    return one.tv_sec == other.tv_sec && one.tv_nsec == other.tv_nsec;
 }
 
-bool ReadHostFileIdentity(int descriptor, HostFileIdentity& identity)
-{
-    if (!ReadHostFileStatus(descriptor, identity))
-        return false;
-    identity.location = HostLocationOf(descriptor);
-    return true;
-}
+}  // namespace
 
 bool ReadHostFileStatus(int descriptor, HostFileIdentity& identity)
 {
@@ -40,20 +24,21 @@ bool ReadHostFileStatus(int descriptor, HostFileIdentity& identity)
     identity.inode = status.st_ino;
     identity.size = status.st_size;
     identity.modified = status.st_mtim;
+    identity.changed = status.st_ctim;
     identity.names = status.st_nlink;
     return true;
 }
 
 bool IsSameHostFile(const HostFileIdentity& one, const HostFileIdentity& other)
 {
-    const bool sameLocation = !one.location.empty() && one.location == other.location;
-    return sameLocation || (one.device == other.device && one.inode == other.inode);
+    const bool sameName = !one.name.empty() && one.name == other.name;
+    return sameName || (one.device == other.device && one.inode == other.inode);
 }
 
 bool IsUnchangedHostFile(const HostFileIdentity& before, const HostFileIdentity& now)
 {
     return before.device == now.device && before.inode == now.inode && before.size == now.size &&
-           before.modified.tv_sec == now.modified.tv_sec && before.modified.tv_nsec == now.modified.tv_nsec;
+           SameTime(before.modified, now.modified) && SameTime(before.changed, now.changed);
 }
 
 }  // namespace host

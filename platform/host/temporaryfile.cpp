@@ -11,6 +11,7 @@
 #include <random>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/hostcalls.h"
@@ -19,7 +20,9 @@ namespace host {
 
 namespace {
 
-constexpr int InterruptSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Signals whose default action ends the process: the save holds them back
+// while the file is whole only in part, and removes a named file before they end it.
+constexpr int InterruptSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ};
 constexpr int MaxTemporaryAttempts = 16;
 constexpr std::size_t MaxNameBytes = NAME_MAX;
 
@@ -160,7 +163,26 @@ HRESULT TemporaryFile::Name()
     return HResultFromErrno(EEXIST);
 }
 
-HRESULT TemporaryFile::MoveOver()
+HRESULT TemporaryFile::PlaceAsNew()
+{
+    InterruptsHeld held;
+    if (name_.empty()) {
+        const std::string self = DescriptorPath(descriptor_);
+        if (::linkat(AT_FDCWD, self.c_str(), folder_, base_.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            return S_OK;
+        if (errno != EEXIST)
+            return HResultFromErrno(errno);
+        HRESULT result = Name();
+        if (FAILED(result))
+            return result;
+    }
+    if (::renameat(folder_, name_.c_str(), folder_, base_.c_str()) != 0)
+        return Discard(HResultFromErrno(errno));
+    Forget();
+    return S_OK;
+}
+
+HRESULT TemporaryFile::Replace(dev_t device, ino_t inode)
 {
     InterruptsHeld held;
     if (name_.empty()) {
@@ -168,12 +190,43 @@ HRESULT TemporaryFile::MoveOver()
         if (FAILED(result))
             return result;
     }
-    if (::renameat(folder_, name_.c_str(), folder_, base_.c_str()) != 0)
-        return Discard(HResultFromErrno(errno));
+    if (::renameat2(folder_, name_.c_str(), folder_, base_.c_str(), RENAME_EXCHANGE) != 0) {
+        if (errno != EINVAL && errno != ENOSYS)
+            return Discard(HResultFromErrno(errno));
+        // A file system without the exchange: the name is checked just before
+        // the rename instead.
+        if (!Names(base_, device, inode))
+            return Discard(HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION));
+        if (::renameat(folder_, name_.c_str(), folder_, base_.c_str()) != 0)
+            return Discard(HResultFromErrno(errno));
+        Forget();
+        return S_OK;
+    }
+    // The temporary name now holds what was at the target's name: the file to
+    // be replaced, unless another was renamed there meanwhile, which goes back.
+    if (!Names(name_, device, inode)) {
+        if (::renameat2(folder_, name_.c_str(), folder_, base_.c_str(), RENAME_EXCHANGE) == 0)
+            return Discard(HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION));
+        Forget();  // the other file keeps the temporary name rather than be lost
+        return HRESULT_FROM_WIN32(ERROR_UNABLE_TO_REMOVE_REPLACED);
+    }
+    const bool removed = ::unlinkat(folder_, name_.c_str(), 0) == 0;
+    Forget();
+    return removed ? S_OK : HRESULT_FROM_WIN32(ERROR_UNABLE_TO_REMOVE_REPLACED);
+}
+
+bool TemporaryFile::Names(const std::string& name, dev_t device, ino_t inode) const
+{
+    struct stat status;
+    return ::fstatat(folder_, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_dev == device &&
+           status.st_ino == inode;
+}
+
+void TemporaryFile::Forget()
+{
     name_.clear();
     pendingFolder = -1;
     RestoreDefaultHandlers();
-    return S_OK;
 }
 
 HRESULT TemporaryFile::Discard(HRESULT failure)
@@ -182,9 +235,7 @@ HRESULT TemporaryFile::Discard(HRESULT failure)
         return failure;
     InterruptsHeld held;
     const bool left = ::unlinkat(folder_, name_.c_str(), 0) != 0 && errno != ENOENT;
-    name_.clear();
-    pendingFolder = -1;
-    RestoreDefaultHandlers();
+    Forget();
     return left ? HRESULT_FROM_WIN32(ERROR_UNABLE_TO_REMOVE_REPLACED) : failure;
 }
 

@@ -82,7 +82,10 @@ FILETIME FileTimeFromTimespec(const timespec& time)
 
 class FileStream final : public IStream, public IHostFile {
 public:
-    FileStream(int descriptor, DWORD mode) : descriptor_(descriptor), mode_(mode) {}
+    FileStream(int descriptor, DWORD mode, std::string name)
+        : descriptor_(descriptor), mode_(mode), name_(std::move(name))
+    {
+    }
 
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
@@ -144,20 +147,11 @@ public:
             return E_POINTER;
         if (!HasWriteAccess(mode_))
             return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
-        ULONG done = 0;
-        HRESULT result = S_OK;
-        while (done < size) {
-            ssize_t count = RetryOnInterrupt(
-                [&] { return ::write(descriptor_, static_cast<const BYTE*>(buffer) + done, size - done); });
-            if (count <= 0) {
-                result = count < 0 ? HResultFromErrno(errno) : HRESULT_FROM_WIN32(ERROR_DISK_FULL);
-                break;
-            }
-            done += static_cast<ULONG>(count);
-        }
+        std::size_t done = 0;
+        const int error = WriteAll(descriptor_, buffer, size, &done);
         if (written)
-            *written = done;
-        return result;
+            *written = static_cast<ULONG>(done);
+        return error ? HResultFromErrno(error) : S_OK;
     }
 
     HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override
@@ -230,8 +224,9 @@ public:
             return E_POINTER;
         return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
             host::HostFileIdentity read;
-            if (!host::ReadHostFileIdentity(descriptor_, read))
+            if (!host::ReadHostFileStatus(descriptor_, read))
                 return E_FAIL;
+            read.name = name_;
             *identity = std::move(read);
             return S_OK;
         });
@@ -249,16 +244,47 @@ private:
 
     int descriptor_;
     DWORD mode_;
+    std::string name_;  // the host name it was opened by
     ULONG references_ = 1;
 };
+
+// Looks at the name first (O_PATH, which opens nothing for reading or
+// writing): only a regular file is a stream, and a directory, a pipe or a
+// device is refused before it is opened. Gives the descriptor that reaches
+// the file, or -1 with the failure.
+int ReachFile(const std::string& name, DWORD mode, HRESULT& result)
+{
+    int reached = RetryOnInterrupt([&] { return ::open(name.c_str(), O_PATH | O_CLOEXEC); });
+    // A file to create is made here, as the flags ask, and looked at below.
+    if (reached < 0 && errno == ENOENT && (mode & STGM_CREATE))
+        return RetryOnInterrupt([&] { return ::open(name.c_str(), OpenFlags(mode), 0666); });
+    if (reached < 0) {
+        result = HResultFromErrno(errno);
+        return -1;
+    }
+    struct stat status;
+    const bool looked = ::fstat(reached, &status) == 0;
+    if (!looked || !S_ISREG(status.st_mode)) {
+        result = looked ? HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED) : HResultFromErrno(errno);
+        ::close(reached);
+        return -1;
+    }
+    // Opened again through its descriptor, it is the same file.
+    const std::string self = DescriptorPath(reached);
+    int descriptor = RetryOnInterrupt([&] { return ::open(self.c_str(), OpenFlags(mode) & ~O_CREAT); });
+    ::close(reached);
+    return descriptor;
+}
 
 // Opens the host file for the mode, takes the mode's lock and, when creating,
 // truncates under that lock. Gives the descriptor, or -1 with the failure.
 int OpenLockedFile(const std::string& name, DWORD mode, HRESULT& result)
 {
-    int descriptor = RetryOnInterrupt([&] { return ::open(name.c_str(), OpenFlags(mode), 0666); });
+    result = S_OK;
+    int descriptor = ReachFile(name, mode, result);
     if (descriptor < 0) {
-        result = HResultFromErrno(errno);
+        if (SUCCEEDED(result))
+            result = HResultFromErrno(errno);
         return -1;
     }
     auto fail = [&](HRESULT failure) {
@@ -266,8 +292,9 @@ int OpenLockedFile(const std::string& name, DWORD mode, HRESULT& result)
         result = failure;
         return -1;
     };
-    // Only regular files are streams: a directory, a pipe or a device is refused
-    // (opening was non-blocking so that a pipe without a writer cannot hang).
+    // The file may have been made just now, or the name looked at a moment
+    // ago: it is checked again on the descriptor (opened non-blocking, so
+    // that a pipe without a writer cannot hang).
     struct stat status;
     if (::fstat(descriptor, &status) != 0)
         return fail(HResultFromErrno(errno));
@@ -310,7 +337,7 @@ HRESULT SHCreateStreamOnFileW(LPCWSTR file, DWORD mode, IStream** stream)
     int descriptor = OpenLockedFile(name, mode, result);
     if (descriptor < 0)
         return result;
-    *stream = new (std::nothrow) FileStream(descriptor, mode);
+    *stream = new (std::nothrow) FileStream(descriptor, mode, std::move(name));
     if (!*stream) {
         ::close(descriptor);
         return E_OUTOFMEMORY;

@@ -1,174 +1,79 @@
-// The forced-flags rewrite of a saved link's header, in-process: it changes the
-// 32-bit link flags at offset 20 and nothing else, and a failure to open, read,
-// seek or write is reported and leaves the file as it was. Through the binary: a
-// Create whose rewrite fails reports it, keeps the saved link and still dumps.
+// Forced link flags are part of the one save: the object writes the forced
+// word into the header it saves, every other byte is what it writes without
+// them, and Create opens the saved file no second time.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
+#include <fstream>
 
 #include "createrun.h"
 #include "forcedflags.h"
 #include "linkfilereader.h"
 #include "memorystream.h"
-#include "platform/shlwapi.h"
+#include "shelllinkobject.h"
 
 namespace {
 
 using namespace testsupport;
 using createtest::U32At;
 
-constexpr unsigned InitialFlags = 0x0000209B;
-
-// A link header with these flags, then bytes that stand for the rest of the file.
-Bytes LinkBytes()
-{
-    Bytes bytes;
-    PutU32(bytes, 76);
-    for (int i = 0; i < 16; ++i)
-        bytes.push_back(static_cast<unsigned char>(0x40 + i));
-    PutU32(bytes, InitialFlags);
-    for (size_t i = bytes.size(); i < 76; ++i)
-        bytes.push_back(static_cast<unsigned char>(i));
-    for (int i = 0; i < 50; ++i)
-        bytes.push_back(static_cast<unsigned char>(0xA0 + i));
-    return bytes;
-}
-
-struct Rewrite {
+struct Forcing {
     const char* label;
     DWORD set;
     DWORD clear;
-    unsigned expected;
 };
 
-void PrintTo(const Rewrite& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const Forcing& row, std::ostream* out) { *out << row.label; }
 
-class ForcedFlagsRewrite : public ::testing::TestWithParam<Rewrite> {};
+class ForcedFlagsSave : public ::testing::TestWithParam<Forcing> {};
 
-TEST_P(ForcedFlagsRewrite, ChangesOnlyTheFlagWord)
+Bytes SavedBytes(IShellLinkW* link)
 {
-    const Rewrite& row = GetParam();
+    MemoryStream stream({});
+    EXPECT_EQ(linkobject::Query<IPersistStream>(link, IID_IPersistStream)->Save(&stream, TRUE), S_OK);
+    return stream.bytes();
+}
+
+TEST_P(ForcedFlagsSave, ChangesOnlyTheFlagWordOfWhatTheObjectWrites)
+{
+    const Forcing& row = GetParam();
+    auto link = linkobject::NewLink();
+    ASSERT_EQ(link->SetPath(u"C:\\Tools\\app.exe"), S_OK);
+    ASSERT_EQ(link->SetDescription(u"forced"), S_OK);
+    const Bytes plain = SavedBytes(link.get());
+    ASSERT_EQ(ForceLinkFlags(link.get(), row.set, row.clear), S_OK);
+    const Bytes forced = SavedBytes(link.get());
+    ASSERT_EQ(forced.size(), plain.size());
+    EXPECT_EQ(U32At(forced, 20), (U32At(plain, 20) & ~row.clear) | row.set) << std::hex << U32At(forced, 20);
+    for (size_t i = 0; i < plain.size(); ++i)
+        if (i < 20 || i >= 24)
+            EXPECT_EQ(forced[i], plain[i]) << "byte " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, ForcedFlagsSave,
+                         ::testing::Values(Forcing{"SetOne", 0x2000000, 0}, Forcing{"ClearIdList", 0, 0x1},
+                                           Forcing{"BothWaysEndsSet", 0x200, 0x200},
+                                           Forcing{"ClearEverything", 0, 0xFFFFFFFF}),
+                         [](const ::testing::TestParamInfo<Forcing>& named) { return std::string(named.param.label); });
+
+// The link is written once, by the atomic save: nothing opens the saved name
+// again to change its header (which would reach whatever file took the name
+// meanwhile, and which a kill would leave undone).
+TEST(ForcedFlagsSave, CreateOpensTheSavedFileNoSecondTime)
+{
+    REQUIRE_STRACE();
     TempDir dir;
-    const fs::path link = dir / "link.lnk";
-    const Bytes before = LinkBytes();
-    WriteBytes(link, before);
-    EXPECT_EQ(RewriteLinkFlags(U16(link.string()).c_str(), row.set, row.clear), S_OK);
-    const Bytes after = ReadBytes(link);
-    ASSERT_EQ(after.size(), before.size());
-    EXPECT_EQ(U32At(after, 20), row.expected) << std::hex << U32At(after, 20);
-    for (size_t i = 0; i < before.size(); ++i) {
-        if (i < 20 || i >= 24) {
-            EXPECT_EQ(after[i], before[i]) << "byte " << i;
-        }
+    const fs::path link = dir / "forced.lnk", log = dir / "strace.log";
+    const auto run = testsupport::Run(TracedTrellick(
+        {"-o", log.string(), "-e", "trace=openat,open"},
+        {"Create", link.string(), "/Path", "C:\\t.exe", "/RemoveSLDF", "/Force", "IDLIST", "/AddSLDF", "/Force", "0x2000"}));
+    ASSERT_EQ(run.exitCode, 0);
+    std::ifstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        const bool writes = line.find("O_RDWR") != std::string::npos || line.find("O_WRONLY") != std::string::npos;
+        EXPECT_FALSE(writes && line.find("forced.lnk\"") != std::string::npos) << "the saved file was opened again: " << line;
     }
-}
-
-INSTANTIATE_TEST_SUITE_P(Masks, ForcedFlagsRewrite,
-                         ::testing::Values(Rewrite{"SetOne", 0x2000000, 0, InitialFlags | 0x2000000},
-                                           Rewrite{"ClearIdList", 0, 0x1, InitialFlags & ~1u},
-                                           Rewrite{"BothWaysEndsSet", 0x200, 0x200, InitialFlags | 0x200},
-                                           Rewrite{"BothWaysKeepsSetBit", 0x2000, 0x2000, InitialFlags},
-                                           Rewrite{"ClearEverything", 0, 0xFFFFFFFF, 0}),
-                         [](const ::testing::TestParamInfo<Rewrite>& named) { return std::string(named.param.label); });
-
-TEST(ForcedFlagsFailure, AbsentFileStaysAbsent)
-{
-    TempDir dir;
-    const fs::path link = dir / "missing.lnk";
-    EXPECT_EQ(RewriteLinkFlags(U16(link.string()).c_str(), 0x2000, 0), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
-    EXPECT_FALSE(fs::exists(link));
-}
-
-TEST(ForcedFlagsFailure, FileShorterThanAHeaderIsUntouched)
-{
-    TempDir dir;
-    const fs::path link = dir / "short.lnk";
-    Bytes bytes = LinkBytes();
-    bytes.resize(40);
-    WriteBytes(link, bytes);
-    EXPECT_LT(RewriteLinkFlags(U16(link.string()).c_str(), 0x2000, 0x1), 0);
-    EXPECT_EQ(ReadBytes(link), bytes);
-}
-
-TEST(ForcedFlagsFailure, FolderIsRefused)
-{
-    TempDir dir;
-    EXPECT_LT(RewriteLinkFlags(U16(dir.path().string()).c_str(), 0x2000, 0), 0);
-}
-
-TEST(ForcedFlagsFailure, FileLockedByAnotherWriterIsUntouched)
-{
-    TempDir dir;
-    const fs::path link = dir / "locked.lnk";
-    const Bytes before = LinkBytes();
-    WriteBytes(link, before);
-    const std::u16string path = U16(link.string());
-    IStream* holder = nullptr;
-    ASSERT_EQ(SHCreateStreamOnFileW(path.c_str(), STGM_READWRITE | STGM_SHARE_DENY_WRITE, &holder), S_OK);
-    EXPECT_EQ(RewriteLinkFlags(path.c_str(), 0x2000, 0x1), HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION));
-    holder->Release();
-    EXPECT_EQ(ReadBytes(link), before);
-}
-
-TEST(ForcedFlagsFailure, SeekFailureIsTheResultAndNothingIsWritten)
-{
-    MemoryStream stream(LinkBytes(), MemoryStream::Fault::Seek);
-    EXPECT_EQ(ForceLinkFlags(&stream, 0x2000, 0x1), HRESULT_FROM_WIN32(ERROR_INVALID_HANDLE));
-    EXPECT_EQ(stream.bytes(), LinkBytes());
-}
-
-TEST(ForcedFlagsFailure, WriteFailureIsTheResult)
-{
-    MemoryStream stream(LinkBytes(), MemoryStream::Fault::Write);
-    EXPECT_EQ(ForceLinkFlags(&stream, 0x2000, 0x1), HRESULT_FROM_WIN32(ERROR_DISK_FULL));
-}
-
-TEST(ForcedFlagsFailure, ShortWriteIsAFailure)
-{
-    MemoryStream stream(LinkBytes(), MemoryStream::Fault::ShortWrite);
-    EXPECT_LT(ForceLinkFlags(&stream, 0x2000, 0x1), 0) << "a torn header was reported as success";
-}
-
-// Saved under a umask that leaves the new file read-only, by a process that
-// cannot override file modes, the link cannot be opened again for writing.
-TEST(ForcedFlagsFailure, CreateReportsTheFailedRewriteAndStillDumps)
-{
-    std::vector<std::string> argv = {TrellickBinary()};
-    if (geteuid() == 0) {
-        const std::vector<std::string> withoutOverride = {"/usr/bin/setpriv",
-                                                          "--bounding-set=-dac_override,-dac_read_search,-fowner"};
-        if (!fs::exists(withoutOverride[0]) ||
-            testsupport::Run({withoutOverride[0], withoutOverride[1], "/bin/true"}).exitCode != 0)
-            GTEST_SKIP() << "setpriv cannot drop the power to override file modes here";
-        argv.insert(argv.begin(), withoutOverride.begin(), withoutOverride.end());
-    }
-    TempDir dir;
-    const fs::path plain = dir / "plain.lnk";
-    const fs::path link = dir / "readonly.lnk";
-    ASSERT_EQ(createtest::RunCreate(plain, {"/Path", "C:\\t.exe", "/RemoveSLDF", "IDLIST"}).exitCode, 0);
-    argv.insert(argv.end(), {"Create", link.string(), "/Path", "C:\\t.exe", "/RemoveSLDF", "/Force", "IDLIST", "/Dump"});
-
-    const mode_t previous = umask(0277);
-    const RunResult run = testsupport::Run(argv);
-    umask(previous);
-
-    const int accessDenied = static_cast<int>(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
-    const RunResult dump = RunTrellick({"Dump", link.string()});
-    EXPECT_EQ(run.out, dump.out + createtest::ErrorLine(accessDenied));
-    EXPECT_EQ(run.exitCode, createtest::ExitFor(accessDenied));
-    EXPECT_EQ(ReadBytes(link), ReadBytes(plain)) << "the link is not as the object saved it";
-}
-
-TEST(ForcedFlagsRewrite, StreamIsWrittenFromItsStart)
-{
-    MemoryStream stream(LinkBytes(), MemoryStream::Fault::None);
-    EXPECT_EQ(ForceLinkFlags(&stream, 0x2000000, 0x1), S_OK);
-    Bytes expected = LinkBytes();
-    const unsigned flags = (InitialFlags & ~1u) | 0x2000000;
-    for (int i = 0; i < 4; ++i)
-        expected[20 + i] = static_cast<unsigned char>(flags >> (8 * i));
-    EXPECT_EQ(stream.bytes(), expected);
+    const Bytes saved = ReadBytes(link);
+    EXPECT_EQ(U32At(saved, 20) & 0x2001u, 0x2000u);
 }
 
 }  // namespace

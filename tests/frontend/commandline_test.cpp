@@ -12,7 +12,7 @@
 
 namespace {
 
-using frontendtest::ErrorLine;
+using testsupport::ErrorLine;
 using testsupport::CallWmain;
 using testsupport::RunTrellick;
 using testsupport::TempDir;
@@ -260,5 +260,50 @@ TEST(ArgumentConversionOfTheBinary, AFileNameThatIsNotUtf8CanBeOpenedAndSaved)
     // Saved under the same name, and no second file beside it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
 }
+
+// Every word but the link's path is text for the link: one that is not UTF-8
+// is refused before anything is written, and would otherwise have reached the
+// link as lone surrogates. Valid text beyond ASCII is taken.
+struct TextWord {
+    const char* name;
+    std::vector<std::string> words;  // after "Create <link>" or "RemoveDatablock <link>"
+    bool create;
+    int exitCode;
+};
+std::ostream& operator<<(std::ostream& out, const TextWord& c) { return out << c.name; }
+
+class TextWords : public testing::TestWithParam<TextWord> {};
+
+TEST_P(TextWords, ThatAreNotUtf8AreRefusedAndNothingIsWritten)
+{
+    TempDir dir;
+    const fs::path link = dir / "a.lnk";
+    if (!GetParam().create)
+        frontendtest::WriteRichLink(dir, "a.lnk");
+    const bool existed = fs::exists(link);
+    const auto before = existed ? testsupport::ReadBytes(link) : testsupport::Bytes{};
+    std::vector<std::string> args{GetParam().create ? "Create" : "RemoveDatablock", link.string()};
+    args.insert(args.end(), GetParam().words.begin(), GetParam().words.end());
+    const auto run = RunTrellick(args);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    if (GetParam().exitCode == 0)
+        return;
+    EXPECT_EQ(run.out, ErrorLine(E_INVALIDARG));
+    EXPECT_EQ(fs::exists(link), existed);
+    if (existed) {
+        EXPECT_EQ(testsupport::ReadBytes(link), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrontEnd, TextWords,
+    testing::Values(TextWord{"Comment", {"/Path", "C:\\a.txt", "/Comment", "A\x80" "B"}, true, 87},
+                    TextWord{"TargetPath", {"/Path", "C:\\caf\xE9.txt"}, true, 87},
+                    TextWord{"Arguments", {"/Path", "C:\\a.txt", "/Arguments", "-x \xFF"}, true, 87},
+                    TextWord{"Icon", {"/Path", "C:\\a.txt", "/Icon", "C:\\\xC3.ico,1"}, true, 87},
+                    TextWord{"FlagName", {"/ForceCreate", "/AddSLDF", "EXP_SZ\xA0"}, true, 87},
+                    TextWord{"BlockName", {"TRACKER\xC0\xAF"}, false, 87},
+                    TextWord{"ValidUtf8Comment", {"/Path", "C:\\a.txt", "/Comment", "caf\xC3\xA9 \xE2\x82\xAC"}, true, 0}),
+    testing::PrintToStringParamName());
 
 }  // namespace

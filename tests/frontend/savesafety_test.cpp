@@ -4,6 +4,7 @@
 // symbolic link planted in a shared folder is not followed past the kernel.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,12 +16,13 @@
 #include "errorline.h"
 #include "linkbytes.h"
 #include "platform/results.h"
+#include "stalledrun.h"
 #include "testsupport.h"
 
 namespace {
 
 using frontendtest::Bytes;
-using frontendtest::ErrorLine;
+using testsupport::ErrorLine;
 using frontendtest::WithoutBlocks;
 using testsupport::FolderEntries;
 using testsupport::ReadBytes;
@@ -28,26 +30,9 @@ using testsupport::RunTrellick;
 using testsupport::Start;
 using testsupport::TempDir;
 using testsupport::TracedTrellick;
+using testsupport::Wait;
+using testsupport::WaitUntil;
 namespace fs = std::filesystem;
-
-// The exit status, or -signal when a signal ended the program.
-int Wait(pid_t pid)
-{
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
-}
-
-// Polls until `ready` holds; false when it never does within the limit.
-bool WaitUntil(const std::function<bool()>& ready)
-{
-    for (int attempt = 0; attempt < 3000; ++attempt) {
-        if (ready())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-}
 
 bool HasBlock(const Bytes& file, std::uint32_t signature)
 {
@@ -74,27 +59,64 @@ protected:
 
 // ---------------------------------------------------------------- the temporary file's mode
 
+// The number of the openat call that makes the unnamed temporary file, counted
+// by a save of a copy with these arguments.
+std::string UnnamedTemporaryCall(const std::vector<std::string>& args, const fs::path& log)
+{
+    testsupport::Run(TracedTrellick({"-o", log.string(), "-e", "trace=openat"}, args));
+    std::ifstream lines(log);
+    int call = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("openat(", 0) != 0)
+            continue;
+        ++call;
+        if (line.find("O_TMPFILE") != std::string::npos)
+            return std::to_string(call);
+    }
+    return {};
+}
+
+// Both kinds of temporary file: the unnamed one, and the named one that is
+// made where the file system refuses unnamed files (the refusal put in by strace).
 TEST_F(SaveSafety, TemporaryFileIsCreatedPrivateWhateverModeTheLinkGets)
 {
     REQUIRE_STRACE();
     fs::permissions(link, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                               fs::perms::others_read);
-    const fs::path log = dir / "strace.log";
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"RemoveDatablock", link.string(), "TRACKER"}, {"Create", (dir / "new.lnk").string(), "/Path", "C:\\a.txt"}}) {
-        ASSERT_EQ(testsupport::Run(TracedTrellick({"-f", "-o", log.string(), "-e", "trace=openat,open"}, args)).exitCode, 0);
-        // Every file the save creates in the folder: the unnamed one or the named one.
-        std::ifstream lines(log);
-        int created = 0;
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find("O_TMPFILE") == std::string::npos && line.find("O_CREAT") == std::string::npos)
-                continue;
-            ++created;
-            EXPECT_NE(line.find(", 0600) = "), std::string::npos) << line;
-            EXPECT_EQ(line.find(") = -1"), std::string::npos) << line;
+    const fs::path log = dir / "strace.log", copy = dir / "copy.lnk";
+    for (const bool named : {false, true}) {
+        for (const auto& args : std::vector<std::vector<std::string>>{
+                 {"RemoveDatablock", link.string(), "TRACKER"}, {"Create", (dir / "new.lnk").string(), "/Path", "C:\\a.txt"}}) {
+            SCOPED_TRACE((named ? "named: " : "unnamed: ") + args[0]);
+            std::vector<std::string> strace{"-f", "-o", log.string(), "-e", "trace=openat,open"};
+            if (named) {
+                // A save of a copy of the same file counts the calls.
+                fs::copy_file(args[1], copy, fs::copy_options::overwrite_existing);
+                std::vector<std::string> counted = args;
+                counted[1] = copy.string();
+                const std::string call = UnnamedTemporaryCall(counted, log);
+                ASSERT_FALSE(call.empty()) << "the save made no unnamed file to refuse";
+                strace.insert(strace.end(), {"-e", "inject=openat:error=EOPNOTSUPP:when=" + call});
+            }
+            ASSERT_EQ(testsupport::Run(TracedTrellick(strace, args)).exitCode, 0);
+            // Every file the save creates in the folder: the unnamed one or the named one.
+            std::ifstream lines(log);
+            int created = 0;
+            for (std::string line; std::getline(lines, line);) {
+                const bool unnamed = line.find("O_TMPFILE") != std::string::npos;
+                if (!unnamed && line.find("O_CREAT") == std::string::npos)
+                    continue;
+                if (named && unnamed) {
+                    EXPECT_NE(line.find("(INJECTED)"), std::string::npos) << line;
+                    continue;
+                }
+                ++created;
+                EXPECT_NE(line.find(", 0600) = "), std::string::npos) << line;
+                EXPECT_EQ(line.find(") = -1"), std::string::npos) << line;
+            }
+            EXPECT_GT(created, 0) << "the save created no file";
+            fs::remove(log);
         }
-        EXPECT_GT(created, 0) << "the save created no file";
-        fs::remove(log);
     }
     EXPECT_EQ(fs::status(link).permissions() & fs::perms::mask,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
@@ -189,23 +211,6 @@ bool HoldsWrittenTemporary(pid_t process, const fs::path& folder, const fs::path
     return false;
 }
 
-// The number of the openat call that makes the unnamed temporary file, counted
-// by a save of a copy.
-std::string UnnamedTemporaryCall(const fs::path& copy, const fs::path& log)
-{
-    testsupport::Run(TracedTrellick({"-o", log.string(), "-e", "trace=openat"}, {"RemoveDatablock", copy.string(), "TRACKER"}));
-    std::ifstream lines(log);
-    int call = 0;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("openat(", 0) != 0)
-            continue;
-        ++call;
-        if (line.find("O_TMPFILE") != std::string::npos)
-            return std::to_string(call);
-    }
-    return {};
-}
-
 struct Interruption {
     std::string name;
     int signal;
@@ -229,10 +234,14 @@ TEST_P(InterruptedSave, LeavesNoTemporaryFileAndTheOldLink)
                                     "-e", "inject=fsync:delay_enter=3000000:when=1"};
     if (GetParam().named) {
         testsupport::WriteBytes(work / "copy.lnk", ReadBytes(link));
-        const std::string call = UnnamedTemporaryCall(work / "copy.lnk", work / "count.log");
+        const std::string call =
+            UnnamedTemporaryCall({"RemoveDatablock", (work / "copy.lnk").string(), "TRACKER"}, work / "count.log");
         ASSERT_FALSE(call.empty()) << "the save made no unnamed file to refuse";
         strace.insert(strace.end(), {"-e", "inject=openat:error=EOPNOTSUPP:when=" + call});
     }
+    // SIGQUIT and SIGXFSZ would leave a core dump of the program: none is made.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     const pid_t tracer = Start(TracedTrellick(strace, {"RemoveDatablock", link.string(), "TRACKER"}));
     const pid_t saver = TracedChild(tracer);
     ASSERT_GT(saver, 0);
@@ -251,9 +260,15 @@ INSTANTIATE_TEST_SUITE_P(FrontEnd, InterruptedSave,
                          testing::Values(Interruption{"Interrupt", SIGINT, false},
                                          Interruption{"Terminate", SIGTERM, false},
                                          Interruption{"HangUp", SIGHUP, false},
+                                         Interruption{"Quit", SIGQUIT, false},
+                                         Interruption{"BrokenPipe", SIGPIPE, false},
+                                         Interruption{"FileSizeLimit", SIGXFSZ, false},
                                          Interruption{"InterruptNamed", SIGINT, true},
                                          Interruption{"TerminateNamed", SIGTERM, true},
-                                         Interruption{"HangUpNamed", SIGHUP, true}),
+                                         Interruption{"HangUpNamed", SIGHUP, true},
+                                         Interruption{"QuitNamed", SIGQUIT, true},
+                                         Interruption{"BrokenPipeNamed", SIGPIPE, true},
+                                         Interruption{"FileSizeLimitNamed", SIGXFSZ, true}),
                          testing::PrintToStringParamName());
 
 // An append-only folder lets the temporary file be made but neither renamed
@@ -276,6 +291,26 @@ TEST_F(SaveSafety, AppendOnlyFolderReportsTheTemporaryFileItLeft)
     EXPECT_EQ(run.out, ErrorLine(expected));
     EXPECT_TRUE(ReadBytes(inside) == before);
     EXPECT_EQ(FolderEntries(folder).size(), 2u) << "the message says a temporary file was left";
+}
+
+// A new name needs neither a rename nor a removal: the finished file is given
+// its name directly, which an append-only folder allows.
+TEST_F(SaveSafety, AppendOnlyFolderTakesANewLink)
+{
+    const fs::path folder = dir / "appendonly";
+    fs::create_directory(folder);
+    if (testsupport::Run({"/usr/bin/chattr", "+a", folder.string()}).exitCode != 0)
+        GTEST_SKIP() << "skipped: chattr +a is not available here (needs e2fsprogs, a file system with the "
+                        "attribute and the privilege to set it)";
+    struct Unset {
+        fs::path folder;
+        ~Unset() { testsupport::Run({"/usr/bin/chattr", "-a", folder.string()}); }
+    } unset{folder};
+    const fs::path created = folder / "new.lnk";
+    const auto run = RunTrellick({"Create", created.string(), "/Path", "C:\\a.txt"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"new.lnk"});
+    EXPECT_EQ(RunTrellick({"Dump", created.string()}).exitCode, 0);
 }
 
 // ---------------------------------------------------------------- hard links
@@ -347,9 +382,9 @@ TEST_F(SaveSafety, SymbolicLinkPlantedAfterTheKernelsLookIsRefused)
     REQUIRE_STRACE();
     const fs::path log = dir / "strace.log", created = dir / "new.lnk", victim = dir / "victim.lnk";
     fs::copy_file(link, victim);
-    // The save's own look at the name (after the kernel's) stalls.
+    // The save's own look at the name in its folder (after the kernel's) stalls.
     const pid_t saving = Start(TracedTrellick(
-        {"-o", log.string(), "-P", created.string(), "-e", "trace=%%stat", "-e", "inject=%%stat:delay_enter=2000000:when=1"},
+        {"-o", log.string(), "-P", dir.path().string(), "-e", "trace=%%stat", "-e", "inject=%%stat:delay_enter=2000000:when=1"},
         {"Create", created.string(), "/Path", "C:\\a.txt"}));
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(log) && fs::file_size(log) > 0; }));
     fs::create_symlink(victim, created);

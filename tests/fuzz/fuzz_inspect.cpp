@@ -10,6 +10,7 @@
 #include <string>
 
 #include "inspectrecord.h"
+#include "msvcrt/standardoutput.h"
 #include "platform/msvcrt.h"
 #include "platform/ole32.h"
 

@@ -119,6 +119,10 @@ TEST_P(BashCompletion, OffersTheWordsThatFitWhereTheyStand)
         {{"trellick", "Create", "x.lnk", "/AddSLDF", "/Force", "RUN"},
          {"RUN_IN_SEPARATE", "RUNAS_USER", "RUN_WITH_SHIMLAYER"}},
         {{"trellick", "Create", "x.lnk", "/RemoveSLDF", "/Force", "EXP_I"}, {"EXP_ICON_SZ"}},
+        // /AddSLDF refuses the flags that say which sections a link holds; /RemoveSLDF takes them.
+        {{"trellick", "Create", "x.lnk", "/AddSLDF", "UNI"}, {}},
+        {{"trellick", "Create", "x.lnk", "/AddSLDF", "/Force", "ICON"}, {}},
+        {{"trellick", "Create", "x.lnk", "/RemoveSLDF", "UNI"}, {"UNICODE"}},
         // After a marked flag the next word is an option again.
         {{"trellick", "Create", "x.lnk", "/AddSLDF", "/Force", "EXP_SZ", "/D"}, {"/Dump"}},
         {{"trellick", "Create", "x.lnk", "/Pidl", "/Force", "C:\\x", "/D"}, {"/Dump"}},
@@ -130,15 +134,19 @@ TEST_P(BashCompletion, OffersTheWordsThatFitWhereTheyStand)
     });
 }
 
-TEST_P(BashCompletion, OffersLinkFilesAndFoldersForTheLink)
+TEST_P(BashCompletion, OffersLinkFilesAndFoldersForTheLinkAndAnyFileWhenNoLinkFileMatches)
 {
     testsupport::TempDir folder;
-    fs::create_directory(folder / "links");
-    for (const char* name : {"cmd.lnk", "OLD.LNK", "notes.txt", "links/inner.lnk"})
+    fs::create_directories(folder / "links/saved");
+    fs::create_directory(folder / "texts");
+    for (const char* name : {"cmd.lnk", "OLD.LNK", "notes.txt", "new.test", "links/inner.lnk", "links/inner.txt",
+                             "texts/a.test", "texts/b.txt"})
         testsupport::WriteBytes(folder / name, {});
-    ExpectOffers({{{"trellick", "Dump", ""}, {"links", "OLD.LNK", "cmd.lnk"}},
+    ExpectOffers({{{"trellick", "Dump", ""}, {"links", "texts", "OLD.LNK", "cmd.lnk"}},
                   {{"trellick", "Create", "c"}, {"cmd.lnk"}},
-                  {{"trellick", "RemoveDatablock", "links/"}, {"links/inner.lnk"}},
+                  {{"trellick", "RemoveDatablock", "links/"}, {"links/saved", "links/inner.lnk"}},
+                  {{"trellick", "Dump", "n"}, {"new.test", "notes.txt"}},
+                  {{"trellick", "Dump", "texts/"}, {"texts/a.test", "texts/b.txt"}},
                   // Inspect takes links and folders in every word.
                   {{"trellick", "Inspect", "cmd.lnk", "l"}, {"links"}}},
                  folder.path());
@@ -159,11 +167,16 @@ TEST_P(BashCompletion, KnowsEveryWordOfTheProgramsOwnTables)
         options.push_back(testsupport::U8(option.Word));
     std::vector<std::string> flagsAndMarker = Names(LinkFlagNames);
     flagsAndMarker.push_back(testsupport::U8(ForceMarker));
+    // The flags that /AddSLDF takes: those above UNICODE, the last section flag.
+    std::vector<std::string> addableFlags;
+    for (const auto& row : LinkFlagNames)
+        if (row.Value > SLDF_UNICODE)
+            addableFlags.push_back(row.Name);
     ExpectOffers({
         {{"trellick", "Create", "x.lnk", "/"}, options},
         {{"trellick", "RemoveDatablock", "x.lnk", ""}, Names(DataBlockNames)},
         {{"trellick", "Create", "x.lnk", "/RemoveSLDF", ""}, flagsAndMarker},
-        {{"trellick", "Create", "x.lnk", "/AddSLDF", "/Force", ""}, Names(LinkFlagNames)},
+        {{"trellick", "Create", "x.lnk", "/AddSLDF", "/Force", ""}, addableFlags},
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "installtree.h"
 
@@ -15,6 +16,14 @@ using installtree::Quoted;
 using testsupport::fs::path;
 
 const std::string BuildDir = TRELLICK_BUILD_DIR;
+
+// The text that a gzip file holds.
+std::string Gunzipped(const path& file)
+{
+    const auto text = Bash("gzip -dc " + Quoted(file.string()));
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    return text.out;
+}
 
 // Installs the build tree into `root` with the prefix /usr, as a packager does.
 void InstallInto(const path& root)
@@ -31,16 +40,63 @@ TEST(Install, PlacesExactlyTheFilesAndTheProgramRunsFromThere)
 
     EXPECT_EQ(installtree::FilesBelow(root.path()), installtree::ExpectedFiles());
     const path source = TRELLICK_SOURCE_ROOT;
-    EXPECT_EQ(testsupport::ReadBytes(root / "usr/share/man/man1/trellick.1"),
-              testsupport::ReadBytes(source / "docs/trellick.1"));
+    EXPECT_EQ(Gunzipped(root / "usr/share/man/man1/trellick.1.gz"), testsupport::ReadText(source / "docs/trellick.1"));
     EXPECT_EQ(testsupport::ReadBytes(root / "usr/share/bash-completion/completions/trellick"),
               testsupport::ReadBytes(source / "completion/trellick"));
+    // man finds the page in the installed tree.
+    const auto page = Bash("MANPATH=" + Quoted((root / "usr/share/man").string()) + " man -P cat trellick");
+    EXPECT_EQ(page.exitCode, 0) << page.err;
+    EXPECT_NE(page.out.find("inspect, create and edit Windows shell link files"), std::string::npos) << page.out;
 
     const auto installed = installtree::DumpSample((root / "usr/bin/trellick").string());
     const auto built = installtree::DumpSample(testsupport::TrellickBinary());
     EXPECT_EQ(installed.exitCode, 0) << installed.err;
     EXPECT_EQ(installed.out, built.out);
     EXPECT_NE(installed.out.find("GetPath(00): C:\\Windows\\System32\\cmd.exe\n"), std::string::npos);
+}
+
+TEST(Install, CompressesTheManualPageAndTheChangelogWithoutANameOrATime)
+{
+    testsupport::TempDir root;
+    InstallInto(root.path());
+    const path source = TRELLICK_SOURCE_ROOT;
+    for (const char* file : {"usr/share/man/man1/trellick.1.gz", "usr/share/doc/trellick/changelog.gz"}) {
+        SCOPED_TRACE(file);
+        // gzip's header: magic, method, flags, time (4 bytes), extra flags, system.
+        const auto bytes = testsupport::ReadBytes(root / file);
+        ASSERT_GE(bytes.size(), 10u);
+        EXPECT_EQ(bytes[0], 0x1F);
+        EXPECT_EQ(bytes[1], 0x8B);
+        EXPECT_EQ(bytes[3] & 0x08, 0) << "the file name is stored";
+        EXPECT_EQ(bytes[4] | bytes[5] | bytes[6] | bytes[7], 0) << "a time is stored";
+        EXPECT_EQ(bytes[8], 2) << "not compressed at the highest level";
+    }
+    const std::string changelog = Gunzipped(root / "usr/share/doc/trellick/changelog.gz");
+    EXPECT_EQ(changelog, testsupport::ReadText(source / "packaging/changelog"));
+    EXPECT_TRUE(changelog.starts_with("trellick (" + std::string(TRELLICK_VERSION) + ") ")) << changelog;
+}
+
+TEST(Install, TheCopyrightFileNamesTheLicenceAndHoldsItsText)
+{
+    testsupport::TempDir root;
+    InstallInto(root.path());
+    const auto copyright = installtree::LinesOf(testsupport::ReadText(root / "usr/share/doc/trellick/copyright"));
+    const auto licence = installtree::LinesOf(testsupport::ReadText(path(TRELLICK_SOURCE_ROOT) / "LICENSE"));
+    ASSERT_FALSE(copyright.empty());
+    EXPECT_EQ(copyright[0], "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
+    for (const char* line : {"Files: *", "Copyright: 2026 The trellick developers", "License: Expat"})
+        EXPECT_NE(std::find(copyright.begin(), copyright.end(), line), copyright.end()) << line;
+    EXPECT_NE(std::find(licence.begin(), licence.end(), "Copyright (c) 2026 The trellick developers"), licence.end());
+    // The last paragraph is the licence's text from its first sentence on,
+    // each line indented by one blank and an empty line written as " .".
+    const auto permission = std::find_if(licence.begin(), licence.end(),
+                                         [](const std::string& line) { return line.starts_with("Permission is"); });
+    ASSERT_NE(permission, licence.end());
+    std::vector<std::string> expected = {"License: Expat"};
+    for (auto line = permission; line != licence.end(); ++line)
+        expected.push_back(line->empty() ? " ." : " " + *line);
+    ASSERT_GE(copyright.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(copyright.end() - expected.size(), copyright.end()), expected);
 }
 
 TEST(Install, TheCompletionPackageLoadsTheInstalledCompletionOnDemand)
@@ -88,8 +144,13 @@ TEST(Package, HoldsTheInstalledFilesWithFilledFieldsAndItsProgramRuns)
     // A one-line synopsis and a paragraph below it.
     const std::string description = Field(package, "Description");
     EXPECT_GT(std::count(description.begin(), description.end(), '\n'), 1) << description;
-    // The released program is linked statically, so the package declares no dependency.
-    EXPECT_EQ(Field(package, "").find("Depends:"), std::string::npos);
+    // The released program is linked statically, and mervane.so needs the C
+    // library alone; the sanitizer build's program needs the sanitizers' too.
+    const std::string depends = Field(package, "Depends");
+    EXPECT_NE(depends.find("libc6 (>= "), std::string::npos) << depends;
+    if (!TRELLICK_SANITIZE_BUILD) {
+        EXPECT_EQ(depends.find(','), std::string::npos) << depends;
+    }
 
     // dpkg-deb -c lists "mode owner size date time ./path"; its regular files
     // are the installed ones.
@@ -104,6 +165,13 @@ TEST(Package, HoldsTheInstalledFilesWithFilledFieldsAndItsProgramRuns)
     const auto extracted = Bash("dpkg-deb -x " + Quoted(package.string()) + " " + Quoted(unpacked.string()));
     ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
     EXPECT_EQ(installtree::FilesBelow(unpacked), installtree::ExpectedFiles());
+    // The binaries are stripped: no symbol table and no debugging sections.
+    for (const char* binary : {"usr/bin/trellick", "usr/lib/trellick/modules/mervane.so"}) {
+        const auto sections = Bash("readelf -SW " + Quoted((unpacked / binary).string()));
+        EXPECT_EQ(sections.exitCode, 0) << sections.err;
+        EXPECT_EQ(sections.out.find(" .symtab "), std::string::npos) << binary;
+        EXPECT_EQ(sections.out.find(" .debug_"), std::string::npos) << binary;
+    }
     const auto run = installtree::DumpSample((unpacked / "usr/bin/trellick").string());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, installtree::DumpSample(testsupport::TrellickBinary()).out);

@@ -41,10 +41,13 @@ std::set<std::string> ExpectedFiles()
 {
     std::set<std::string> files = {
         "usr/bin/trellick",
-        std::string("usr/") + TRELLICK_INSTALL_LIBDIR + "/mervane.so",
-        "usr/share/man/man1/trellick.1",
+        "usr/lib/trellick/modules/mervane.so",
+        "usr/share/man/man1/trellick.1.gz",
         "usr/share/bash-completion/completions/trellick",
         "usr/share/doc/trellick/README.md",
+        "usr/share/doc/trellick/copyright",
+        "usr/share/doc/trellick/changelog.gz",
+        "usr/share/lintian/overrides/trellick",
     };
     // The pages the README links to go beside it.
     for (const auto& entry : fs::directory_iterator(fs::path(TRELLICK_SOURCE_ROOT) / "docs"))

@@ -22,7 +22,7 @@ TEST(BlockRecords, PathRecordIsStoredLittleEndian)
 
     const linkformat::Bytes stored = linkformat::StoreBlockRecord(&record, record.cbSize);
     const Bytes expected = Cat({U32(788), U32(0xA0000007), Sized(Bytes{'%', 'a', '%', '\\', 0xE9}, 260),
-                                Sized(Utf16("%a%\\\xC3\xA9\xE2\x98\xBA"), 520)});
+                                Sized(Wide("%a%\\\xC3\xA9\xE2\x98\xBA"), 520)});
     EXPECT_EQ(stored, expected);
 
     const linkformat::DataBlock block = *linkformat::DataBlockListView(View(stored)).begin();

@@ -72,7 +72,7 @@ TEST(BoundedBytes, PartsAndTextStayInside)
     EXPECT_TRUE(bytes.From(16).empty());
     EXPECT_EQ(bytes.From(15).size(), 1u);
 
-    const Bytes text = Cat({Ansi("ab"), Utf16("c"), Ansi("d", false)});
+    const Bytes text = Cat({Narrow("ab"), Wide("c"), Narrow("d", false)});
     std::optional<TerminatedBytes> narrow = View(text).Narrow(0);
     ASSERT_TRUE(narrow);
     EXPECT_EQ(narrow->text.size(), 2u);

@@ -14,9 +14,6 @@ using linkformat::DataBlock;
 using linkformat::DataBlockListEnd;
 using linkformat::DataBlockListView;
 
-// A block: its size (computed), its signature and its data.
-Bytes Block(DWORD signature, const Bytes& data) { return Cat({U32(8 + data.size()), U32(signature), data}); }
-
 struct ListCase {
     const char* name;
     Bytes bytes;
@@ -71,7 +68,7 @@ DataBlock OnlyBlock(Bytes&&) = delete;
 
 TEST(DataBlocks, WrappedEntries)
 {
-    const Bytes whole = Block(0xFFFFFFFF, Block(0xA0000008, Utf16("layer")));
+    const Bytes whole = Block(0xFFFFFFFF, Block(0xA0000008, Wide("layer")));
     std::optional<linkformat::WrappedBlock> wrapped = linkformat::Unwrap(OnlyBlock(whole));
     ASSERT_TRUE(wrapped);
     EXPECT_EQ(wrapped->kind, linkformat::WrappedBlock::Whole);
@@ -92,7 +89,7 @@ TEST(DataBlocks, WrappedEntries)
 
 TEST(DataBlocks, EnvironmentBlock)
 {
-    const Bytes bytes = Block(0xA0000001, Cat({Sized(Ansi("%windir%\\a.exe"), 260), Sized(Utf16("%windir%\\\xC3\xA9.exe"), 520)}));
+    const Bytes bytes = Block(0xA0000001, Cat({Sized(Narrow("%windir%\\a.exe"), 260), Sized(Wide("%windir%\\\xC3\xA9.exe"), 520)}));
     ASSERT_EQ(bytes.size(), 788u);
     const linkformat::EnvironmentBlock texts = linkformat::ReadEnvironmentBlock(OnlyBlock(bytes));
     EXPECT_EQ(texts.ansi.Terminated(), u"%windir%\\a.exe");
@@ -102,7 +99,7 @@ TEST(DataBlocks, EnvironmentBlock)
 TEST(DataBlocks, ConsoleBlock)
 {
     Bytes data = Cat({U16(0x07), U16(0xF5), U16(120), U16(9001), U16(80), U16(25), U16(0xFFFF), U16(2), U32(0),
-                      U32(0), U16(8), U16(16), U32(0x36), U32(400), Sized(Utf16("Consolas"), 64), U32(25), U32(0),
+                      U32(0), U16(8), U16(16), U32(0x36), U32(400), Sized(Wide("Consolas"), 64), U32(25), U32(0),
                       U32(1), U32(1), U32(1), U32(50), U32(4), U32(0)});
     for (DWORD color = 0; color < 16; ++color)
         data = Cat({data, U32(0x00010000 * color + color)});
@@ -173,7 +170,7 @@ class TrackerBlocks : public ::testing::TestWithParam<TrackerCase> {};
 TEST_P(TrackerBlocks, ReadWhatTheLengthCovers)
 {
     const TrackerCase& c = GetParam();
-    Bytes data = Cat({U32(c.length), U32(0), Sized(Ansi("machine"), 16)});
+    Bytes data = Cat({U32(c.length), U32(0), Sized(Narrow("machine"), 16)});
     for (BYTE index = 0; index < 64; ++index)
         data.push_back(index);
     const Bytes bytes = Block(0xA0000003, Sized(data, c.blockSize - 8));

@@ -14,9 +14,6 @@ using linkformat::IdListEnd;
 using linkformat::IdListItem;
 using linkformat::IdListView;
 
-// One item: its size, its type byte and the rest.
-Bytes Item(BYTE type, const Bytes& rest) { return Cat({U16(3 + rest.size()), Bytes{type}, rest}); }
-
 const Bytes ThisPcGuid = {0xE0, 0x4F, 0xD0, 0x20, 0xEA, 0x3A, 0x69, 0x10,
                           0xA2, 0xD8, 0x08, 0x00, 0x2B, 0x30, 0x30, 0x9D};
 
@@ -69,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IdListItems, GuidAndDriveItems)
 {
-    const Bytes bytes = Cat({Item(0x9F, Cat({Bytes{0x50}, ThisPcGuid})), Item(0x2F, Sized(Ansi("C:\\"), 22)), U16(0)});
+    const Bytes bytes = Cat({Item(0x9F, Cat({Bytes{0x50}, ThisPcGuid})), Item(0x2F, Sized(Narrow("C:\\"), 22)), U16(0)});
     const IdListView list(View(bytes));
     std::vector<IdListItem> items(list.begin(), list.end());
     ASSERT_EQ(items.size(), 2u);
@@ -88,11 +85,11 @@ TEST(IdListItems, GuidAndDriveItems)
 // (version 9) with the long name, and the block's offset in the last two bytes.
 Bytes FileEntry(BYTE type, WORD version, const std::string& shortName, const std::string& longName)
 {
-    const Bytes head = Cat({Bytes{0x00}, U32(0x12345678), U16(0x4B21), U16(0x6C09), U16(0x0020), Ansi(shortName)});
+    const Bytes head = Cat({Bytes{0x00}, U32(0x12345678), U16(0x4B21), U16(0x6C09), U16(0x0020), Narrow(shortName)});
     const std::size_t extensionOffset = 3 + head.size();
     Bytes extension = Cat({U16(version), U32(0xBEEF0004), U16(0x4B22), U16(0x6C0A), U16(0x4B23), U16(0x6C0B),
                            U16(0x002E), U16(0), U32(0x00ABCDEF), U16(0x0012), U16(0x0034), Zeros(8), U16(0),
-                           Zeros(version >= 8 ? 4 : 0), Zeros(version >= 9 ? 4 : 0), Utf16(longName),
+                           Zeros(version >= 8 ? 4 : 0), Zeros(version >= 9 ? 4 : 0), Wide(longName),
                            U16(extensionOffset)});
     extension = Cat({U16(2 + extension.size()), extension});
     // The item's last two bytes point at the block.
@@ -133,19 +130,19 @@ TEST(IdListItems, FileEntryWithoutAUsableExtension)
     EXPECT_FALSE(entry->extension->mftEntry);
 
     // The last two bytes point past the item: no extension.
-    bytes = Cat({Item(0x32, Cat({Zeros(11), Ansi("A.TXT"), U16(0x0200)})), U16(0)});
+    bytes = Cat({Item(0x32, Cat({Zeros(11), Narrow("A.TXT"), U16(0x0200)})), U16(0)});
     entry = linkformat::ReadFileEntryItem(*IdListView(View(bytes)).begin());
     ASSERT_TRUE(entry);
     EXPECT_FALSE(entry->extension);
 
     // A UTF-16 short name, by the type's bit 0x04.
-    bytes = Cat({Item(0x36, Cat({Zeros(11), Utf16("\xC3\xA9t\xC3\xA9")})), U16(0)});
+    bytes = Cat({Item(0x36, Cat({Zeros(11), Wide("\xC3\xA9t\xC3\xA9")})), U16(0)});
     entry = linkformat::ReadFileEntryItem(*IdListView(View(bytes)).begin());
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->shortName.Terminated(), u"\u00E9t\u00E9");
 
     // Not of the file-system class, or too short for a name.
-    bytes = Cat({Item(0x42, Cat({Zeros(11), Ansi("A")})), Item(0x32, Zeros(11)), U16(0)});
+    bytes = Cat({Item(0x42, Cat({Zeros(11), Narrow("A")})), Item(0x32, Zeros(11)), U16(0)});
     for (const IdListItem& other : IdListView(View(bytes)))
         EXPECT_FALSE(linkformat::ReadFileEntryItem(other));
 }
@@ -174,21 +171,21 @@ TEST_P(NetworkItems, ReadTheirStrings)
 INSTANTIATE_TEST_SUITE_P(
     IdListItems, NetworkItems,
     ::testing::Values(
-        NetworkCase{"NameAlone", Cat({Bytes{0x00, 0x01}, Ansi("\\\\srv\\share")}), u"\\\\srv\\share", {}, {}},
-        NetworkCase{"DescriptionAndComment", Cat({Bytes{0x00, 0xC1}, Ansi("\\\\a"), Ansi("desc"), Ansi("note")}),
+        NetworkCase{"NameAlone", Cat({Bytes{0x00, 0x01}, Narrow("\\\\srv\\share")}), u"\\\\srv\\share", {}, {}},
+        NetworkCase{"DescriptionAndComment", Cat({Bytes{0x00, 0xC1}, Narrow("\\\\a"), Narrow("desc"), Narrow("note")}),
                     u"\\\\a", u"desc", u"note"},
         NetworkCase{"WideNameWins",
-                    Cat({Bytes{0x00, 0x91}, Ansi("\\\\x?"), Ansi("d"), Utf16("\\\\x\xE2\x82\xAC")}),
+                    Cat({Bytes{0x00, 0x91}, Narrow("\\\\x?"), Narrow("d"), Wide("\\\\x\xE2\x82\xAC")}),
                     u"\\\\x\u20AC", u"d", {}},
         // The UTF-16 name cannot be reached: the ANSI one stands.
-        NetworkCase{"WideNameUnreachable", Cat({Bytes{0x00, 0x91}, Ansi("\\\\y"), Ansi("cut", false)}), u"\\\\y", {},
+        NetworkCase{"WideNameUnreachable", Cat({Bytes{0x00, 0x91}, Narrow("\\\\y"), Narrow("cut", false)}), u"\\\\y", {},
                     {}}));
 
 TEST(IdListItems, NetworkItemNeedsItsNameEnded)
 {
-    const Bytes bytes = Cat({Item(0xC3, Cat({Bytes{0x00, 0x01}, Ansi("\\\\srv", false)})), U16(0)});
+    const Bytes bytes = Cat({Item(0xC3, Cat({Bytes{0x00, 0x01}, Narrow("\\\\srv", false)})), U16(0)});
     EXPECT_FALSE(linkformat::ReadNetworkItem(*IdListView(View(bytes)).begin()));
-    const Bytes fileItem = Cat({Item(0x32, Cat({Bytes{0x00, 0x01}, Ansi("x")})), U16(0)});
+    const Bytes fileItem = Cat({Item(0x32, Cat({Bytes{0x00, 0x01}, Narrow("x")})), U16(0)});
     EXPECT_FALSE(linkformat::ReadNetworkItem(*IdListView(View(fileItem)).begin()));
 }
 

@@ -14,23 +14,13 @@ namespace {
 using linkformat::LinkFileSections;
 using linkformat::LinkSection;
 
-// A header with the shell link class and the given flags.
-Bytes Header(DWORD flags)
-{
-    Bytes header = Zeros(LinkHeaderSize);
-    const Bytes start =
-        Cat({U32(76), Bytes{0x01, 0x14, 0x02, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46}, U32(flags)});
-    std::copy(start.begin(), start.end(), header.begin());
-    return header;
-}
-
 TEST(LinkFileView, FindsEverySection)
 {
     const Bytes list = Cat({U16(5), Bytes{0x31, 0, 0}, U16(0)});
     const Bytes linkInfo = Cat({U32(28), U32(0x1C), Zeros(20)});
     const Bytes file = Cat({Header(SLDF_HAS_ID_LIST | SLDF_HAS_LINK_INFO | SLDF_HAS_NAME | SLDF_HAS_ARGS),
-                            U16(list.size()), list, linkInfo, U16(2), Ansi("ab", false), U16(1), Ansi("c", false),
-                            U32(12), U32(0xA0000004), U32(936), U32(0), Ansi("tail", false)});
+                            U16(list.size()), list, linkInfo, U16(2), Narrow("ab", false), U16(1), Narrow("c", false),
+                            U32(12), U32(0xA0000004), U32(936), U32(0), Narrow("tail", false)});
     const LinkFileSections sections = linkformat::ReadLinkFileSections(View(file));
     EXPECT_FALSE(sections.damage);
     ASSERT_TRUE(sections.idList);
@@ -78,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"LinkInfoTooSmall", Cat({Header(SLDF_HAS_LINK_INFO), U32(3), U32(0)}), LinkSection::LinkInfo, 76},
         DamageCase{"LinkInfoPastTheEnd", Cat({Header(SLDF_HAS_LINK_INFO), U32(40), Zeros(8)}), LinkSection::LinkInfo,
                    76},
-        DamageCase{"StringPastTheEnd", Cat({Header(SLDF_HAS_NAME | SLDF_UNICODE), U16(3), Utf16("ab", false)}),
+        DamageCase{"StringPastTheEnd", Cat({Header(SLDF_HAS_NAME | SLDF_UNICODE), U16(3), Wide("ab", false)}),
                    LinkSection::Strings, 76},
         DamageCase{"BlockPastTheEnd", Cat({Header(0), U32(20), U32(0xA0000001)}), LinkSection::ExtraData, 76},
         DamageCase{"BlockTooSmall", Cat({Header(0), U32(12), U32(0xA0000004), U32(1), U32(6), U32(0)}),

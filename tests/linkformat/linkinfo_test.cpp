@@ -21,11 +21,11 @@ std::u16string Text(const std::optional<TextAt>& text) { return text ? text->Ter
 // A local path in the shorter header: volume at 28, base path after it, suffix last.
 Bytes LocalAnsi(const std::string& base, const std::string& suffix)
 {
-    const Bytes volume = Cat({U32(0x11), U32(3), U32(0x1234ABCD), U32(0x10), Ansi("")});
+    const Bytes volume = Cat({U32(0x11), U32(3), U32(0x1234ABCD), U32(0x10), Narrow("")});
     const std::size_t baseOffset = 28 + volume.size();
     const std::size_t suffixOffset = baseOffset + base.size() + 1;
-    return LinkInfo(Cat({U32(0x1C), U32(1), U32(28), U32(baseOffset), U32(0), U32(suffixOffset), volume, Ansi(base),
-                         Ansi(suffix)}));
+    return LinkInfo(Cat({U32(0x1C), U32(1), U32(28), U32(baseOffset), U32(0), U32(suffixOffset), volume, Narrow(base),
+                         Narrow(suffix)}));
 }
 
 TEST(LinkInfoView, LocalPathInTheShorterHeader)
@@ -54,10 +54,10 @@ TEST(LinkInfoView, LocalPathInTheShorterHeader)
 TEST(LinkInfoView, UnicodeOffsetsWinInTheLongerHeader)
 {
     // Header of 36 bytes: the Unicode offsets at 28 and 32 point at UTF-16 text.
-    const Bytes ansiBase = Ansi("C:\\?"), wideBase = Utf16("C:\\\xE2\x82\xAC"), wideSuffix = Utf16("f");
+    const Bytes ansiBase = Narrow("C:\\?"), wideBase = Wide("C:\\\xE2\x82\xAC"), wideSuffix = Wide("f");
     const std::size_t ansiOffset = 36, wideOffset = ansiOffset + ansiBase.size() + 1;
     const Bytes bytes = LinkInfo(Cat({U32(0x24), U32(1), U32(0), U32(ansiOffset), U32(0), U32(ansiOffset + 4),
-                                      U32(wideOffset), U32(wideOffset + wideBase.size()), ansiBase, Ansi(""),
+                                      U32(wideOffset), U32(wideOffset + wideBase.size()), ansiBase, Narrow(""),
                                       wideBase, wideSuffix}));
     std::optional<LinkInfoView> info = LinkInfoView::Read(View(bytes));
     ASSERT_TRUE(info);
@@ -78,9 +78,9 @@ TEST(LinkInfoView, UnicodeOffsetsWinInTheLongerHeader)
 TEST(LinkInfoView, NetworkShare)
 {
     const Bytes network = Cat({U32(0x14 + 12 + 4), U32(ValidDevice | ValidNetType), U32(0x14), U32(0x14 + 12),
-                               U32(0x00020000), Ansi("\\\\srv\\share"), Ansi("Z:")});
+                               U32(0x00020000), Narrow("\\\\srv\\share"), Narrow("Z:")});
     const Bytes bytes = LinkInfo(Cat({U32(0x1C), U32(2), U32(0), U32(0), U32(28), U32(28 + network.size()), network,
-                                      Ansi("dir\\file.txt")}));
+                                      Narrow("dir\\file.txt")}));
     std::optional<LinkInfoView> info = LinkInfoView::Read(View(bytes));
     ASSERT_TRUE(info);
     std::optional<NetworkView> share = info->Network();
@@ -129,16 +129,16 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"SizePastTheBytes", WithSize(LocalAnsi("C:\\", "x"), 200), false, u""},
         // The size says less than the bytes hold: the suffix lies outside.
         PathCase{"SizeCutsTheSuffix", WithSize(LocalAnsi("C:\\", "x"), 28 + 17 + 4), true, u""},
-        PathCase{"HeaderSizeTooSmall", LinkInfo(Cat({U32(0x10), U32(1), Zeros(20), Ansi("C:\\")})), true, u""},
+        PathCase{"HeaderSizeTooSmall", LinkInfo(Cat({U32(0x10), U32(1), Zeros(20), Narrow("C:\\")})), true, u""},
         PathCase{"OffsetInsideTheHeader", LinkInfo(Cat({U32(0x1C), U32(1), U32(0), U32(8), U32(0), U32(0)})), true,
                  u""},
         PathCase{"BasePathUnterminated",
-                 LinkInfo(Cat({U32(0x1C), U32(1), U32(0), U32(28), U32(0), U32(0), Ansi("C:\\a", false)})), true, u""},
+                 LinkInfo(Cat({U32(0x1C), U32(1), U32(0), U32(28), U32(0), U32(0), Narrow("C:\\a", false)})), true, u""},
         PathCase{"NeitherPart", LinkInfo(Cat({U32(0x1C), U32(0), Zeros(16)})), true, u""}));
 
 TEST(LinkInfoView, OffsetTextChoosesByTheFixedPart)
 {
-    const Bytes bytes = Cat({Zeros(8), Ansi("ab"), Utf16("cd")});
+    const Bytes bytes = Cat({Zeros(8), Narrow("ab"), Wide("cd")});
     EXPECT_EQ(Text(linkformat::OffsetText(View(bytes), 8, 8, 11)), u"cd");
     EXPECT_EQ(Text(linkformat::OffsetText(View(bytes), 8, 8, 0)), u"ab");
     // A Unicode offset inside the fixed part falls back to the ANSI one.
@@ -150,10 +150,10 @@ TEST(LinkInfoView, OffsetTextChoosesByTheFixedPart)
 
 TEST(LinkInfoView, VolumeLabels)
 {
-    const Bytes ansi = Cat({U32(0x15), U32(2), U32(7), U32(0x10), Ansi("DATA")});
+    const Bytes ansi = Cat({U32(0x15), U32(2), U32(7), U32(0x10), Narrow("DATA")});
     EXPECT_EQ(Text(VolumeView(View(ansi)).VolumeLabel()->text), u"DATA");
-    const Bytes unicode = Cat({U32(0x1E), U32(2), U32(7), U32(0x14), U32(0x18), Ansi("?", true), Zeros(2),
-                               Utf16("\xC3\x89T\xC3\x89")});
+    const Bytes unicode = Cat({U32(0x1E), U32(2), U32(7), U32(0x14), U32(0x18), Narrow("?", true), Zeros(2),
+                               Wide("\xC3\x89T\xC3\x89")});
     EXPECT_EQ(Text(VolumeView(View(unicode)).VolumeLabel()->text), u"\u00C9T\u00C9");
     // The UTF-16 label announced at offset 0: no label at all.
     const Bytes none = Cat({U32(0x14), U32(2), U32(7), U32(0x14), U32(0)});

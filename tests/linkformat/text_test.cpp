@@ -35,26 +35,26 @@ TEST_P(TextCases, DecodeFromTheirBytes)
 INSTANTIATE_TEST_SUITE_P(
     Text, TextCases,
     ::testing::Values(
-        TextCase{"Utf16", Utf16("abcd"), TextEncoding::Utf16, u"abcd", u"abc"},
+        TextCase{"Utf16", Wide("abcd"), TextEncoding::Utf16, u"abcd", u"abc"},
         // A unit whose bytes would swap on a big-endian read.
         TextCase{"Utf16HighByte", Bytes{0x3A, 0x26, 0x00, 0x00}, TextEncoding::Utf16, u"\u263A", u"\u263A"},
-        TextCase{"Utf16Unterminated", Utf16("ab", false), TextEncoding::Utf16, u"<none>", u"ab"},
-        TextCase{"Utf16OddByteLeft", Cat({Utf16("ab", false), Bytes{0x00}}), TextEncoding::Utf16, u"<none>", u"ab"},
+        TextCase{"Utf16Unterminated", Wide("ab", false), TextEncoding::Utf16, u"<none>", u"ab"},
+        TextCase{"Utf16OddByteLeft", Cat({Wide("ab", false), Bytes{0x00}}), TextEncoding::Utf16, u"<none>", u"ab"},
         TextCase{"Utf16NulHalfOfAUnit", Bytes{0x00, 0x41, 0x00, 0x00}, TextEncoding::Utf16, u"\u4100", u"\u4100"},
-        TextCase{"Ansi", Ansi("abcd"), TextEncoding::Ansi, u"abcd", u"abc"},
+        TextCase{"Ansi", Narrow("abcd"), TextEncoding::Ansi, u"abcd", u"abc"},
         TextCase{"AnsiCodePage", Bytes{0x80, 0x9F, 0xE9, 0x00}, TextEncoding::Ansi, u"\u20AC\u0178\u00E9",
                  u"\u20AC\u0178\u00E9"},
-        TextCase{"AnsiUnterminated", Ansi("ab", false), TextEncoding::Ansi, u"<none>", u"ab"},
+        TextCase{"AnsiUnterminated", Narrow("ab", false), TextEncoding::Ansi, u"<none>", u"ab"},
         TextCase{"Empty", Bytes{}, TextEncoding::Ansi, u"<none>", u""}));
 
 TEST(Text, UnitsAndWholeDecoding)
 {
-    const Bytes bytes = Utf16("xy", false);
+    const Bytes bytes = Wide("xy", false);
     const TextAt text{View(bytes), TextEncoding::Utf16};
     EXPECT_EQ(text.Unit(1), u'y');
     EXPECT_FALSE(text.Unit(2));
     EXPECT_FALSE(text.Unit(SIZE_MAX));
-    EXPECT_EQ(linkformat::DecodeUtf16(View(Cat({Utf16("a"), Bytes{0x62}}))), std::u16string(u"a\0", 2));
+    EXPECT_EQ(linkformat::DecodeUtf16(View(Cat({Wide("a"), Bytes{0x62}}))), std::u16string(u"a\0", 2));
     EXPECT_EQ(linkformat::DecodeAnsi(View(Bytes{0x41, 0x00, 0x8C})), std::u16string(u"A\0\u0152", 3));
     EXPECT_EQ(linkformat::TextIn(View(bytes), 4, TextEncoding::Utf16).bytes.size(), 0u);
 }

@@ -100,6 +100,20 @@ std::string LnkinfoProgram();
             GTEST_SKIP() << "skipped: lnkinfo is not installed (liblnk-utils)";         \
     } while (0)
 
+// Whether this is the sanitizer build, whose shadow memory says nothing about
+// the program's own use of memory.
+inline bool SanitizerBuild()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+
 // Folder of small fixture files kept with the tests.
 fs::path FixturesDir();
 

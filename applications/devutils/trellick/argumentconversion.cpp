@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/unicode.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -14,6 +14,19 @@ bool IsIllFormed(const char* bytes, std::size_t used, char32_t codePoint)
 }
 
 }  // namespace
+
+bool AreWellFormedWords(WCHAR** words, unsigned int count)
+{
+    for (unsigned int word = 0; word < count; ++word) {
+        for (const WCHAR* unit = words[word]; *unit; ++unit) {
+            if (IsHighSurrogate(unit[0]) && IsLowSurrogate(unit[1]))
+                ++unit;
+            else if (IsHighSurrogate(unit[0]) || IsLowSurrogate(unit[0]))
+                return false;
+        }
+    }
+    return true;
+}
 
 std::u16string WideFromUtf8Argument(const char* text)
 {

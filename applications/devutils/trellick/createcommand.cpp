@@ -1,5 +1,6 @@
 #include "createcommand.h"
 
+#include "argumentconversion.h"
 #include "createblockoptions.h"
 #include "createsetteroptions.h"
 #include "createstate.h"
@@ -60,21 +61,18 @@ HRESULT ApplyOptions(CreateState& state, WCHAR** options, unsigned int count)
     return result;
 }
 
-// Saves the link, forces the chosen flags into the saved header and dumps the
-// file on request. A failed rewrite is the result; the dump still runs.
+// Saves the link, with the chosen flags forced into its header in the same
+// save, and dumps the file on request.
 HRESULT SaveLink(const CreateState& state, const WCHAR* path)
 {
     if (state.TargetCount == 0)
         return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-    HRESULT result = Save(state.Link, path);
-    if (FAILED(result))
-        return result;
-    if ((state.ForceSetFlags | state.ForceClearFlags) != 0) {
-        const HRESULT rewrite = RewriteLinkFlags(path, state.ForceSetFlags, state.ForceClearFlags);
-        if (FAILED(rewrite))
-            result = rewrite;
-    }
-    if (state.DumpCount != 0)
+    HRESULT result = S_OK;
+    if ((state.ForceSetFlags | state.ForceClearFlags) != 0)
+        result = ForceLinkFlags(state.Link, state.ForceSetFlags, state.ForceClearFlags);
+    if (SUCCEEDED(result))
+        result = Save(state.Link, path);
+    if (SUCCEEDED(result) && state.DumpCount != 0)
         DumpCommand(path);
     return result;
 }
@@ -91,6 +89,8 @@ HRESULT CreateCommand(const WCHAR* path, unsigned int count, WCHAR** options)
 
     if (count == 0)
         result = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    else if (!AreWellFormedWords(options, count))
+        result = E_INVALIDARG;
     else {
         result = ApplyOptions(state, options, count);
         if (SUCCEEDED(result))

@@ -12,6 +12,7 @@
 #include "platform/shell32.h"
 #include "platform/shlwapi.h"
 #include "shellview.h"
+#include "shlwapi/boundedstream.h"
 #include "visibletext.h"
 #include "vocabulary.h"
 
@@ -61,16 +62,16 @@ HRESULT ReadAndDumpTargetIDList(IStream* stream)
     return result;
 }
 
-HRESULT RawPass(IStream* stream)
+// `stat` is the file's status when it was opened: nothing past the size it
+// gives is read, however the file grows meanwhile.
+HRESULT RawPass(IStream* file, const STATSTG& stat)
 {
-    STATSTG stat{};
-    HRESULT result = stream->Stat(&stat, STATFLAG_NONAME);
-    if (FAILED(result))
-        return result;
     if (stat.cbSize.QuadPart > MaxLinkFileBytes)
         return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
+    BoundedStream bounded(file, 0, stat.cbSize.QuadPart);
+    IStream* stream = &bounded;
     BYTE headerBytes[LinkHeaderSize];
-    result = IStream_Read(stream, headerBytes, sizeof headerBytes);
+    HRESULT result = IStream_Read(stream, headerBytes, sizeof headerBytes);
     if (FAILED(result))
         return result;
     const SHELL_LINK_HEADER header = *linkformat::ReadHeader(BoundedBytes(headerBytes, sizeof headerBytes));
@@ -96,6 +97,21 @@ HRESULT RawPass(IStream* stream)
             return result;
     }
     return DumpDataBlocks(stream);
+}
+
+bool SameTime(const FILETIME& one, const FILETIME& other)
+{
+    return one.dwLowDateTime == other.dwLowDateTime && one.dwHighDateTime == other.dwHighDateTime;
+}
+
+// Whether the open file was written since `before` was taken. (Its status
+// change time would also move when the file is only renamed or removed,
+// which leaves the bytes that were read as they were.)
+bool ChangedSince(IStream* stream, const STATSTG& before)
+{
+    STATSTG now{};
+    return FAILED(stream->Stat(&now, STATFLAG_NONAME)) || now.cbSize.QuadPart != before.cbSize.QuadPart ||
+           !SameTime(now.mtime, before.mtime);
 }
 
 }  // namespace
@@ -136,13 +152,24 @@ HRESULT DumpCommand(const WCHAR* path)
     HRESULT result = Open(path, &stream, nullptr, 0);
     if (FAILED(result))
         return result;
-    result = RawPass(stream);
-    stream->Release();
+    STATSTG opened{};
+    result = stream->Stat(&opened, STATFLAG_NONAME);
+    const bool statted = SUCCEEDED(result);
+    if (statted)
+        result = RawPass(stream, opened);
 
+    // Both passes describe the one file that was opened: the object is loaded
+    // from the same stream, and a file written in between is refused.
+    IStream_Reset(stream);
     IShellLinkW* link = nullptr;
-    HRESULT opened = Open(path, nullptr, &link, 0);
-    if (FAILED(opened))
-        return opened;
+    HRESULT loaded = CreateLink(stream, true, &link);
+    if (SUCCEEDED(loaded) && statted && ChangedSince(stream, opened)) {
+        link->Release();
+        loaded = HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION);
+    }
+    stream->Release();
+    if (FAILED(loaded))
+        return loaded;
     PrintShellObjectView(link);
     link->Release();
     return result;

@@ -1,5 +1,6 @@
 #include "frontend.h"
 
+#include "argumentconversion.h"
 #include "createcommand.h"
 #include "dumpcommand.h"
 #include "inspectcommand.h"
@@ -96,6 +97,8 @@ int ErrMsg(int code)
 
 HRESULT RemoveDatablockCommand(const WCHAR* path, unsigned int count, WCHAR** names)
 {
+    if (!AreWellFormedWords(names, count))
+        return E_INVALIDARG;
     IShellLinkW* link = nullptr;
     HRESULT result = Open(path, nullptr, &link, STGM_READWRITE);
     if (FAILED(result))

@@ -5,7 +5,7 @@
 
 #include "linkformat/linklayout.h"
 #include "platform/shlwapi.h"
-#include "platform/windows1252.h"
+#include "text/windows1252.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "linkformat/stringsections.h"
 #include "linkformat/timefields.h"
 #include "platform/shell32.h"
-#include "platform/unicode.h"
+#include "text/unicode.h"
 #include "vocabulary.h"
 
 using namespace linkformat;

@@ -2,7 +2,7 @@
 
 #include "platform/msvcrt.h"
 #include "platform/ole32.h"
-#include "platform/unicode.h"
+#include "text/unicode.h"
 
 void StandardOutputJson::Flush()
 {

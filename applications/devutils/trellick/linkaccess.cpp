@@ -19,28 +19,8 @@ HRESULT Open(const WCHAR* path, IStream** streamPlace, IShellLinkW** linkPlace, 
         return result;
     }
 
-    if (linkPlace) {
-        result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                  reinterpret_cast<void**>(linkPlace));
-        if (FAILED(result)) {
-            *linkPlace = nullptr;
-            stream->Release();
-            return result;
-        }
-        if (!(mode & STGM_CREATE)) {
-            IPersistStream* persist = nullptr;
-            result = (*linkPlace)->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist));
-            if (SUCCEEDED(result)) {
-                result = persist->Load(stream);
-                persist->Release();
-            }
-            if (FAILED(result)) {
-                (*linkPlace)->Release();
-                *linkPlace = nullptr;
-            }
-            IStream_Reset(stream);
-        }
-    }
+    if (linkPlace)
+        result = CreateLink(stream, !(mode & STGM_CREATE), linkPlace);
 
     if (FAILED(result)) {
         stream->Release();
@@ -50,6 +30,30 @@ HRESULT Open(const WCHAR* path, IStream** streamPlace, IShellLinkW** linkPlace, 
         *streamPlace = stream;
     else
         stream->Release();  // closes the file
+    return result;
+}
+
+HRESULT CreateLink(IStream* stream, bool load, IShellLinkW** linkPlace)
+{
+    HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                      reinterpret_cast<void**>(linkPlace));
+    if (FAILED(result)) {
+        *linkPlace = nullptr;
+        return result;
+    }
+    if (!load)
+        return result;
+    IPersistStream* persist = nullptr;
+    result = (*linkPlace)->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist));
+    if (SUCCEEDED(result)) {
+        result = persist->Load(stream);
+        persist->Release();
+    }
+    if (FAILED(result)) {
+        (*linkPlace)->Release();
+        *linkPlace = nullptr;
+    }
+    IStream_Reset(stream);
     return result;
 }
 

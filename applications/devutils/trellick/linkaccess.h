@@ -5,6 +5,10 @@
 #include "platform/shellinterfaces.h"
 
 HRESULT Open(const WCHAR* path, IStream** stream, IShellLinkW** link, unsigned int mode);
+// A new shell link object in `linkPlace`, loaded from the stream when `load`
+// is true; the stream is rewound after a load, whether it worked or not. On
+// failure the place is null.
+HRESULT CreateLink(IStream* stream, bool load, IShellLinkW** linkPlace);
 HRESULT Save(IShellLinkW* link, const WCHAR* path);
 HRESULT RemoveDatablock(IShellLinkW* link, unsigned int signature, unsigned int clear, unsigned int set);
 

@@ -21,9 +21,6 @@ int vswprintf_s(WCHAR* buffer, SIZE_T capacity, const WCHAR* format, va_list arg
 // Writes bytes unchanged to standard output (descriptor 1, the only one
 // known), after what wprintf wrote before; -1 when they could not be written.
 int _write(int descriptor, const void* buffer, unsigned int count);
-// Writes what wprintf has buffered to standard output; false when any output
-// of the process could not be written.
-bool FlushStandardOutput();
 
 long wcstol(const WCHAR* text, WCHAR** end, int base);
 unsigned long wcstoul(const WCHAR* text, WCHAR** end, int base);

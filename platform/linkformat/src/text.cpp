@@ -1,6 +1,6 @@
 #include "linkformat/text.h"
 
-#include "platform/windows1252.h"
+#include "text/windows1252.h"
 
 namespace linkformat {
 

@@ -65,6 +65,8 @@ struct LinkFile {
     bool terminal = true;          // the list ends with a terminal block, else at the end of the file
     DWORD terminalValue = 0;
     Bytes trailing;  // bytes after the terminal block
+    DWORD forcedOn = 0;   // link flag bits written as set whatever the link holds
+    DWORD forcedOff = 0;  // and as clear (forcedOn wins)
 
     DWORD HeldFlags() const { return header.LinkFlags; }
     void SetHeldFlags(DWORD flags) { header.LinkFlags = flags; }

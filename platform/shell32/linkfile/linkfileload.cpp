@@ -8,6 +8,7 @@
 #include "linkformat/stringsections.h"
 #include "platform/shell32.h"
 #include "platform/shlwapi.h"
+#include "shlwapi/boundedstream.h"
 #include "shlwapi/datablockreader.h"
 #include "shlwapi/streambytesleft.h"
 
@@ -129,14 +130,8 @@ HRESULT ReadExtraData(IStream* stream, LinkFile& link)
 
 HRESULT ReadLinkFile(IStream* stream, LinkFile& link)
 {
-    ULONGLONG size;
-    HRESULT result = StreamBytesLeft(stream, size);
-    if (FAILED(result))
-        return result;
-    if (size > MaxLinkFileBytes)
-        return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
     Bytes headerBytes;
-    result = AppendField(stream, LinkHeaderSize, headerBytes);
+    HRESULT result = AppendField(stream, LinkHeaderSize, headerBytes);
     if (FAILED(result))
         return result;
     link.header = *linkformat::ReadHeader(BoundedBytes(headerBytes.data(), headerBytes.size()));
@@ -173,9 +168,20 @@ HRESULT LoadLinkFile(IStream* stream, LinkFile& link)
 {
     if (!stream)
         return E_INVALIDARG;
+    ULARGE_INTEGER start{};
+    HRESULT checked = stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_CUR, &start);
+    ULONGLONG size = 0;
+    if (SUCCEEDED(checked))
+        checked = StreamBytesLeft(stream, size);
+    if (FAILED(checked))
+        return checked;
+    if (size > MaxLinkFileBytes)
+        return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
+    // Nothing past the size checked here is read, however the file grows.
+    BoundedStream bounded(stream, start.QuadPart, start.QuadPart + size);
     return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
         LinkFile loaded;
-        HRESULT result = ReadLinkFile(stream, loaded);
+        HRESULT result = ReadLinkFile(&bounded, loaded);
         if (SUCCEEDED(result))
             link = std::move(loaded);
         return result;

@@ -28,6 +28,8 @@ HRESULT ShellLink::QueryInterface(REFIID riid, void** object)
         *object = static_cast<IShellLinkDataList*>(this);
     else if (riid == IID_IExtractIconW)
         *object = static_cast<IExtractIconW*>(this);
+    else if (riid == IID_IForcedLinkFlags)
+        *object = static_cast<IForcedLinkFlags*>(this);
     else {
         *object = nullptr;
         return E_NOINTERFACE;

@@ -8,6 +8,7 @@
 #include "host/hostfileidentity.h"
 #include "linkfile/linkfile.h"
 #include "platform/shellinterfaces.h"
+#include "shell32/forcedlinkflags.h"
 
 namespace shell32 {
 
@@ -15,7 +16,8 @@ class ShellLink final : public IShellLinkW,
                         public IPersistStream,
                         public IPersistFile,
                         public IShellLinkDataList,
-                        public IExtractIconW {
+                        public IExtractIconW,
+                        public IForcedLinkFlags {
 public:
     ShellLink() = default;
 
@@ -69,6 +71,9 @@ public:
     // IExtractIconW
     HRESULT GetIconLocation(UINT flags, LPWSTR iconFile, UINT capacity, int* index, UINT* outFlags) override;
     HRESULT Extract(LPCWSTR file, UINT index, HICON* large, HICON* small, UINT iconSizes) override;
+
+    // IForcedLinkFlags
+    HRESULT ForceFlags(DWORD setFlags, DWORD clearFlags) override;
 
 private:
     ~ShellLink() = default;

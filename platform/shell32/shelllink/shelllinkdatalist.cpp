@@ -69,4 +69,12 @@ HRESULT ShellLink::SetFlags(DWORD flags)
     return S_OK;
 }
 
+HRESULT ShellLink::ForceFlags(DWORD setFlags, DWORD clearFlags)
+{
+    link_.forcedOn = setFlags;
+    link_.forcedOff = clearFlags;
+    dirty_ = true;
+    return S_OK;
+}
+
 }  // namespace shell32

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cerrno>
+#include <cstddef>
 #include <string>
 
 #include "host/errnomapping.h"
@@ -20,6 +21,11 @@ auto RetryOnInterrupt(Call call)
     while (result < 0 && errno == EINTR);
     return result;
 }
+
+// Writes all `size` bytes at the descriptor's position, again after a short or
+// interrupted write; 0, or the errno of the failure (ENOSPC when the kernel
+// takes no byte). `written` (when given) receives the bytes written.
+int WriteAll(int descriptor, const void* bytes, std::size_t size, std::size_t* written = nullptr);
 
 // The kernel's name for what `descriptor` has open: read as a link it gives
 // the file's path, opened it gives the same file again.

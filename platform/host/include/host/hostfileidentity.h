@@ -15,25 +15,19 @@ struct HostFileIdentity {
     ino_t inode = 0;
     off_t size = 0;
     timespec modified{};
+    timespec changed{};  // the status change time, which no unprivileged writer can set back
     nlink_t names = 0;
-    std::string location;  // the file's absolute path with no symbolic link in it
+    std::string name;  // the host name the file was opened or saved by
 };
 
-// Reads the identity of the regular file open as `descriptor`; false when the
-// system cannot tell it.
-bool ReadHostFileIdentity(int descriptor, HostFileIdentity& identity);
-// Reads all of it but the location again, allocating nothing: for a file
-// that has just been written.
+// Reads the status of the regular file open as `descriptor` into everything
+// but the name, allocating nothing; false when the system cannot tell it.
 bool ReadHostFileStatus(int descriptor, HostFileIdentity& identity);
 
-// The same file: the same name in the same folder, or the same inode.
+// The same file: opened by the same name, or the same inode.
 bool IsSameHostFile(const HostFileIdentity& one, const HostFileIdentity& other);
 
-// The same inode with the same size and modification time.
+// The same inode with the same size, modification time and change time.
 bool IsUnchangedHostFile(const HostFileIdentity& before, const HostFileIdentity& now);
-
-// The absolute path with no symbolic link in it of what `descriptor` has open
-// (a file, a folder, or an O_PATH descriptor); empty when it cannot be told.
-std::string HostLocationOf(int descriptor);
 
 }  // namespace host

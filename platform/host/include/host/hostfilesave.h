@@ -14,16 +14,20 @@ namespace host {
 // Bytes held elsewhere, one of the pieces that are written one after another.
 using BytePiece = std::span<const BYTE>;
 
-// Writes the pieces, one after another, as the host file `name`, which the kernel opens first (so its
-// protections for symbolic links hold; its refusal is the result). A file with
-// one name is replaced: a private temporary file beside it, written whole and
-// flushed, given the old file's mode and owner (a new file: 0666 less the
-// umask), is renamed over it. A file with several names is rewritten in place
-// under the lock, so every name keeps it. A file that another writer holds, or
-// that is the `loaded` file but has changed since, is left alone (the sharing
-// violation). On success `saved` is the identity of the file now there. On
-// failure the file is as it was and no temporary file is left (or the result
-// says that one was).
+// Writes the pieces, one after another, as the host file `name`, which the
+// kernel opens first (so its protections for symbolic links hold; its refusal
+// is the result). A file with one name is replaced: a private temporary file
+// beside it, given everything the old file carries (owner, group, mode, ACL,
+// extended attributes, inode flags; a new file gets what any new file in the
+// folder gets), written whole and flushed, takes its place. A file with
+// several names, or one whose metadata cannot all be given to a new file, is
+// rewritten in place under the lock. A file that another writer holds, or
+// that is not the `loaded` file when the save is to that file (by its name or
+// its inode), or that has changed since, is left alone (the sharing
+// violation); so is every file when a dangling symbolic link is at the name
+// (access denied). On success `saved` is the identity of the file now there.
+// On failure the file is as it was and no temporary file is left (or the
+// result says that one was).
 HRESULT SaveHostFile(const std::string& name, const std::vector<BytePiece>& pieces, const HostFileIdentity* loaded,
                      HostFileIdentity& saved);
 

@@ -5,12 +5,13 @@
 #include <string>
 
 #include <signal.h>
+#include <sys/types.h>
 
 #include "platform/results.h"
 
 namespace host {
 
-// Holds SIGINT, SIGTERM and SIGHUP back for its lifetime; one that arrives
+// Holds SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE and SIGXFSZ back for its lifetime; one that arrives
 // meanwhile is delivered when it ends (at the outermost, when nested).
 class InterruptsHeld {
 public:
@@ -25,11 +26,10 @@ private:
 };
 
 // A new file in a folder, made with mode 0600. Where the file system has
-// unnamed files (O_TMPFILE) it has no name until MoveOver, which names it and
-// renames it over the target in one stretch with interrupts held, so only
-// SIGKILL in that instant can leave it. Elsewhere it is named `base.XXXXXXXX~`
-// from the start, and SIGINT, SIGTERM and SIGHUP remove it before they end the
-// process as they would have.
+// unnamed files (O_TMPFILE) it has no name until it takes the target's place
+// (with interrupts held), so only SIGKILL in the instant of an exchange can
+// leave it. Elsewhere it is named `base.XXXXXXXX~` from the start, and the
+// interrupt signals remove it before they end the process as they would have.
 class TemporaryFile {
 public:
     TemporaryFile() = default;
@@ -40,8 +40,14 @@ public:
     // Makes the file in `folder` (an open folder) for a target named `base`.
     HRESULT Create(int folder, const std::string& base);
     int Descriptor() const { return descriptor_; }
-    // Renames the file over `base`, flushed to the disk by the caller first.
-    HRESULT MoveOver();
+    // Gives the file the name `base`, where no file was: directly, or, when a
+    // file has appeared there meanwhile, by a rename over it. Flushed to the
+    // disk by the caller first.
+    HRESULT PlaceAsNew();
+    // Puts the file in the place of the file `device`/`inode` at `base`, by an
+    // atomic exchange of the two names; when another file has taken that name
+    // meanwhile, it is put back and the result is the sharing violation.
+    HRESULT Replace(dev_t device, ino_t inode);
     // Removes what the file left in the folder. A failure that had to leave the
     // named file there becomes the result that says so.
     HRESULT Discard(HRESULT failure);
@@ -49,6 +55,10 @@ public:
 private:
     HRESULT CreateNamed();
     HRESULT Name();
+    // Whether `name` in the folder is the file `device`/`inode`.
+    bool Names(const std::string& name, dev_t device, ino_t inode) const;
+    // The file has a name of its own no more.
+    void Forget();
 
     int folder_ = -1;
     int descriptor_ = -1;

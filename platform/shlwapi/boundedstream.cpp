@@ -1,0 +1,81 @@
+// The bounded view of a stream: every read cut at the end, positions kept in
+// step with the stream under it.
+
+#include "shlwapi/boundedstream.h"
+
+#include <algorithm>
+
+#include "platform/results.h"
+
+HRESULT BoundedStream::QueryInterface(REFIID riid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream) {
+        *object = static_cast<IStream*>(this);
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT BoundedStream::Read(void* buffer, ULONG size, ULONG* read)
+{
+    const ULONG allowed = static_cast<ULONG>(std::min<ULONGLONG>(size, end_ > position_ ? end_ - position_ : 0));
+    ULONG done = 0;
+    HRESULT result = stream_->Read(buffer, allowed, &done);
+    position_ += done;
+    if (read)
+        *read = done;
+    if (FAILED(result))
+        return result;
+    return done == size ? S_OK : S_FALSE;
+}
+
+HRESULT BoundedStream::Write(const void*, ULONG, ULONG* written)
+{
+    if (written)
+        *written = 0;
+    return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+}
+
+HRESULT BoundedStream::SetSize(ULARGE_INTEGER) { return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED); }
+
+HRESULT BoundedStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition)
+{
+    LONGLONG base;
+    switch (origin) {
+    case STREAM_SEEK_SET:
+        base = 0;
+        break;
+    case STREAM_SEEK_CUR:
+        base = static_cast<LONGLONG>(position_);
+        break;
+    case STREAM_SEEK_END:
+        base = static_cast<LONGLONG>(end_);
+        break;
+    default:
+        return E_INVALIDARG;
+    }
+    LONGLONG target;
+    if (__builtin_add_overflow(base, move.QuadPart, &target))
+        return E_INVALIDARG;
+    if (target < 0)
+        return HRESULT_FROM_WIN32(ERROR_NEGATIVE_SEEK);
+    ULARGE_INTEGER reached{};
+    HRESULT result = stream_->Seek(LARGE_INTEGER{target}, STREAM_SEEK_SET, &reached);
+    if (FAILED(result))
+        return result;
+    position_ = reached.QuadPart;
+    if (newPosition)
+        *newPosition = reached;
+    return S_OK;
+}
+
+HRESULT BoundedStream::Stat(STATSTG* stat, DWORD flags)
+{
+    HRESULT result = stream_->Stat(stat, flags);
+    if (SUCCEEDED(result))
+        stat->cbSize.QuadPart = std::min(stat->cbSize.QuadPart, end_);
+    return result;
+}
