@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "linkbuild.h"
+#include "platform/guids.h"
 #include "testsupport.h"
 
 namespace inspecttest {
@@ -17,7 +19,12 @@ namespace inspecttest {
 using testsupport::Bytes;
 namespace fs = std::filesystem;
 
-inline void Append(Bytes& to, const Bytes& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); }
+using linkbuild::Block;
+using linkbuild::GuidBytes;
+using linkbuild::Item;
+using linkbuild::operator+;
+
+inline void Append(Bytes& to, const Bytes& bytes) { to = to + bytes; }
 
 inline void PutU64(Bytes& bytes, unsigned long long value)
 {
@@ -25,50 +32,9 @@ inline void PutU64(Bytes& bytes, unsigned long long value)
     testsupport::PutU32(bytes, static_cast<unsigned long>(value >> 32));
 }
 
-inline void PutWide(Bytes& bytes, const std::u16string& text, bool terminate = true)
-{
-    for (char16_t unit : text)
-        testsupport::PutU16(bytes, unit);
-    if (terminate)
-        testsupport::PutU16(bytes, 0);
-}
+inline Bytes RootItem(const GUID& folder = CLSID_MyComputer) { return linkbuild::GuidItem(0x1F, folder); }
 
-// A GUID as stored, from its text form's fields.
-inline Bytes GuidBytes(unsigned long data1, unsigned data2, unsigned data3, std::initializer_list<unsigned char> data4)
-{
-    Bytes bytes;
-    testsupport::PutU32(bytes, data1);
-    testsupport::PutU16(bytes, data2);
-    testsupport::PutU16(bytes, data3);
-    bytes.insert(bytes.end(), data4.begin(), data4.end());
-    return bytes;
-}
-
-inline const Bytes ThisPc = GuidBytes(0x20D04FE0, 0x3AEA, 0x1069, {0xA2, 0xD8, 0x08, 0x00, 0x2B, 0x30, 0x30, 0x9D});
-
-// A shell item: its size field, its type, then `rest`.
-inline Bytes Item(unsigned char type, const Bytes& rest)
-{
-    Bytes item;
-    testsupport::PutU16(item, static_cast<unsigned>(rest.size() + 3));
-    item.push_back(type);
-    Append(item, rest);
-    return item;
-}
-
-inline Bytes RootItem(const Bytes& guid = ThisPc)
-{
-    Bytes rest = {0x50};
-    Append(rest, guid);
-    return Item(0x1F, rest);
-}
-
-inline Bytes DriveItem(char letter)
-{
-    Bytes rest(22, 0);
-    rest[0] = static_cast<unsigned char>(letter), rest[1] = ':', rest[2] = '\\';
-    return Item(0x2F, rest);
-}
+inline Bytes DriveItem(char letter) { return linkbuild::DriveItem(0x2F, std::string{letter, ':', '\\'}); }
 
 // A file entry with a version-9 extension block (long name, times, MFT reference).
 inline Bytes FileEntryItem(unsigned char type, const std::string& shortName, const std::u16string& longName,
@@ -98,22 +64,12 @@ inline Bytes FileEntryItem(unsigned char type, const std::string& shortName, con
     testsupport::PutU16(extension, 0);  // the long string's size
     testsupport::PutU32(extension, 0);
     testsupport::PutU32(extension, 0);
-    PutWide(extension, longName);
+    Append(extension, linkbuild::Wide(longName));
     testsupport::PutU16(extension, static_cast<unsigned>(extensionOffset));
     extension[0] = static_cast<unsigned char>(extension.size());
     extension[1] = static_cast<unsigned char>(extension.size() >> 8);
     Append(rest, extension);
     return Item(type, rest);
-}
-
-// An extra data block: its size, its signature, then `data`.
-inline Bytes Block(unsigned long signature, const Bytes& data)
-{
-    Bytes block;
-    testsupport::PutU32(block, static_cast<unsigned long>(data.size() + 8));
-    testsupport::PutU32(block, signature);
-    Append(block, data);
-    return block;
 }
 
 // The 780 bytes of an environment block's two texts.
@@ -133,7 +89,7 @@ struct LinkSpec {
     unsigned long attributes = 0;
     unsigned long long times[3] = {};
     unsigned long fileSize = 0;
-    unsigned long iconIndex = 0;
+    unsigned long iconIndex = 0;  // as stored: 0xFFFFFFFF is -1
     unsigned long showCommand = 1;
     unsigned hotKey = 0;
     std::vector<Bytes> items;  // with IDLIST in the flags
@@ -146,35 +102,28 @@ struct LinkSpec {
 
     Bytes Build() const
     {
-        Bytes file;
-        testsupport::PutU32(file, 76);
-        Append(file, GuidBytes(0x00021401, 0, 0, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}));
-        testsupport::PutU32(file, flags);
-        testsupport::PutU32(file, attributes);
-        for (unsigned long long time : times)
-            PutU64(file, time);
-        testsupport::PutU32(file, fileSize);
-        testsupport::PutU32(file, iconIndex);
-        testsupport::PutU32(file, showCommand);
-        testsupport::PutU16(file, hotKey);
-        file.resize(76, 0);
-        if (flags & 0x1) {
-            Bytes list;
-            for (const Bytes& item : items)
-                Append(list, item);
-            testsupport::PutU16(list, 0);
-            testsupport::PutU16(file, static_cast<unsigned>(list.size()));
-            Append(file, list);
-        }
+        linkbuild::HeaderFields fields;
+        fields.flags = flags;
+        fields.attributes = attributes;
+        fields.fileSize = fileSize;
+        fields.iconIndex = static_cast<long>(iconIndex);
+        fields.showCommand = showCommand;
+        fields.hotKey = hotKey;
+        Bytes file = linkbuild::Header(fields);
+        // The three times, which the shared header leaves at zero.
+        Bytes times;
+        for (unsigned long long time : this->times)
+            PutU64(times, time);
+        std::copy(times.begin(), times.end(), file.begin() + 28);
+        if (flags & 0x1)
+            Append(file, linkbuild::StoredIDList(items));
         Append(file, linkInfo);
-        for (const auto& [count, text] : strings) {
-            testsupport::PutU16(file, count);
-            PutWide(file, text, false);
-        }
+        for (const auto& [count, text] : strings)
+            Append(file, linkbuild::U16(count) + linkbuild::Wide(text, false));
         for (const Bytes& block : blocks)
             Append(file, block);
         if (terminal)
-            testsupport::PutU32(file, 0);
+            Append(file, linkbuild::TerminalBlock());
         Append(file, trailing);
         return file;
     }

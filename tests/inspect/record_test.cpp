@@ -70,13 +70,13 @@ Bytes PropertyStore(const Bytes& formatId, const std::vector<std::tuple<unsigned
     return Block(0xA0000009, storage);
 }
 
-const Bytes LinkFormat = GuidBytes(0xB9B4B3FC, 0x2B51, 0x4A42, {0xB5, 0xD8, 0x32, 0x41, 0x46, 0xAF, 0xCF, 0x25});
+const Bytes LinkFormat = GuidBytes(GUID{0xB9B4B3FC, 0x2B51, 0x4A42, {0xB5, 0xD8, 0x32, 0x41, 0x46, 0xAF, 0xCF, 0x25}});
 
 Bytes Wide(const std::u16string& text)
 {
     Bytes bytes;
     PutU32(bytes, static_cast<unsigned long>(text.size() + 1));
-    PutWide(bytes, text);
+    Append(bytes, linkbuild::Wide(text));
     return bytes;
 }
 
@@ -139,10 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"NamespaceAndControlPanelItems",
                    [] {
                        Bytes panel(27, 0);
-                       const Bytes guid = GuidBytes(0x21EC2020, 0x3AEA, 0x1069, {0xA2, 0xDD, 0x08, 0x00, 0x2B, 0x30, 0x30, 0x9D});
+                       const Bytes guid = GuidBytes(CLSID_ControlPanel);
                        std::copy(guid.begin(), guid.end(), panel.begin() + 11);
                        Bytes folder = {0};
-                       Append(folder, GuidBytes(0xDFDF76A2, 0xC82A, 0x4D63, {0x90, 0x6A, 0x56, 0x44, 0xAC, 0x45, 0x73, 0x85}));
+                       Append(folder, GuidBytes(GUID{0xDFDF76A2, 0xC82A, 0x4D63, {0x90, 0x6A, 0x56, 0x44, 0xAC, 0x45, 0x73, 0x85}}));
                        return WithItems({RootItem(), Item(0x2E, folder), Item(0x71, panel), Item(0x99, {1, 2, 3})});
                    },
                    {{"/target_id_list/items/1/kind", R"("shell_folder")"},
@@ -157,8 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                        testsupport::PutText(share, "\\\\server\\share");
                        testsupport::PutText(share, "Files");
                        testsupport::PutText(share, "Team files");
-                       const Bytes network = GuidBytes(0x208D2C60, 0x3AEA, 0x1069, {0xA2, 0xD7, 0x08, 0x00, 0x2B, 0x30, 0x30, 0x9D});
-                       return WithItems({RootItem(network), Item(0xC3, share)});
+                       return WithItems({RootItem(CLSID_NetworkPlaces), Item(0xC3, share)});
                    },
                    {{"/target_id_list/items/1",
                      R"({"offset":98,"size":37,"type":195,"kind":"network","flags":192,"location":"\\\\server\\share","description":"Files","comments":"Team files"})"},
@@ -182,9 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"PublicFolderTakesItsPathFromTheLinkInfo",
                    [] {
                        Bytes folder = {0};
-                       Append(folder, GuidBytes(0x4336A54D, 0x038B, 0x4685, {0xAB, 0x02, 0x99, 0xBB, 0x52, 0xD3, 0xFB, 0x8B}));
-                       const Bytes usersFiles = GuidBytes(0x59031A47, 0x3F72, 0x44A7, {0x89, 0xC5, 0x55, 0x95, 0xFE, 0x6B, 0x30, 0xEE});
-                       LinkSpec spec = WithItems({RootItem(usersFiles), Item(0x2E, folder)});
+                       Append(folder, GuidBytes(GUID{0x4336A54D, 0x038B, 0x4685, {0xAB, 0x02, 0x99, 0xBB, 0x52, 0xD3, 0xFB, 0x8B}}));
+                       LinkSpec spec = WithItems({RootItem(CLSID_UsersFilesFolder), Item(0x2E, folder)});
                        spec.flags |= 0x2;
                        spec.linkInfo = LocalLinkInfo("C:\\Users\\Public");
                        return spec;
@@ -215,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                        PutU32(console, 54);
                        PutU32(console, 400);
                        Bytes face;
-                       PutWide(face, u"Consolas");
+                       Append(face, linkbuild::Wide(u"Consolas"));
                        face.resize(64, 0);
                        Append(console, face);
                        Append(console, Numbers({25, 0, 1, 1, 1, 50, 4, 0}, 4));
@@ -243,8 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
                        std::string name = "wks-01";
                        std::copy(name.begin(), name.end(), machine.begin());
                        Append(tracker, machine);
-                       const Bytes volume = GuidBytes(0xA8F56EDA, 0xFDC9, 0x4D88, {0xAB, 0x07, 0x72, 0x62, 0xC1, 0x7F, 0x9D, 0xE2});
-                       const Bytes file = GuidBytes(0xDF5F60BE, 0xC68F, 0x11E5, {0xB2, 0xB2, 0xA4, 0x34, 0xD9, 0x43, 0xF3, 0x63});
+                       const Bytes volume = GuidBytes(GUID{0xA8F56EDA, 0xFDC9, 0x4D88, {0xAB, 0x07, 0x72, 0x62, 0xC1, 0x7F, 0x9D, 0xE2}});
+                       const Bytes file = GuidBytes(GUID{0xDF5F60BE, 0xC68F, 0x11E5, {0xB2, 0xB2, 0xA4, 0x34, 0xD9, 0x43, 0xF3, 0x63}});
                        Append(tracker, volume);
                        Append(tracker, file);
                        Append(tracker, volume);
@@ -261,10 +259,10 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"FolderBlocksAndShim",
                    [] {
                        LinkSpec spec;
-                       Bytes known = GuidBytes(0x905E63B6, 0xC1BF, 0x494E, {0xB2, 0x9C, 0x65, 0xB7, 0x32, 0xD3, 0xD2, 0x1A});
+                       Bytes known = GuidBytes(GUID{0x905E63B6, 0xC1BF, 0x494E, {0xB2, 0x9C, 0x65, 0xB7, 0x32, 0xD3, 0xD2, 0x1A}});
                        PutU32(known, 0x75);
                        Bytes shim;
-                       PutWide(shim, u"WinXPSp3");
+                       Append(shim, linkbuild::Wide(u"WinXPSp3"));
                        spec.blocks = {Block(0xA0000005, Numbers({0x25, 0xDD}, 4)), Block(0xA000000B, known),
                                       Block(0xA0000008, shim)};
                        return spec;
@@ -285,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"/extra_data/1", R"({"offset":106,"size":10,"signature":2684354815,"name":null,"data_size":2,"data":"dead"})"}}},
         RecordCase{"PropertyTypes",
                    [] {
-                       const Bytes clsid = GuidBytes(0x0AC0837C, 0xBBF8, 0x452A, {0x85, 0x0D, 0x79, 0xD0, 0x8E, 0x66, 0x7C, 0xA7});
+                       const Bytes clsid = GuidBytes(GUID{0x0AC0837C, 0xBBF8, 0x452A, {0x85, 0x0D, 0x79, 0xD0, 0x8E, 0x66, 0x7C, 0xA7}});
                        return WithBlock(PropertyStore(
                            LinkFormat, {{2, 31, Wide(u"C:\\a.exe")},
                                         {8, 19, Numbers({0x40000000}, 4)},
@@ -314,9 +312,9 @@ INSTANTIATE_TEST_SUITE_P(
                        Bytes storage;
                        PutU32(storage, 0);
                        PutU32(storage, 0x53505331);
-                       Append(storage, GuidBytes(0xD5CDD505, 0x2E9C, 0x101B, {0x93, 0x97, 0x08, 0x00, 0x2B, 0x2C, 0xF9, 0xAE}));
+                       Append(storage, GuidBytes(GUID{0xD5CDD505, 0x2E9C, 0x101B, {0x93, 0x97, 0x08, 0x00, 0x2B, 0x2C, 0xF9, 0xAE}}));
                        Bytes name;
-                       PutWide(name, u"Owner");
+                       Append(name, linkbuild::Wide(u"Owner"));
                        Bytes property;
                        PutU32(property, static_cast<unsigned long>(9 + name.size() + 4 + 4));
                        PutU32(property, static_cast<unsigned long>(name.size()));
