@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -200,7 +199,7 @@ TEST(LinkTargetItems, DriveListHasTheRootDriveAndFileSystemItemsOfWindowsXP)
     EXPECT_EQ(U32At(directory, 28), 0xBEEF0004u);
     EXPECT_EQ(U16At(directory, 40), 0x14);
     EXPECT_EQ(U16At(directory, 42), 0);
-    std::u16string longName(reinterpret_cast<const char16_t*>(&directory[44]), 13);
+    const std::u16string longName = testsupport::WideAt(directory, 44);
     EXPECT_EQ(U8(longName), "Program Files");
 
     // File "App.exe": a valid 8.3 name stays as it is; "App.exe\0" ends at 22.
@@ -300,7 +299,7 @@ TEST(LinkTargetLinkInfo, PathBeyondTheAnsiCodePageGetsUnicodeStrings)
     DWORD wide = U32At(info, 0x1C), wideSuffix = U32At(info, 0x20);
     EXPECT_GT(wide, U32At(info, 24)) << "UTF-16 strings follow the ANSI ones";
     EXPECT_EQ(wide % 2, 0u);
-    EXPECT_EQ(U8(std::u16string(reinterpret_cast<const char16_t*>(&info[wide]))), "C:\\日本");
+    EXPECT_EQ(U8(testsupport::WideAt(info, wide)), "C:\\日本");
     EXPECT_EQ(U16At(info, wideSuffix), 0) << "empty UTF-16 suffix";
     EXPECT_EQ(wideSuffix + 2, info.size());
 }
@@ -389,7 +388,7 @@ TEST_P(SimpleListTest, HasOneFileSystemItemForEachComponent)
     std::vector<std::string> names;
     for (const Item& item : items) {
         SIZE_T extension = U16At(item.bytes, item.bytes.size() - 2);
-        names.push_back(U8(reinterpret_cast<const char16_t*>(&item.bytes[extension + 20])));
+        names.push_back(U8(testsupport::WideAt(item.bytes, extension + 20)));
     }
     EXPECT_EQ(names, test.longNames);
 }

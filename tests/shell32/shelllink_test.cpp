@@ -25,6 +25,7 @@ namespace {
 using namespace linkobject;
 using linkbuild::operator+;
 using linkbuild::AnsiSection;
+using linkbuild::AsRecord;
 using linkbuild::FilledBlock;
 using linkbuild::TerminalBlock;
 using linkbuild::U16;
@@ -414,19 +415,19 @@ TEST(ShellLinkObject, AddedBlockReplacesItsSignatureInPlaceOrIsAppended)
     const Bytes first = FilledBlock(0xA0000003, 12, 1), second = FilledBlock(0xA0000005, 16, 2);
     Ref<IShellLinkW> link = LoadBytes(dir, Header(0) + first + second + TerminalBlock());
     Bytes replacement = FilledBlock(0xA0000003, 20, 3), added = FilledBlock(0xA000000B, 8);
-    ASSERT_EQ(DataList(link.get())->AddDataBlock(replacement.data()), S_OK);
-    ASSERT_EQ(DataList(link.get())->AddDataBlock(added.data()), S_OK);
+    ASSERT_EQ(DataList(link.get())->AddDataBlock(AsRecord(replacement).data()), S_OK);
+    ASSERT_EQ(DataList(link.get())->AddDataBlock(AsRecord(added).data()), S_OK);
     EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(0) + replacement + second + added + TerminalBlock());
 
     Bytes tooSmall = FilledBlock(0xA0000001, 8);
     tooSmall[0] = 7;
-    EXPECT_EQ(DataList(link.get())->AddDataBlock(tooSmall.data()), E_INVALIDARG);
+    EXPECT_EQ(DataList(link.get())->AddDataBlock(AsRecord(tooSmall).data()), E_INVALIDARG);
     EXPECT_EQ(DataList(link.get())->AddDataBlock(nullptr), E_INVALIDARG);
 
     void* copy = nullptr;
     ASSERT_EQ(DataList(link.get())->CopyDataBlock(0xA0000005, &copy), S_OK);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(std::memcmp(copy, second.data(), second.size()), 0);
+    EXPECT_EQ(std::memcmp(copy, AsRecord(second).data(), second.size()), 0);
     SHFree(copy);
     copy = &copy;
     EXPECT_EQ(DataList(link.get())->CopyDataBlock(0xA0000001, &copy), E_FAIL);
