@@ -177,16 +177,9 @@ bool ChangedSinceLoaded(const std::string& name, const SaveTarget& target, const
 int WriteWhole(int descriptor, const std::vector<BytePiece>& pieces)
 {
     for (const BytePiece& piece : pieces) {
-        std::size_t done = 0;
-        while (done < piece.size()) {
-            ssize_t count =
-                RetryOnInterrupt([&] { return ::write(descriptor, piece.data() + done, piece.size() - done); });
-            if (count < 0)
-                return errno;
-            if (count == 0)
-                return ENOSPC;
-            done += static_cast<std::size_t>(count);
-        }
+        std::size_t written;
+        if (int error = WriteAll(descriptor, piece.data(), piece.size(), written))
+            return error;
     }
     return 0;
 }
