@@ -170,7 +170,7 @@ HRESULT HostFile::WriteAt(ULONGLONG offset, const BYTE* buffer, std::size_t size
     HRESULT result = MoveTo(offset);
     if (FAILED(result))
         return result;
-    const int error = WriteAll(descriptor_, buffer, size, written);
+    const int error = WriteAll(descriptor_, buffer, size, &written);
     offset_ += written;
     if (error != 0) {
         offsetKnown_ = false;

@@ -2,7 +2,7 @@
 // bytes of names that are not valid UTF-8 turned back into those bytes.
 
 #include "host/hostfilename.h"
-#include "platform/unicode.h"
+#include "text/unicode.h"
 
 namespace {
 

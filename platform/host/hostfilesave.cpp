@@ -176,11 +176,9 @@ bool ChangedSinceLoaded(const std::string& name, const SaveTarget& target, const
 // of the failure.
 int WriteWhole(int descriptor, const std::vector<BytePiece>& pieces)
 {
-    for (const BytePiece& piece : pieces) {
-        std::size_t written;
-        if (int error = WriteAll(descriptor, piece.data(), piece.size(), written))
+    for (const BytePiece& piece : pieces)
+        if (int error = WriteAll(descriptor, piece.data(), piece.size()))
             return error;
-    }
     return 0;
 }
 

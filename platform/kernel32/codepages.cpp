@@ -9,8 +9,8 @@
 
 #include "platform/kernel32.h"
 #include "platform/results.h"
-#include "platform/unicode.h"
-#include "platform/windows1252.h"
+#include "text/unicode.h"
+#include "text/windows1252.h"
 
 namespace {
 

@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/windows1252.h"
+#include "text/digits.h"
+#include "text/windows1252.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ struct Directive {
     bool wideSized = false;    // l or w: wide text
     bool narrowSized = false;  // h: narrow text
 };
-
-bool IsDigit(WCHAR unit) { return unit >= u'0' && unit <= u'9'; }
 
 class Formatter {
 public:
@@ -75,8 +74,8 @@ private:
             return va_arg(*args_, int);
         }
         int value = 0;
-        for (; IsDigit(*cursor); ++cursor)
-            value = value > (INT_MAX - 9) / 10 ? INT_MAX : value * 10 + (*cursor - u'0');
+        for (; DigitValue(*cursor) < 10; ++cursor)
+            value = value > (INT_MAX - 9) / 10 ? INT_MAX : value * 10 + DigitValue(*cursor);
         return value;
     }
 

@@ -5,21 +5,11 @@
 #include <cstdint>
 
 #include "platform/msvcrt.h"
+#include "text/digits.h"
 
 namespace {
 
 bool IsSpace(WCHAR unit) { return unit == u' ' || (unit >= u'\t' && unit <= u'\r'); }
-
-int DigitValue(WCHAR unit)
-{
-    if (unit >= u'0' && unit <= u'9')
-        return unit - u'0';
-    if (unit >= u'a' && unit <= u'z')
-        return unit - u'a' + 10;
-    if (unit >= u'A' && unit <= u'Z')
-        return unit - u'A' + 10;
-    return 36;
-}
 
 struct ParsedNumber {
     bool negative = false;

@@ -3,14 +3,15 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "formatting.h"
+#include "host/hostcalls.h"
+#include "msvcrt/standardoutput.h"
 #include "platform/msvcrt.h"
-#include "platform/unicode.h"
+#include "text/unicode.h"
 
 namespace {
 
@@ -29,17 +30,9 @@ StandardOutput output;
 // Writes what is buffered; what cannot be written is dropped.
 void FlushLocked()
 {
-    SIZE_T done = 0;
-    while (done < output.used) {
-        ssize_t written = write(STDOUT_FILENO, output.bytes + done, output.used - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            output.failed = true;
-            output.everFailed = true;
-            break;
-        }
-        done += static_cast<SIZE_T>(written);
+    if (WriteAll(STDOUT_FILENO, output.bytes, output.used) != 0) {
+        output.failed = true;
+        output.everFailed = true;
     }
     output.used = 0;
 }

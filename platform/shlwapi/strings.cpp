@@ -2,6 +2,7 @@
 // icon location into its path and index.
 
 #include "platform/shlwapi.h"
+#include "text/digits.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ int ParseSignedDecimal(LPCWSTR text)
     if (*text == u'-' || *text == u'+')
         ++text;
     DWORD value = 0;
-    for (; *text >= u'0' && *text <= u'9'; ++text)
-        value = value * 10 + static_cast<DWORD>(*text - u'0');
+    for (; DigitValue(*text) < 10; ++text)
+        value = value * 10 + static_cast<DWORD>(DigitValue(*text));
     return static_cast<int>(negative ? 0u - value : value);
 }
 

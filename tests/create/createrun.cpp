@@ -11,11 +11,6 @@ testsupport::RunResult RunCreate(const testsupport::fs::path& link, const std::v
     return testsupport::RunTrellick(args);
 }
 
-std::string ErrorLine(int result)
-{
-    return testsupport::CaptureStdout([result] { ErrMsg(result); });
-}
-
 int ExitFor(int result) { return ExitStatus(result); }
 
 std::string PathOfLength(size_t length)

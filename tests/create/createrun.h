@@ -1,5 +1,5 @@
-// Running "trellick Create" on a link in a temporary folder, and the error
-// line the front end prints for a result.
+// Running "trellick Create" on a link in a temporary folder, and the texts
+// that its results print.
 #pragma once
 
 #include <string>
@@ -11,9 +11,6 @@ namespace createtest {
 
 // trellick Create <link> <options...>
 testsupport::RunResult RunCreate(const testsupport::fs::path& link, const std::vector<std::string>& options);
-
-// What the front end prints for a nonzero result, taken from the real ErrMsg.
-std::string ErrorLine(int result);
 
 // The process exit status for a 32-bit result.
 int ExitFor(int result);

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "createrun.h"
+#include "errorline.h"
 #include "platform/results.h"
 
 namespace {
 
 using namespace testsupport;
-using createtest::ErrorLine;
 using createtest::ExitFor;
 using createtest::PathOfLength;
 using createtest::RunCreate;

@@ -17,10 +17,6 @@ const std::string OtherGuidText = "{0A0B0C0D-0E0F-1011-1213-141516171819}";
 const std::string ThisPc = "20D04FE0-3AEA-1069-A2D8-08002B30309D";
 const std::string ControlPanel = "21EC2020-3AEA-1069-A2DD-08002B30309D";
 
-// 20 bytes: size, type, sort byte, GUID.
-Bytes GuidItem(unsigned type, const std::string& guid) { return Item(type, Bytes{0x50} + GuidBytes(guid)); }
-// 25 bytes: size, type, drive text.
-Bytes DriveItem(unsigned type, const std::string& text) { return Item(type, Sized(Narrow(text), 22)); }
 // A file-system item: the name starts at offset 14.
 Bytes NarrowNameItem(unsigned type, const std::string& name, bool terminate = true)
 {
@@ -29,13 +25,6 @@ Bytes NarrowNameItem(unsigned type, const std::string& name, bool terminate = tr
 Bytes WideNameItem(unsigned type, const std::string& name, bool terminate = true)
 {
     return Item(type, Zeros(11) + Wide(name, terminate));
-}
-Bytes List(const std::vector<Bytes>& items)
-{
-    Bytes list;
-    for (const Bytes& item : items)
-        list = list + item;
-    return list + U16(0);
 }
 
 std::string DumpLine(const Bytes* list, const char* label, std::size_t bufferSize = WellFormedIDList)
@@ -66,43 +55,43 @@ INSTANTIATE_TEST_SUITE_P(
     Dump, ItemKinds,
     ::testing::Values(
         ListCase{"Empty", U16(0), "[Desktop (Empty)]"},
-        ListCase{"GuidAtPosition0", List({GuidItem(0x1F, SomeGuid)}), "[1F 20b " + SomeGuidText + "]"},
-        ListCase{"HighBitIgnoredButPrinted", List({GuidItem(0x9F, SomeGuid)}), "[9F 20b " + SomeGuidText + "]"},
-        ListCase{"RootTypeAtPosition1IsOther", List({GuidItem(0x1F, SomeGuid), GuidItem(0x1F, OtherGuid)}),
+        ListCase{"GuidAtPosition0", IDList({GuidItem(0x1F, SomeGuid)}), "[1F 20b " + SomeGuidText + "]"},
+        ListCase{"HighBitIgnoredButPrinted", IDList({GuidItem(0x9F, SomeGuid)}), "[9F 20b " + SomeGuidText + "]"},
+        ListCase{"RootTypeAtPosition1IsOther", IDList({GuidItem(0x1F, SomeGuid), GuidItem(0x1F, OtherGuid)}),
                  "[1F 20b " + SomeGuidText + "] [1F 20b ?]"},
-        ListCase{"FolderTypeAtPosition0IsOther", List({GuidItem(0x2E, SomeGuid)}), "[2E 20b ?]"},
-        ListCase{"FolderTypeAtPosition1IsGuid", List({GuidItem(0x1F, SomeGuid), GuidItem(0x2E, OtherGuid)}),
+        ListCase{"FolderTypeAtPosition0IsOther", IDList({GuidItem(0x2E, SomeGuid)}), "[2E 20b ?]"},
+        ListCase{"FolderTypeAtPosition1IsGuid", IDList({GuidItem(0x1F, SomeGuid), GuidItem(0x2E, OtherGuid)}),
                  "[1F 20b " + SomeGuidText + "] [2E 20b " + OtherGuidText + "]"},
         // Each GUID item is named alone, from its own bytes: a known root folder
         // beside an unknown GUID, at either position.
-        ListCase{"KnownRootThenUnknownFolder", List({GuidItem(0x1F, ThisPc), GuidItem(0x2E, OtherGuid)}),
+        ListCase{"KnownRootThenUnknownFolder", IDList({GuidItem(0x1F, ThisPc), GuidItem(0x2E, OtherGuid)}),
                  "[1F 20b This PC] [2E 20b " + OtherGuidText + "]"},
-        ListCase{"UnknownRootThenKnownFolder", List({GuidItem(0x1F, SomeGuid), GuidItem(0x2E, ControlPanel)}),
+        ListCase{"UnknownRootThenKnownFolder", IDList({GuidItem(0x1F, SomeGuid), GuidItem(0x2E, ControlPanel)}),
                  "[1F 20b " + SomeGuidText + "] [2E 20b Control Panel]"},
         ListCase{"GuidShapeAtPosition2IsOther",
-                 List({GuidItem(0x1F, SomeGuid), GuidItem(0x2E, OtherGuid), GuidItem(0x2E, OtherGuid)}),
+                 IDList({GuidItem(0x1F, SomeGuid), GuidItem(0x2E, OtherGuid), GuidItem(0x2E, OtherGuid)}),
                  "[1F 20b " + SomeGuidText + "] [2E 20b " + OtherGuidText + "] [2E 20b ?]"},
-        ListCase{"DriveAtPosition1", List({GuidItem(0x1F, SomeGuid), DriveItem(0x2F, "C:\\")}),
+        ListCase{"DriveAtPosition1", IDList({GuidItem(0x1F, SomeGuid), DriveItem(0x2F, "C:\\")}),
                  "[1F 20b " + SomeGuidText + "] [2F 25b \"C:\\\"]"},
-        ListCase{"DriveTextAtMostThree", List({GuidItem(0x1F, SomeGuid), DriveItem(0x23, "D:\\xyz")}),
+        ListCase{"DriveTextAtMostThree", IDList({GuidItem(0x1F, SomeGuid), DriveItem(0x23, "D:\\xyz")}),
                  "[1F 20b " + SomeGuidText + "] [23 25b \"D:\\\"]"},
-        ListCase{"DriveAtPosition0IsOther", List({DriveItem(0x2F, "C:\\")}), "[2F 25b ?]"},
+        ListCase{"DriveAtPosition0IsOther", IDList({DriveItem(0x2F, "C:\\")}), "[2F 25b ?]"},
         // Only an item of exactly 25 bytes is a drive.
-        ListCase{"Drive24BytesIsOther", List({GuidItem(0x1F, SomeGuid), Item(0x2F, Sized(Narrow("C:\\"), 21))}),
+        ListCase{"Drive24BytesIsOther", IDList({GuidItem(0x1F, SomeGuid), Item(0x2F, Sized(Narrow("C:\\"), 21))}),
                  "[1F 20b " + SomeGuidText + "] [2F 24b ?]"},
-        ListCase{"Drive26BytesIsOther", List({GuidItem(0x1F, SomeGuid), Item(0x2F, Sized(Narrow("C:\\"), 23))}),
+        ListCase{"Drive26BytesIsOther", IDList({GuidItem(0x1F, SomeGuid), Item(0x2F, Sized(Narrow("C:\\"), 23))}),
                  "[1F 20b " + SomeGuidText + "] [2F 26b ?]"},
-        ListCase{"FileSystem14BytesIsOther", List({Item(0x32, Zeros(11))}), "[32 14b ?]"},
-        ListCase{"FileSystem15Bytes", List({Item(0x32, Zeros(12))}), "[32 15b \"\"]"},
-        ListCase{"NarrowName", List({NarrowNameItem(0x32, "notes.txt")}), "[32 24b \"notes.txt\"]"},
-        ListCase{"NarrowNameHighBit", List({NarrowNameItem(0xB1, "Dir")}), "[B1 18b \"Dir\"]"},
-        ListCase{"WideName", List({WideNameItem(0x36, "Ünï")}), "[36 22b \"Ünï\"]"},
-        ListCase{"NameEndsAtNul", List({Item(0x31, Zeros(11) + Narrow("ab") + Narrow("cd"))}), "[31 20b \"ab\"]"},
-        ListCase{"NarrowNameAtMost256", List({NarrowNameItem(0x32, std::string(300, 'x'))}),
+        ListCase{"FileSystem14BytesIsOther", IDList({Item(0x32, Zeros(11))}), "[32 14b ?]"},
+        ListCase{"FileSystem15Bytes", IDList({Item(0x32, Zeros(12))}), "[32 15b \"\"]"},
+        ListCase{"NarrowName", IDList({NarrowNameItem(0x32, "notes.txt")}), "[32 24b \"notes.txt\"]"},
+        ListCase{"NarrowNameHighBit", IDList({NarrowNameItem(0xB1, "Dir")}), "[B1 18b \"Dir\"]"},
+        ListCase{"WideName", IDList({WideNameItem(0x36, "Ünï")}), "[36 22b \"Ünï\"]"},
+        ListCase{"NameEndsAtNul", IDList({Item(0x31, Zeros(11) + Narrow("ab") + Narrow("cd"))}), "[31 20b \"ab\"]"},
+        ListCase{"NarrowNameAtMost256", IDList({NarrowNameItem(0x32, std::string(300, 'x'))}),
                  "[32 315b \"" + std::string(256, 'x') + "\"]"},
-        ListCase{"OtherType", List({Item(0x71, Zeros(5))}), "[71 8b ?]"},
+        ListCase{"OtherType", IDList({Item(0x71, Zeros(5))}), "[71 8b ?]"},
         ListCase{"ShortItemOfOneByte", Bytes{0x01, 0x00, 0x00}, "[? 1b]"},
-        ListCase{"ShortItemsThenItem", Bytes{0x02, 0x00} + List({Item(0x71, Zeros(1))}), "[? 2b] [71 4b ?]"}),
+        ListCase{"ShortItemsThenItem", Bytes{0x02, 0x00} + IDList({Item(0x71, Zeros(1))}), "[? 2b] [71 4b ?]"}),
     testsupport::CaseName());
 
 TEST(DumpLabel, NullListPrintsDesktopNull)
@@ -114,14 +103,14 @@ TEST(DumpLabel, NonNullEmptyLabelPrintsOneSpace)
 {
     const Bytes empty = U16(0);
     EXPECT_EQ(DumpLine(&empty, ""), " [Desktop (Empty)]\n");
-    const Bytes one = List({Item(0x71, Zeros(1))});
+    const Bytes one = IDList({Item(0x71, Zeros(1))});
     EXPECT_EQ(DumpLine(&one, "GetIDList:"), "GetIDList: [71 4b ?]\n");
 }
 
 TEST(DumpNames, KnownRootFolderGetsTheShellsName)
 {
     // My Computer, which the shell names; an unknown GUID falls back to its text.
-    const Bytes list = List({GuidItem(0x1F, ThisPc)});
+    const Bytes list = IDList({GuidItem(0x1F, ThisPc)});
     const std::string line = DumpLine(&list, nullptr);
     EXPECT_EQ(line.rfind("[1F 20b ", 0), 0u) << line;
     EXPECT_EQ(line.find('{'), std::string::npos) << line;
@@ -138,7 +127,7 @@ class NameEscapes : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(NameEscapes, ControlCharactersAreShownEscaped)
 {
-    const Bytes list = List({GetParam().item});
+    const Bytes list = IDList({GetParam().item});
     const std::string line = DumpLine(&list, nullptr);
     EXPECT_NE(line.find("\"" + GetParam().expectedName + "\""), std::string::npos) << line;
 }
@@ -180,22 +169,22 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"NoEndMarker", GuidItem(0x1F, SomeGuid), 0, nullptr, "[1F 20b " + SomeGuidText + "] <cut>"},
         CutCase{"HalfAnEndMarker", GuidItem(0x1F, SomeGuid) + Bytes{0}, 0, nullptr,
                 "[1F 20b " + SomeGuidText + "] <cut>"},
-        CutCase{"SecondItemOverruns", List({GuidItem(0x1F, SomeGuid), NarrowNameItem(0x32, "abcdef")}), 30, "",
+        CutCase{"SecondItemOverruns", IDList({GuidItem(0x1F, SomeGuid), NarrowNameItem(0x32, "abcdef")}), 30, "",
                 " [1F 20b " + SomeGuidText + "] <cut>"},
-        CutCase{"FirstItemOverruns", List({NarrowNameItem(0x32, "abcdef")}), 10, "", " <cut>"},
+        CutCase{"FirstItemOverruns", IDList({NarrowNameItem(0x32, "abcdef")}), 10, "", " <cut>"},
         CutCase{"NoRoomForASize", Bytes{0x14}, 0, "", " <cut>"},
-        CutCase{"NarrowNameWithoutNul", List({NarrowNameItem(0x32, "abc", false)}), 0, nullptr,
+        CutCase{"NarrowNameWithoutNul", IDList({NarrowNameItem(0x32, "abc", false)}), 0, nullptr,
                 "[32 17b \"abc<cut>\"]"},
-        CutCase{"WideNameWithoutNul", List({WideNameItem(0x36, "ab", false)}), 0, nullptr, "[36 18b \"ab<cut>\"]"},
+        CutCase{"WideNameWithoutNul", IDList({WideNameItem(0x36, "ab", false)}), 0, nullptr, "[36 18b \"ab<cut>\"]"},
         // An odd byte left for a wide name: one whole character, then the cut.
-        CutCase{"WideNameOddEnd", List({Item(0x36, Zeros(11) + Wide("a", false) + Bytes{0x62})}), 0, nullptr,
+        CutCase{"WideNameOddEnd", IDList({Item(0x36, Zeros(11) + Wide("a", false) + Bytes{0x62})}), 0, nullptr,
                 "[36 17b \"a<cut>\"]"}),
     testsupport::CaseName());
 
 TEST(CutLists, WellFormedNamesAreNotMarked)
 {
     // A name whose NUL is the item's last byte is whole.
-    const Bytes list = List({NarrowNameItem(0x32, "abc")});
+    const Bytes list = IDList({NarrowNameItem(0x32, "abc")});
     EXPECT_EQ(DumpLine(&list, nullptr, list.size()), "[32 18b \"abc\"]\n");
 }
 

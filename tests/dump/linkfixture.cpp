@@ -1,26 +1,9 @@
 #include "linkfixture.h"
 
-#include <stdexcept>
-
 #include "dumpcommand.h"
 #include "platform/ole32.h"
 
 namespace dumptest {
-
-Bytes GuidBytes(const std::string& text)
-{
-    std::string hex;
-    for (char c : text)
-        if (c != '-')
-            hex += c;
-    if (hex.size() != 32)
-        throw std::invalid_argument("a GUID has 32 hexadecimal digits");
-    Bytes raw;
-    for (std::size_t i = 0; i < 32; i += 2)
-        raw.push_back(static_cast<unsigned char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-    // The first three groups are stored little-endian.
-    return Bytes{raw[3], raw[2], raw[1], raw[0], raw[5], raw[4], raw[7], raw[6]} + Bytes(raw.begin() + 8, raw.end());
-}
 
 DumpRun DumpBytes(const Bytes& file)
 {

@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <array>
 
-#include "linkfile/linkfile.h"
 #include "linkfixture.h"
-#include "memorystream.h"
+#include "linkreader.h"
 #include "shelllinkobject.h"
 
 namespace dumptest {
@@ -138,11 +137,17 @@ TEST_P(ReadLimitedSections, ObjectTakesWhatWindowsReads)
     EXPECT_EQ(U8(buffer.c_str()), Value(c, IconLocation));
     EXPECT_EQ(index, 2);
 
-    // The relative path has no getter: the loaded model shows what the object keeps.
-    MemoryStream stream(LinkBytes(c));
-    shell32::LinkFile model;
-    ASSERT_EQ(shell32::LoadLinkFile(&stream, model), S_OK);
-    EXPECT_EQ(U8(model.strings[shell32::RelativePathString].text), Value(c, RelativePath));
+    // The relative path has no getter; its saved bytes show what the object
+    // keeps once they are written from it: a changed string turns an ANSI
+    // link's strings to UTF-16, each with its true count. (A Unicode link
+    // keeps the stored bytes of the strings that did not change.)
+    if (!c.unicode) {
+        ASSERT_EQ(link->SetDescription(u"changed"), S_OK);
+        ASSERT_EQ(linkobject::SaveFile(link.get(), dir / "b.lnk"), S_OK);
+        const testsupport::LinkSections saved = testsupport::ReadLinkSections(ReadBytes(dir / "b.lnk"));
+        ASSERT_TRUE(saved.whole);
+        EXPECT_EQ(saved.strings.at("RELPATH"), Value(c, RelativePath));
+    }
 }
 
 TEST_P(ReadLimitedSections, DumpShowsTheObjectsValuesAndTheRawPassResult)

@@ -12,7 +12,7 @@
 
 namespace {
 
-using frontendtest::ErrorLine;
+using testsupport::ErrorLine;
 using testsupport::CallWmain;
 using testsupport::RunTrellick;
 using testsupport::TempDir;

@@ -7,7 +7,7 @@
 
 namespace {
 
-using frontendtest::SystemMessage;
+using testsupport::SystemMessage;
 
 struct ErrorCase {
     const char* name;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "linkbuild.h"
 #include "linkreader.h"
 #include "testsupport.h"
 
@@ -48,61 +49,24 @@ inline Bytes WithoutBlocks(const Bytes& file, const std::vector<std::uint32_t>& 
 // over a kilobyte, as Windows writes such links.
 inline Bytes RichLink()
 {
-    using testsupport::PutU16;
-    using testsupport::PutU32;
-    auto append = [](Bytes& to, const Bytes& bytes) { to.insert(to.end(), bytes.begin(), bytes.end()); };
-    const Bytes thisPc = {0xE0, 0x4F, 0xD0, 0x20, 0xEA, 0x3A, 0x69, 0x10, 0xA2, 0xD8, 0x08, 0x00, 0x2B, 0x30, 0x30, 0x9D};
-    Bytes file;
-    PutU32(file, 76);
-    append(file, {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46});
-    PutU32(file, 0x1 | 0x80 | 0x200 | 0x4000);  // IDLIST, UNICODE, EXP_SZ, EXP_ICON_SZ
-    PutU32(file, 0x20);                         // FILE_ATTRIBUTE_ARCHIVE
-    file.resize(60, 0);
-    PutU32(file, 1);  // SW_SHOWNORMAL
-    file.resize(76, 0);
-
-    Bytes root = {20, 0, 0x1F, 0x50};
-    append(root, thisPc);
-    Bytes drive(25, 0);
-    drive[0] = 25, drive[2] = 0x2F, drive[3] = 'C', drive[4] = ':', drive[5] = '\\';
-    PutU16(file, static_cast<unsigned>(root.size() + drive.size() + 2));
-    append(file, root);
-    append(file, drive);
-    PutU16(file, 0);
-
-    auto block = [&](unsigned long signature, const Bytes& data) {
-        PutU32(file, 8 + data.size());
-        PutU32(file, signature);
-        append(file, data);
-    };
+    using namespace linkbuild;
+    const Bytes thisPc = GuidBytes("20D04FE0-3AEA-1069-A2D8-08002B30309D");
+    HeaderFields header;
+    header.flags = 0x1 | 0x80 | 0x200 | 0x4000;  // IDLIST, UNICODE, EXP_SZ, EXP_ICON_SZ
+    const Bytes root = Item(0x1F, Bytes{0x50} + thisPc);
+    const Bytes drive = Item(0x2F, Sized(Narrow("C:\\", false), 22));
     // The 260 narrow and 260 wide characters of an environment block.
-    auto environment = [](const std::string& path) {
-        Bytes data(780, 0);
-        for (std::size_t i = 0; i < path.size(); ++i)
-            data[i] = data[260 + 2 * i] = static_cast<unsigned char>(path[i]);
-        return data;
-    };
-    block(0xA0000001, environment("%windir%\\notepad.exe"));
-    block(0xA0000007, environment("%SystemRoot%\\notepad.exe"));
-    Bytes special;
-    PutU32(special, 0x25);  // CSIDL_SYSTEM
-    PutU32(special, 20);    // the drive item
-    block(0xA0000005, special);
-    Bytes known = thisPc;
-    PutU32(known, 0);
-    block(0xA000000B, known);
-    Bytes tracker;
-    PutU32(tracker, 0x58);
-    PutU32(tracker, 0);
-    testsupport::PutText(tracker, "desktop");
-    tracker.resize(24, 0);
-    tracker.resize(88, 0x5A);  // the volume and object identifiers
-    block(0xA0000003, tracker);
-    Bytes storage;
-    PutU32(storage, 0);  // no property sets
-    block(0xA0000009, storage);
-    PutU32(file, 0);
-    return file;
+    auto environment = [](const std::string& path) { return Sized(Narrow(path), 260) + Sized(Wide(path), 520); };
+    const Bytes tracker = U32(0x58) + U32(0) + Sized(Narrow("desktop"), 16) +
+                          Bytes(64, 0x5A);  // the machine, then the volume and object identifiers
+    // frontendtest's Block is the reader's record of a block; these are the builder's.
+    using linkbuild::Block;
+    return Header(header) + StoredIDList({root, drive}) + Block(0xA0000001, environment("%windir%\\notepad.exe")) +
+           Block(0xA0000007, environment("%SystemRoot%\\notepad.exe")) +
+           Block(0xA0000005, U32(0x25) + U32(20)) +  // CSIDL_SYSTEM, below the drive item
+           Block(0xA000000B, thisPc + U32(0)) + Block(0xA0000003, tracker) +
+           Block(0xA0000009, U32(0)) +  // no property sets
+           TerminalBlock();
 }
 
 // Writes the rich link into the folder under `name` and returns its path.

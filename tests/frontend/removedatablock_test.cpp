@@ -15,7 +15,7 @@
 namespace {
 
 using frontendtest::Bytes;
-using frontendtest::ErrorLine;
+using testsupport::ErrorLine;
 using frontendtest::WithoutBlocks;
 using testsupport::CallWmain;
 using testsupport::ReadBytes;

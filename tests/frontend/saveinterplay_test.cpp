@@ -301,7 +301,7 @@ TEST(SaveNames, DanglingSymbolicLinkIsNotWrittenThrough)
                   .exitCode,
               0);
     const auto run = RunTrellick({"Create", planted.string(), "/Path", "C:\\a.txt"});
-    EXPECT_EQ(run.out, frontendtest::ErrorLine(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)));
+    EXPECT_EQ(run.out, testsupport::ErrorLine(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED)));
     EXPECT_EQ(run.exitCode, 5);
     EXPECT_FALSE(fs::exists(absent));
     EXPECT_TRUE(fs::is_symlink(planted));

@@ -22,7 +22,7 @@
 namespace {
 
 using frontendtest::Bytes;
-using frontendtest::ErrorLine;
+using testsupport::ErrorLine;
 using frontendtest::WithoutBlocks;
 using testsupport::FolderEntries;
 using testsupport::ReadBytes;

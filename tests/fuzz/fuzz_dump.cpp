@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dumpcommand.h"
+#include "msvcrt/standardoutput.h"
 #include "platform/msvcrt.h"
 #include "platform/ole32.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "idlistprinter.h"
+#include "msvcrt/standardoutput.h"
 #include "platform/msvcrt.h"
 #include "platform/ole32.h"
 

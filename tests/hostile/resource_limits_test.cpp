@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 
+#include "linkbuild.h"
 #include "testsupport.h"
 
 using namespace testsupport;
@@ -30,18 +31,6 @@ Usage RunMeasured(const std::vector<std::string>& args)
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status), usage.ru_maxrss};
 }
 
-Bytes HeaderWithFlags(unsigned flags)
-{
-    Bytes bytes;
-    PutU32(bytes, 76);
-    const unsigned char clsid[16] = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                     0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-    bytes.insert(bytes.end(), clsid, clsid + 16);
-    PutU32(bytes, flags);
-    bytes.resize(76, 0);
-    return bytes;
-}
-
 // The sanitizers' shadow memory says nothing about the program's own use.
 void ExpectPeakWithin(const Usage& usage, long limitKiB)
 {
@@ -57,7 +46,7 @@ void ExpectPeakWithin(const Usage& usage, long limitKiB)
 TEST(ResourceLimits, MillionTinyDataBlocks)
 {
     TempDir dir;
-    Bytes link = HeaderWithFlags(0);
+    Bytes link = linkbuild::Header(0);
     const unsigned blocks = 1000000;
     for (unsigned i = 0; i < blocks; ++i) {
         PutU32(link, 8);
@@ -108,7 +97,7 @@ TEST(ResourceLimits, ClaimedSizesBeyondTheFile)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir;
-        Bytes link = HeaderWithFlags(c.flags);
+        Bytes link = linkbuild::Header(c.flags);
         link.insert(link.end(), c.tail.begin(), c.tail.end());
         WriteBytes(dir / "claims.lnk", link);
         Usage usage = RunMeasured({"Dump", (dir / "claims.lnk").string()});

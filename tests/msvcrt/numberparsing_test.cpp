@@ -16,7 +16,13 @@ struct ParseCase {
 };
 void PrintTo(const ParseCase& c, std::ostream* os)
 {
-    *os << "\"" << std::string(c.text.begin(), c.text.end()) << "\" base " << c.base;
+    *os << "\"";
+    for (char16_t unit : c.text)
+        if (unit < 0x20)
+            *os << "\\x" << std::hex << static_cast<unsigned>(unit) << std::dec;
+        else
+            *os << static_cast<char>(unit);
+    *os << "\" base " << c.base;
 }
 
 class SignedParse : public ::testing::TestWithParam<ParseCase> {};
@@ -43,6 +49,7 @@ TEST_P(UnsignedParse, GivesValueAndEnd)
 INSTANTIATE_TEST_SUITE_P(
     Wcstol, SignedParse,
     ::testing::Values(ParseCase{u"0", 0, 0, 1}, ParseCase{u"  42xyz", 0, 42, 4}, ParseCase{u"\t\n-17", 0, -17, 5},
+                      ParseCase{u"\r7", 0, 7, 2}, ParseCase{u"\v\f7", 0, 7, 3}, ParseCase{u"\r\n-7", 0, -7, 4},
                       ParseCase{u"+17", 0, 17, 3}, ParseCase{u"0x1A", 0, 26, 4}, ParseCase{u"0X1a", 0, 26, 4},
                       ParseCase{u"010", 0, 8, 3}, ParseCase{u"09", 0, 0, 1}, ParseCase{u"-010", 0, -8, 4},
                       ParseCase{u"0x", 0, 0, 1}, ParseCase{u"0xg", 0, 0, 1}, ParseCase{u"abc", 0, 0, 0},
@@ -62,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{u"0xFFFFFFFF", 0, 0xFFFFFFFF, 10}, ParseCase{u"0x100000000", 0, 0xFFFFFFFF, 11},
                       ParseCase{u"2147483648", 0, 0x80000000, 10}, ParseCase{u"-1", 0, 0xFFFFFFFF, 2},
                       ParseCase{u"-2", 0, 0xFFFFFFFE, 2}, ParseCase{u"-4294967296", 0, 0xFFFFFFFF, 11},
-                      ParseCase{u" 0777", 0, 0777, 5}, ParseCase{u"0xA0000009", 0, 0xA0000009, 10},
+                      ParseCase{u" 0777", 0, 0777, 5}, ParseCase{u"\r0x10", 0, 16, 5},
+                      ParseCase{u"\f\v-1", 0, 0xFFFFFFFF, 4}, ParseCase{u"0xA0000009", 0, 0xA0000009, 10},
                       ParseCase{u"x", 0, 0, 0}, ParseCase{u"-", 0, 0, 0}));
 
 TEST(NumberParsing, AcceptsANullEndPlace)

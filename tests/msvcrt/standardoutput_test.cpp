@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "msvcrt/standardoutput.h"
 #include "platform/msvcrt.h"
 #include "testsupport.h"
 

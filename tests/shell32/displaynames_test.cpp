@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "linkbuild.h"
 #include "platform/guids.h"
 #include "platform/shell32.h"
 #include "testsupport.h"
@@ -17,16 +18,7 @@ using Bytes = std::vector<BYTE>;
 constexpr UINT ByList = SHGFI_PIDL | SHGFI_DISPLAYNAME;
 
 // A list of one 20-byte GUID item, with its end marker.
-Bytes GuidList(const GUID& folder, BYTE type = 0x1F)
-{
-    Bytes list = {20, 0, type, 0x50};
-    testsupport::PutU32(list, folder.Data1);
-    testsupport::PutU16(list, folder.Data2);
-    testsupport::PutU16(list, folder.Data3);
-    list.insert(list.end(), folder.Data4, folder.Data4 + 8);
-    testsupport::PutU16(list, 0);
-    return list;
-}
+Bytes GuidList(const GUID& folder, BYTE type = 0x1F) { return linkbuild::IDList({linkbuild::GuidItem(type, folder)}); }
 
 GUID Guid(DWORD data1, WORD data2, WORD data3, std::initializer_list<BYTE> data4)
 {
@@ -103,13 +95,7 @@ TEST_P(RefusalTest, FailsAndLeavesTheRecordUntouched)
 
 Bytes TwoItems()
 {
-    Bytes list = GuidList(CLSID_MyComputer);
-    list.resize(20);
-    Bytes drive(25, 0);
-    drive[0] = 25, drive[2] = 0x2F, drive[3] = 'C', drive[4] = ':', drive[5] = '\\';
-    list.insert(list.end(), drive.begin(), drive.end());
-    testsupport::PutU16(list, 0);
-    return list;
+    return linkbuild::IDList({linkbuild::GuidItem(0x1F, CLSID_MyComputer), linkbuild::DriveItem(0x2F, "C:\\")});
 }
 
 Bytes WithSize(Bytes list, BYTE size)

@@ -10,6 +10,7 @@
 #include <memory>
 #include <sstream>
 
+#include "linkbuild.h"
 #include "linkreader.h"
 #include "platform/results.h"
 #include "platform/shell32.h"
@@ -18,6 +19,8 @@
 
 namespace {
 
+using linkbuild::operator+;
+using linkbuild::IDList;
 using shell32::Bytes;
 using testsupport::U16At;
 using testsupport::U32At;
@@ -80,19 +83,11 @@ std::string LinkInfoPathOf(const Bytes& info)
 // LinkInfo structure and the terminal block.
 Bytes MinimalLink(const shell32::LinkTarget& target)
 {
-    Bytes file;
-    testsupport::PutU32(file, 0x4C);
-    const BYTE shellLinkClass[16] = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
-                                     0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-    file.insert(file.end(), shellLinkClass, shellLinkClass + 16);
-    testsupport::PutU32(file, target.linkInfo.empty() ? 0x1 : 0x3);
-    file.resize(76, 0);
-    file[60] = 1;  // show command
-    testsupport::PutU16(file, static_cast<unsigned>(target.idList.size()));
-    file.insert(file.end(), target.idList.begin(), target.idList.end());
-    file.insert(file.end(), target.linkInfo.begin(), target.linkInfo.end());
-    testsupport::PutU32(file, 0);
-    return file;
+    linkbuild::HeaderFields header;
+    header.flags = target.linkInfo.empty() ? 0x1 : 0x3;
+    header.attributes = 0;
+    return linkbuild::Header(header) + linkbuild::U16(static_cast<unsigned>(target.idList.size())) + target.idList +
+           target.linkInfo + linkbuild::TerminalBlock();
 }
 
 // The values of lnkinfo's lines "<label> : <value>", in order.
@@ -229,10 +224,8 @@ TEST(LinkTargetItems, OddShortNamesArePaddedToAnEvenOffset)
 // and sizes (the names have the same lengths), same names but for case.
 TEST(LinkTargetItems, CmdExeListHasTheShapeOfTheCorpusCommandPrompt)
 {
-    REQUIRE_CORPUS();
-    Bytes file = testsupport::ReadBytes(testsupport::CorpusDir() / "WinXP" / "Command Prompt.lnk");
-    WORD listSize = U16At(file, 76);
-    Bytes corpusList(file.begin() + 78, file.begin() + 78 + listSize);
+    const Bytes corpusList =
+        testsupport::ReadBytes(testsupport::FixturesDir() / "idlists" / "winxp-command-prompt.bin");
     Bytes ours = Build("C:\\Windows\\System32\\cmd.exe").idList;
     std::vector<Item> theirs = Items(corpusList), mine = Items(ours);
     ASSERT_EQ(mine.size(), theirs.size());
@@ -488,29 +481,14 @@ Bytes FileSystemItem(BYTE type, const std::string& shortName, WORD version, SIZE
     return item;
 }
 
-Bytes ListOf(const std::vector<Bytes>& items, bool endMarker = true)
-{
-    Bytes list;
-    for (const Bytes& item : items)
-        list.insert(list.end(), item.begin(), item.end());
-    if (endMarker)
-        testsupport::PutU16(list, 0);
-    return list;
-}
-
 Bytes RootItem() { return Items(shell32::BuildSimpleIDList(U16(MyComputer)))[0].bytes; }
-Bytes DriveItem()
-{
-    Bytes drive(25, 0);
-    drive[0] = 25, drive[2] = 0x2F, drive[3] = 'C', drive[4] = ':', drive[5] = '\\';
-    return drive;
-}
+Bytes DriveItem() { return linkbuild::DriveItem(0x2F, "C:\\"); }
 
 // Windows 7, 8 and 10 keep the long name further into the extension block.
 TEST(UntrustedIDList, LongNamesOfEveryExtensionVersionAreFound)
 {
     for (auto [version, offset] : std::vector<std::pair<WORD, SIZE_T>>{{3, 0x14}, {7, 0x26}, {8, 0x2A}, {9, 0x2E}}) {
-        Bytes list = ListOf({RootItem(), DriveItem(), FileSystemItem(0x31, "LONGDI~1", version, offset, u"Long Dir")});
+        Bytes list = IDList({RootItem(), DriveItem(), FileSystemItem(0x31, "LONGDI~1", version, offset, u"Long Dir")});
         EXPECT_EQ(PathOf(list, false), "C:\\Long Dir") << version;
         EXPECT_EQ(PathOf(list, true), "C:\\LONGDI~1") << version;
     }
@@ -554,47 +532,47 @@ Bytes GoodFile() { return FileSystemItem(0x32, "FILE~1.TXT", 3, 0x14, u"file nam
 INSTANTIATE_TEST_SUITE_P(
     Lists, UntrustedIDListTest,
     testing::Values(
-        UntrustedList{"good", [] { return ListOf({RootItem(), DriveItem(), GoodFile()}); }, "C:\\file name.txt"},
-        UntrustedList{"no end marker", [] { return ListOf({RootItem(), DriveItem(), GoodFile()}, false); }, "C:\\file name.txt"},
+        UntrustedList{"good", [] { return IDList({RootItem(), DriveItem(), GoodFile()}); }, "C:\\file name.txt"},
+        UntrustedList{"no end marker", [] { return RootItem() + DriveItem() + GoodFile(); }, "C:\\file name.txt"},
         UntrustedList{"empty", [] { return Bytes{}; }, ""},
         UntrustedList{"end marker only", [] { return Bytes{0, 0}; }, ""},
         UntrustedList{"one byte", [] { return Bytes{0x14}; }, ""},
-        UntrustedList{"item past the end", [] { return Truncated(ListOf({RootItem(), DriveItem(), GoodFile()}), 50); }, ""},
-        UntrustedList{"item of size 1", [] { return ListOf({RootItem(), {1}}); }, ""},
-        UntrustedList{"item of size 2", [] { return ListOf({RootItem(), {2, 0}}); }, ""},
-        UntrustedList{"drive without root", [] { return ListOf({DriveItem(), GoodFile()}); }, ""},
-        UntrustedList{"file without root", [] { return ListOf({GoodFile()}); }, ""},
-        UntrustedList{"root then file", [] { return ListOf({RootItem(), GoodFile()}); }, ""},
-        UntrustedList{"root then delegate item", [] { return ListOf({RootItem(), {6, 0, 0, 0, 0, 0}}); }, ""},
-        UntrustedList{"drive alone", [] { return ListOf({RootItem(), DriveItem()}); }, "C:\\"},
-        UntrustedList{"drive letter not a letter", [] { return ListOf({RootItem(), WithByte(DriveItem(), 3, '1')}); }, ""},
-        UntrustedList{"short drive item", [] { return ListOf({RootItem(), {5, 0, 0x2F, 'C', ':'}}); }, ""},
-        UntrustedList{"unknown extension version", [] { return ListOf({RootItem(), DriveItem(), WithByte(GoodFile(), 28, 5)}); },
+        UntrustedList{"item past the end", [] { return Truncated(IDList({RootItem(), DriveItem(), GoodFile()}), 50); }, ""},
+        UntrustedList{"item of size 1", [] { return IDList({RootItem(), {1}}); }, ""},
+        UntrustedList{"item of size 2", [] { return IDList({RootItem(), {2, 0}}); }, ""},
+        UntrustedList{"drive without root", [] { return IDList({DriveItem(), GoodFile()}); }, ""},
+        UntrustedList{"file without root", [] { return IDList({GoodFile()}); }, ""},
+        UntrustedList{"root then file", [] { return IDList({RootItem(), GoodFile()}); }, ""},
+        UntrustedList{"root then delegate item", [] { return IDList({RootItem(), {6, 0, 0, 0, 0, 0}}); }, ""},
+        UntrustedList{"drive alone", [] { return IDList({RootItem(), DriveItem()}); }, "C:\\"},
+        UntrustedList{"drive letter not a letter", [] { return IDList({RootItem(), WithByte(DriveItem(), 3, '1')}); }, ""},
+        UntrustedList{"short drive item", [] { return IDList({RootItem(), {5, 0, 0x2F, 'C', ':'}}); }, ""},
+        UntrustedList{"unknown extension version", [] { return IDList({RootItem(), DriveItem(), WithByte(GoodFile(), 28, 5)}); },
                       "C:\\FILE~1.TXT"},
-        UntrustedList{"wrong signature", [] { return ListOf({RootItem(), DriveItem(), WithByte(GoodFile(), 30, 5)}); },
+        UntrustedList{"wrong signature", [] { return IDList({RootItem(), DriveItem(), WithByte(GoodFile(), 30, 5)}); },
                       "C:\\FILE~1.TXT"},
         UntrustedList{"extension offset past the item",
-                      [] { return ListOf({RootItem(), DriveItem(), WithByte(GoodFile(), GoodFile().size() - 2, 0xF0)}); },
+                      [] { return IDList({RootItem(), DriveItem(), WithByte(GoodFile(), GoodFile().size() - 2, 0xF0)}); },
                       "C:\\FILE~1.TXT"},
-        UntrustedList{"extension size past the item", [] { return ListOf({RootItem(), DriveItem(), WithByte(GoodFile(), 26, 0xF0)}); },
+        UntrustedList{"extension size past the item", [] { return IDList({RootItem(), DriveItem(), WithByte(GoodFile(), 26, 0xF0)}); },
                       "C:\\FILE~1.TXT"},
         UntrustedList{"long name without terminator",
-                      [] { return ListOf({RootItem(), DriveItem(), WithByte(WithByte(GoodFile(), GoodFile().size() - 4, 'x'),
+                      [] { return IDList({RootItem(), DriveItem(), WithByte(WithByte(GoodFile(), GoodFile().size() - 4, 'x'),
                                                                 GoodFile().size() - 3, 0)}); },
                       "C:\\FILE~1.TXT"},
-        UntrustedList{"short name without terminator", [] { return ListOf({RootItem(), DriveItem(), {18, 0, 0x32, 0, 0, 0, 0, 0, 0, 0,
+        UntrustedList{"short name without terminator", [] { return IDList({RootItem(), DriveItem(), {18, 0, 0x32, 0, 0, 0, 0, 0, 0, 0,
                                                                                         0, 0, 0, 0, 'A', 'B', 'C', 'D'}}); },
                       ""},
-        UntrustedList{"network root alone", [] { return ListOf({Items(shell32::BuildSimpleIDList(u"\\\\s\\t"))[0].bytes}); },
+        UntrustedList{"network root alone", [] { return IDList({Items(shell32::BuildSimpleIDList(u"\\\\s\\t"))[0].bytes}); },
                       "::{208D2C60-3AEA-1069-A2D7-08002B30309D}"},
         UntrustedList{"network item without terminator",
-                      [] { return ListOf({Items(shell32::BuildSimpleIDList(u"\\\\s\\t"))[0].bytes, {8, 0, 0x42, 0, 0x80, '\\', '\\', 's'}}); },
+                      [] { return IDList({Items(shell32::BuildSimpleIDList(u"\\\\s\\t"))[0].bytes, {8, 0, 0x42, 0, 0x80, '\\', '\\', 's'}}); },
                       ""},
         UntrustedList{"network item that is no share",
-                      [] { return ListOf({Items(shell32::BuildSimpleIDList(u"\\\\s\\t"))[0].bytes, {9, 0, 0x47, 0, 0, 'A', 'l', 'l', 0}}); },
+                      [] { return IDList({Items(shell32::BuildSimpleIDList(u"\\\\s\\t"))[0].bytes, {9, 0, 0x47, 0, 0, 'A', 'l', 'l', 0}}); },
                       ""},
         UntrustedList{"GUID item after a drive",
-                      [] { return ListOf({RootItem(), DriveItem(), Items(Build(std::string(MyComputer) + "\\" + ControlPanel).idList)[1].bytes}); },
+                      [] { return IDList({RootItem(), DriveItem(), Items(Build(std::string(MyComputer) + "\\" + ControlPanel).idList)[1].bytes}); },
                       ""}),
     testsupport::CaseName());
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <sstream>
 
+#include "linkbuild.h"
 #include "linkreader.h"
 #include "platform/shell32.h"
 #include "shell32/shelllinkclass.h"
@@ -22,9 +23,14 @@
 namespace {
 
 using namespace linkobject;
+using linkbuild::operator+;
+using linkbuild::AnsiSection;
+using linkbuild::FilledBlock;
+using linkbuild::TerminalBlock;
+using linkbuild::U16;
+using linkbuild::U32;
+using linkbuild::WideSection;
 using testsupport::FolderEntries;
-using testsupport::PutU16;
-using testsupport::PutU32;
 using testsupport::ReadBytes;
 using testsupport::TempDir;
 using testsupport::U16At;
@@ -35,58 +41,14 @@ namespace fs = testsupport::fs;
 constexpr unsigned long IDLIST = 0x1, LINKINFO = 0x2, NAME = 0x4, RELPATH = 0x8, WORKINGDIR = 0x10, ARGS = 0x20,
                         ICONLOCATION = 0x40, UNICODE = 0x80, EXP_SZ = 0x200;
 
-Bytes operator+(Bytes left, const Bytes& right)
-{
-    left.insert(left.end(), right.begin(), right.end());
-    return left;
-}
-
+// The header that the link object writes: no attributes, these flags and show command.
 Bytes Header(unsigned long flags, unsigned long showCommand = 1)
 {
-    Bytes bytes;
-    PutU32(bytes, 76);
-    const Bytes classId = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
-                           0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-    bytes = bytes + classId;
-    PutU32(bytes, flags);
-    bytes.resize(60, 0);
-    PutU32(bytes, showCommand);
-    bytes.resize(76, 0);
-    return bytes;
-}
-
-Bytes U16Field(unsigned value)
-{
-    Bytes bytes;
-    PutU16(bytes, value);
-    return bytes;
-}
-
-Bytes U32Field(unsigned long value)
-{
-    Bytes bytes;
-    PutU32(bytes, value);
-    return bytes;
-}
-
-const Bytes Terminal = U32Field(0);
-
-Bytes WideString(const std::u16string& text)
-{
-    Bytes bytes = U16Field(static_cast<unsigned>(text.size()));
-    for (char16_t unit : text)
-        PutU16(bytes, unit);
-    return bytes;
-}
-
-Bytes AnsiString(const std::string& text) { return U16Field(static_cast<unsigned>(text.size())) + Bytes(text.begin(), text.end()); }
-
-// A block of `size` bytes with the signature and a filler byte.
-Bytes Block(unsigned long size, unsigned long signature, unsigned char filler = 0xAB)
-{
-    Bytes bytes = U32Field(size) + U32Field(signature);
-    bytes.resize(size, filler);
-    return bytes;
+    linkbuild::HeaderFields fields;
+    fields.flags = flags;
+    fields.attributes = 0;
+    fields.showCommand = showCommand;
+    return linkbuild::Header(fields);
 }
 
 EXP_SZ_LINK EnvironmentBlock(const std::string& ansi, const std::u16string& wide)
@@ -162,7 +124,7 @@ TEST(ShellLinkObject, NewLinkSavesAHeaderAndATerminalBlock)
 {
     TempDir dir;
     Ref<IShellLinkW> link = NewLink();
-    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(0) + Terminal);
+    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(0) + TerminalBlock());
     int show = 0;
     EXPECT_EQ(link->GetShowCmd(&show), S_OK);
     EXPECT_EQ(show, 1);
@@ -190,7 +152,7 @@ TEST_P(RefusedFile, IsRefusedAndLeavesTheObjectAsItWas)
     WriteBytes(dir / "input.lnk", GetParam().file);
     EXPECT_EQ(LoadFile(link.get(), dir / "input.lnk"), GetParam().expected);
     EXPECT_EQ(Text(link.get(), &IShellLinkW::GetDescription), u"kept");
-    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(NAME | UNICODE) + WideString(u"kept") + Terminal);
+    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(NAME | UNICODE) + WideSection(u"kept") + TerminalBlock());
 }
 
 Bytes Part(const Bytes& bytes, std::size_t offset, std::size_t size)
@@ -200,7 +162,7 @@ Bytes Part(const Bytes& bytes, std::size_t offset, std::size_t size)
 
 Bytes OtherClass()
 {
-    Bytes file = Header(0) + Terminal;
+    Bytes file = Header(0) + TerminalBlock();
     file[19] = 0x47;
     return file;
 }
@@ -210,16 +172,16 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Refusal{"Empty", {}, HandleEof},
         Refusal{"ShortHeader", Part(Header(0), 0, 75), HandleEof},
-        Refusal{"HeaderSizeNot76", U32Field(77) + Part(Header(0), 4, 72) + Terminal, BadFormat},
+        Refusal{"HeaderSizeNot76", U32(77) + Part(Header(0), 4, 72) + TerminalBlock(), BadFormat},
         Refusal{"OtherClass", OtherClass(), BadFormat},
-        Refusal{"IDListPastEnd", Header(IDLIST) + U16Field(10) + Bytes{4, 0, 1, 2}, HandleEof},
-        Refusal{"IDListItemPastList", Header(IDLIST) + U16Field(4) + Bytes{6, 0, 1, 2} + Terminal, InvalidData},
-        Refusal{"LinkInfoSizeBelowItsField", Header(LINKINFO) + U32Field(3) + Terminal, InvalidData},
-        Refusal{"LinkInfoPastEnd", Header(LINKINFO) + U32Field(1000) + Bytes(8, 0), HandleEof},
-        Refusal{"StringPastEnd", Header(NAME | UNICODE) + U16Field(50) + Bytes(10, 'a'), HandleEof},
-        Refusal{"HugeStringCount", Header(ARGS) + U16Field(0xFFFF), HandleEof},
-        Refusal{"BlockPastEnd", Header(0) + U32Field(0x100000) + U32Field(0xA0000003) + Bytes(4, 0), HandleEof},
-        Refusal{"BlockBelowItsHeader", Header(0) + U32Field(6) + Bytes(2, 0) + Terminal, InvalidData},
+        Refusal{"IDListPastEnd", Header(IDLIST) + U16(10) + Bytes{4, 0, 1, 2}, HandleEof},
+        Refusal{"IDListItemPastList", Header(IDLIST) + U16(4) + Bytes{6, 0, 1, 2} + TerminalBlock(), InvalidData},
+        Refusal{"LinkInfoSizeBelowItsField", Header(LINKINFO) + U32(3) + TerminalBlock(), InvalidData},
+        Refusal{"LinkInfoPastEnd", Header(LINKINFO) + U32(1000) + Bytes(8, 0), HandleEof},
+        Refusal{"StringPastEnd", Header(NAME | UNICODE) + U16(50) + Bytes(10, 'a'), HandleEof},
+        Refusal{"HugeStringCount", Header(ARGS) + U16(0xFFFF), HandleEof},
+        Refusal{"BlockPastEnd", Header(0) + U32(0x100000) + U32(0xA0000003) + Bytes(4, 0), HandleEof},
+        Refusal{"BlockBelowItsHeader", Header(0) + U32(6) + Bytes(2, 0) + TerminalBlock(), InvalidData},
         Refusal{"PartOfATerminalBlock", Header(0) + Bytes(2, 0), HandleEof}),
     testsupport::CaseName());
 
@@ -241,21 +203,24 @@ TEST_P(UnusualLayout, LoadsAndSavesBackByteForByte)
 INSTANTIATE_TEST_SUITE_P(
     ShellLinkObject, UnusualLayout,
     testing::Values(KeptLayout{"HeaderAlone", Header(0)},
-                    KeptLayout{"BlocksWithoutTerminal", Header(0) + Block(16, 0xA0000005) + Block(12, 0x12345678)},
-                    KeptLayout{"NonzeroTerminalValue", Header(0) + U32Field(3)},
-                    KeptLayout{"BytesAfterTheTerminal", Header(0) + Terminal + Bytes{'j', 'u', 'n', 'k'}},
-                    KeptLayout{"IDListWithoutEndMarker", Header(IDLIST) + U16Field(4) + Bytes{4, 0, 1, 2} + Terminal},
-                    KeptLayout{"IDListWithBytesAfterItsEnd", Header(IDLIST) + U16Field(6) + Bytes{0, 0, 9, 9, 9, 9} + Terminal},
-                    KeptLayout{"EmptyStringSections", Header(NAME | ARGS | UNICODE) + U16Field(0) + U16Field(0) + Terminal},
-                    KeptLayout{"FlagsBeyondThePresenceBits", Header(0xF7FFFF00) + Terminal},
-                    KeptLayout{"UnicodeFlagWithoutStrings", Header(UNICODE) + Terminal},
-                    KeptLayout{"TwoBlocksOfOneSignature", Header(0) + Block(12, 0xA0000003) + Block(20, 0xA0000003) + Terminal}),
+                    KeptLayout{"BlocksWithoutTerminal",
+                               Header(0) + FilledBlock(0xA0000005, 16) + FilledBlock(0x12345678, 12)},
+                    KeptLayout{"NonzeroTerminalValue", Header(0) + U32(3)},
+                    KeptLayout{"BytesAfterTheTerminal", Header(0) + TerminalBlock() + Bytes{'j', 'u', 'n', 'k'}},
+                    KeptLayout{"IDListWithoutEndMarker", Header(IDLIST) + U16(4) + Bytes{4, 0, 1, 2} + TerminalBlock()},
+                    KeptLayout{"IDListWithBytesAfterItsEnd",
+                               Header(IDLIST) + U16(6) + Bytes{0, 0, 9, 9, 9, 9} + TerminalBlock()},
+                    KeptLayout{"EmptyStringSections", Header(NAME | ARGS | UNICODE) + U16(0) + U16(0) + TerminalBlock()},
+                    KeptLayout{"FlagsBeyondThePresenceBits", Header(0xF7FFFF00) + TerminalBlock()},
+                    KeptLayout{"UnicodeFlagWithoutStrings", Header(UNICODE) + TerminalBlock()},
+                    KeptLayout{"TwoBlocksOfOneSignature", Header(0) + FilledBlock(0xA0000003, 12) +
+                                                              FilledBlock(0xA0000003, 20) + TerminalBlock()}),
     testsupport::CaseName());
 
 TEST(ShellLinkObject, ListWithoutEndMarkerIsHandedOutWithOne)
 {
     TempDir dir;
-    Ref<IShellLinkW> link = LoadBytes(dir, Header(IDLIST) + U16Field(4) + Bytes{4, 0, 1, 2} + Terminal);
+    Ref<IShellLinkW> link = LoadBytes(dir, Header(IDLIST) + U16(4) + Bytes{4, 0, 1, 2} + TerminalBlock());
     PIDLIST_ABSOLUTE list = nullptr;
     ASSERT_EQ(link->GetIDList(&list), S_OK);
     ASSERT_NE(list, nullptr);
@@ -303,8 +268,8 @@ TEST(ShellLinkObject, SettersSurviveASaveAndALoad)
     EXPECT_EQ(flags, IDLIST | LINKINFO | NAME | RELPATH | WORKINGDIR | ARGS | ICONLOCATION | UNICODE);
     // The strings are stored in file order: description, relative path,
     // working directory, arguments, icon location.
-    const Bytes strings = WideString(u"A tool \u263A") + WideString(u"..\\Tool\\tool.exe") + WideString(u"C:\\Work") +
-                          WideString(u"--run fast") + WideString(u"C:\\Icons\\tool.ico");
+    const Bytes strings = WideSection(u"A tool \u263A") + WideSection(u"..\\Tool\\tool.exe") + WideSection(u"C:\\Work") +
+                          WideSection(u"--run fast") + WideSection(u"C:\\Icons\\tool.ico");
     const Bytes file = ReadBytes(dir / "a.lnk");
     const std::size_t stringsEnd = testsupport::ReadLinkSections(file).stringsEnd;
     ASSERT_GE(stringsEnd, strings.size());
@@ -339,7 +304,7 @@ TEST(ShellLinkObject, SettersRefuseNullAndOverlongTextAndEmptyTextRemovesTheSect
     EXPECT_EQ(link->SetArguments(std::u16string(65535, u'a').c_str()), S_OK);
     EXPECT_EQ(link->SetDescription(u"d"), S_OK);
     EXPECT_EQ(link->SetArguments(u""), S_OK);
-    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(NAME | UNICODE) + WideString(u"d") + Terminal);
+    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(NAME | UNICODE) + WideSection(u"d") + TerminalBlock());
 }
 
 // The description and the paths take at most 259 characters, all that Windows
@@ -368,7 +333,7 @@ TEST_P(LimitedSetters, RefuseTwoHundredSixtyCharactersAndTakeTwoHundredFiftyNine
     const std::u16string longest(259, u'x');
     ASSERT_EQ(GetParam().set(link.get(), longest), S_OK);
     const Bytes saved = SavedBytes(dir, link.get());
-    const Bytes section = WideString(longest) + Terminal;
+    const Bytes section = WideSection(longest) + TerminalBlock();
     ASSERT_GT(saved.size(), section.size());
     EXPECT_TRUE(Bytes(saved.end() - static_cast<long>(section.size()), saved.end()) == section)
         << "the 259 characters are written whole, with their count";
@@ -411,18 +376,19 @@ TEST(ShellLinkObject, RefusedPathChangesNothing)
 TEST(ShellLinkObject, ChangedStringTurnsEveryStringToUnicode)
 {
     TempDir dir;
-    const Bytes ansi = Header(NAME | ARGS) + AnsiString("caf\xE9 \x80") + AnsiString("-x") + Terminal;
+    const Bytes ansi = Header(NAME | ARGS) + AnsiSection("caf\xE9 \x80") + AnsiSection("-x") + TerminalBlock();
     Ref<IShellLinkW> link = LoadBytes(dir, ansi);
     EXPECT_EQ(Text(link.get(), &IShellLinkW::GetDescription), u"caf\u00E9 \u20AC");
     EXPECT_TRUE(SavedBytes(dir, link.get()) == ansi);
 
     Ref<IShellLinkW> removed = LoadBytes(dir, ansi);
     ASSERT_EQ(removed->SetArguments(u""), S_OK);
-    EXPECT_TRUE(SavedBytes(dir, removed.get()) == Header(NAME) + AnsiString("caf\xE9 \x80") + Terminal);
+    EXPECT_TRUE(SavedBytes(dir, removed.get()) == Header(NAME) + AnsiSection("caf\xE9 \x80") + TerminalBlock());
 
     ASSERT_EQ(link->SetArguments(u"-y \u2713"), S_OK);
     EXPECT_TRUE(SavedBytes(dir, link.get()) ==
-                Header(NAME | ARGS | UNICODE) + WideString(u"caf\u00E9 \u20AC") + WideString(u"-y \u2713") + Terminal);
+                Header(NAME | ARGS | UNICODE) + WideSection(u"caf\u00E9 \u20AC") + WideSection(u"-y \u2713") +
+                    TerminalBlock());
 }
 
 // ---------------------------------------------------------------- flags and data blocks
@@ -430,7 +396,7 @@ TEST(ShellLinkObject, ChangedStringTurnsEveryStringToUnicode)
 TEST(ShellLinkObject, PresenceBitsFollowWhatTheLinkHolds)
 {
     TempDir dir;
-    Ref<IShellLinkW> link = LoadBytes(dir, Header(NAME | UNICODE) + WideString(u"n") + Terminal);
+    Ref<IShellLinkW> link = LoadBytes(dir, Header(NAME | UNICODE) + WideSection(u"n") + TerminalBlock());
     ASSERT_EQ(DataList(link.get())->SetFlags(0xFFFFFFFF), S_OK);
     DWORD flags = 0;
     EXPECT_EQ(DataList(link.get())->GetFlags(&flags), S_OK);
@@ -439,20 +405,20 @@ TEST(ShellLinkObject, PresenceBitsFollowWhatTheLinkHolds)
     EXPECT_EQ(U32At(saved, 20), 0xFFFFFF00 | NAME | UNICODE);
     // The strings are stored as UTF-16, so clearing the Unicode bit does not stick.
     ASSERT_EQ(DataList(link.get())->SetFlags(0), S_OK);
-    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(NAME | UNICODE) + WideString(u"n") + Terminal);
+    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(NAME | UNICODE) + WideSection(u"n") + TerminalBlock());
 }
 
 TEST(ShellLinkObject, AddedBlockReplacesItsSignatureInPlaceOrIsAppended)
 {
     TempDir dir;
-    const Bytes first = Block(12, 0xA0000003, 1), second = Block(16, 0xA0000005, 2);
-    Ref<IShellLinkW> link = LoadBytes(dir, Header(0) + first + second + Terminal);
-    Bytes replacement = Block(20, 0xA0000003, 3), added = Block(8, 0xA000000B);
+    const Bytes first = FilledBlock(0xA0000003, 12, 1), second = FilledBlock(0xA0000005, 16, 2);
+    Ref<IShellLinkW> link = LoadBytes(dir, Header(0) + first + second + TerminalBlock());
+    Bytes replacement = FilledBlock(0xA0000003, 20, 3), added = FilledBlock(0xA000000B, 8);
     ASSERT_EQ(DataList(link.get())->AddDataBlock(replacement.data()), S_OK);
     ASSERT_EQ(DataList(link.get())->AddDataBlock(added.data()), S_OK);
-    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(0) + replacement + second + added + Terminal);
+    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(0) + replacement + second + added + TerminalBlock());
 
-    Bytes tooSmall = Block(8, 0xA0000001);
+    Bytes tooSmall = FilledBlock(0xA0000001, 8);
     tooSmall[0] = 7;
     EXPECT_EQ(DataList(link.get())->AddDataBlock(tooSmall.data()), E_INVALIDARG);
     EXPECT_EQ(DataList(link.get())->AddDataBlock(nullptr), E_INVALIDARG);
@@ -470,12 +436,12 @@ TEST(ShellLinkObject, AddedBlockReplacesItsSignatureInPlaceOrIsAppended)
 TEST(ShellLinkObject, RemovingASignatureRemovesEveryBlockOfItOrReportsNone)
 {
     TempDir dir;
-    const Bytes kept = Block(16, 0xA0000005);
+    const Bytes kept = FilledBlock(0xA0000005, 16);
     Ref<IShellLinkW> link =
-        LoadBytes(dir, Header(0) + Block(12, 0xA0000003) + kept + Block(20, 0xA0000003) + Terminal);
+        LoadBytes(dir, Header(0) + FilledBlock(0xA0000003, 12) + kept + FilledBlock(0xA0000003, 20) + TerminalBlock());
     EXPECT_EQ(DataList(link.get())->RemoveDataBlock(0xA0000001), S_FALSE);
     EXPECT_EQ(DataList(link.get())->RemoveDataBlock(0xA0000003), S_OK);
-    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(0) + kept + Terminal);
+    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(0) + kept + TerminalBlock());
     EXPECT_EQ(DataList(link.get())->RemoveDataBlock(0xA0000003), S_FALSE);
 }
 
@@ -561,7 +527,7 @@ TEST(ShellLinkObject, ListSetDirectlyHasNoLinkInfoAndNullRemovesIt)
     ILFree(list);
 
     ASSERT_EQ(link->SetIDList(nullptr), S_OK);
-    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(0) + Terminal);
+    EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(0) + TerminalBlock());
 }
 
 // ---------------------------------------------------------------- icon extractor
@@ -610,7 +576,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ShellLinkObject, FileLoadRemembersTheFileAndSavingToItClearsDirty)
 {
     TempDir dir;
-    WriteBytes(dir / "a.lnk", Header(0) + Terminal);
+    WriteBytes(dir / "a.lnk", Header(0) + TerminalBlock());
     Ref<IShellLinkW> link = NewLink();
     Ref<IPersistFile> file = Query<IPersistFile>(link.get(), IID_IPersistFile);
     LPOLESTR name = nullptr;
@@ -624,7 +590,7 @@ TEST(ShellLinkObject, FileLoadRemembersTheFileAndSavingToItClearsDirty)
     EXPECT_EQ(file->IsDirty(), S_OK);
     ASSERT_EQ(file->Save(nullptr, TRUE), S_OK);
     EXPECT_EQ(file->IsDirty(), S_FALSE);
-    EXPECT_TRUE(ReadBytes(dir / "a.lnk") == Header(ARGS | UNICODE) + WideString(u"-a") + Terminal);
+    EXPECT_TRUE(ReadBytes(dir / "a.lnk") == Header(ARGS | UNICODE) + WideSection(u"-a") + TerminalBlock());
     // A load that fails keeps the link and the file it came from.
     EXPECT_EQ(file->Load(Wide(dir / "missing.lnk").c_str(), STGM_READ), FileNotFound);
     WriteBytes(dir / "bad.lnk", OtherClass());
@@ -692,7 +658,7 @@ TEST(AtomicSave, FailureInAnUnwritableFolderLeavesTheOldFileAndNoTemporary)
     TempDir dir;
     const fs::path folder = dir / "folder", file = folder / "a.lnk";
     fs::create_directory(folder);
-    const Bytes old = Header(0) + Terminal;
+    const Bytes old = Header(0) + TerminalBlock();
     WriteBytes(file, old);
     // The file itself may be written; only the folder may not.
     fs::permissions(dir.path(), fs::perms::all);
@@ -708,7 +674,7 @@ TEST(AtomicSave, FailureInAnUnwritableFolderLeavesTheOldFileAndNoTemporary)
 TEST(AtomicSave, WriteFailureLeavesTheOldFileAndNoTemporary)
 {
     TempDir dir;
-    const Bytes old = Header(0) + Terminal;
+    const Bytes old = Header(0) + TerminalBlock();
     WriteBytes(dir / "a.lnk", old);
     // The new file is larger than the files this process may write.
     HRESULT result = InChild(
@@ -728,7 +694,7 @@ TEST(AtomicSave, SaveThroughSymbolicLinksReplacesTheFileTheyEndAt)
 {
     TempDir dir;
     fs::create_directory(dir / "real");
-    WriteBytes(dir / "real" / "target.lnk", Header(0) + Terminal);
+    WriteBytes(dir / "real" / "target.lnk", Header(0) + TerminalBlock());
     fs::create_symlink("real/target.lnk", dir / "middle.lnk");
     fs::create_symlink(dir / "middle.lnk", dir / "first.lnk");
     fs::create_symlink("real/new.lnk", dir / "dangling.lnk");
@@ -738,14 +704,15 @@ TEST(AtomicSave, SaveThroughSymbolicLinksReplacesTheFileTheyEndAt)
     EXPECT_TRUE(fs::is_symlink(dir / "first.lnk"));
     EXPECT_TRUE(fs::is_symlink(dir / "middle.lnk"));
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.lnk"));
-    EXPECT_TRUE(ReadBytes(dir / "real" / "target.lnk") == Header(NAME | UNICODE) + WideString(u"through") + Terminal);
+    EXPECT_TRUE(ReadBytes(dir / "real" / "target.lnk") ==
+                Header(NAME | UNICODE) + WideSection(u"through") + TerminalBlock());
     EXPECT_EQ(FolderEntries(dir / "real"), (std::vector<std::string>{"target.lnk"}));
 }
 
 TEST(AtomicSave, ExistingFileKeepsItsModeAndOwnerAndANewOneFollowsTheUmask)
 {
     TempDir dir;
-    WriteBytes(dir / "old.lnk", Header(0) + Terminal);
+    WriteBytes(dir / "old.lnk", Header(0) + TerminalBlock());
     const bool privileged = geteuid() == 0;
     if (privileged) {
         ASSERT_EQ(chown((dir / "old.lnk").c_str(), 65534, 65534), 0);
@@ -770,7 +737,7 @@ TEST(AtomicSave, ExistingFileKeepsItsModeAndOwnerAndANewOneFollowsTheUmask)
 TEST(AtomicSave, FileThatAWriterOrADenyWriteReaderHoldsIsNotReplaced)
 {
     TempDir dir;
-    const Bytes old = Header(0) + Terminal;
+    const Bytes old = Header(0) + TerminalBlock();
     WriteBytes(dir / "a.lnk", old);
     for (DWORD held : {STGM_READWRITE | STGM_SHARE_DENY_WRITE, STGM_READ | STGM_SHARE_DENY_WRITE}) {
         SCOPED_TRACE(held);
@@ -798,7 +765,7 @@ TEST_P(ChangedAfterLoad, IsNotReplacedBySavingTheLoadedLink)
 {
     TempDir dir;
     const fs::path file = dir / "a.lnk";
-    WriteBytes(file, Header(0) + Terminal);
+    WriteBytes(file, Header(0) + TerminalBlock());
     Ref<IShellLinkW> link = NewLink();
     Ref<IPersistFile> persist = Query<IPersistFile>(link.get(), IID_IPersistFile);
     ASSERT_EQ(persist->Load(Wide(file).c_str(), STGM_READ), S_OK);
@@ -827,7 +794,7 @@ INSTANTIATE_TEST_SUITE_P(
                                }},
                     ChangeCase{"ReplacedByRename",
                                [](const fs::path& file) {
-                                   WriteBytes(file.string() + ".new", Header(NAME) + Terminal);
+                                   WriteBytes(file.string() + ".new", Header(NAME) + TerminalBlock());
                                    fs::rename(file.string() + ".new", file);
                                }},
                     ChangeCase{"Removed", [](const fs::path& file) { fs::remove(file); }}),
@@ -839,7 +806,7 @@ TEST(AtomicSave, WrittenFileIsFlushedBeforeItTakesThePlace)
 {
     REQUIRE_STRACE();
     TempDir dir;
-    WriteBytes(dir / "a.lnk", Header(0) + Terminal);
+    WriteBytes(dir / "a.lnk", Header(0) + TerminalBlock());
     const fs::path trace = dir / "trace";
     const testsupport::RunResult run = testsupport::Run(testsupport::TracedTrellick(
         {"-f", "-y", "-qq", "-o", trace.string(), "-e", "trace=fsync,fdatasync,rename,renameat,renameat2,linkat"},

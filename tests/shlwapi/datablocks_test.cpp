@@ -4,38 +4,25 @@
 #include <cstring>
 
 #include "filestreams.h"
+#include "linkbuild.h"
 
 namespace {
 
 using namespace filestreams;
+using linkbuild::operator+;
+using linkbuild::U32;
 using testsupport::Bytes;
 using testsupport::TempDir;
 
 constexpr DWORD WrappingSignature = 0xFFFFFFFF;
 
-Bytes U32(unsigned long value)
-{
-    Bytes bytes;
-    testsupport::PutU32(bytes, value);
-    return bytes;
-}
-
-// A block of `size` bytes: its size, its signature, then filler.
+// A block of `size` bytes: its size, its signature, then bytes that count up.
 Bytes Block(DWORD size, DWORD signature)
 {
-    Bytes bytes = U32(size);
-    testsupport::PutU32(bytes, signature);
+    Bytes data;
     for (DWORD index = 8; index < size; ++index)
-        bytes.push_back(static_cast<unsigned char>(index));
-    return bytes;
-}
-
-Bytes Join(std::initializer_list<Bytes> parts)
-{
-    Bytes joined;
-    for (const Bytes& part : parts)
-        joined.insert(joined.end(), part.begin(), part.end());
-    return joined;
+        data.push_back(static_cast<unsigned char>(index));
+    return linkbuild::BlockOfSize(signature, size, data);
 }
 
 // Every case's stream begins with these bytes, and the reader starts behind them.
@@ -56,8 +43,7 @@ class DataBlockListTest : public testing::TestWithParam<BlockListCase> {
 protected:
     void Open(Ref<IStream>& stream, const char* name)
     {
-        StreamOver(dir, Join({Prefix, GetParam().section}), stream,
-                                static_cast<LONGLONG>(Prefix.size()), name);
+        StreamOver(dir, Prefix + GetParam().section, stream, static_cast<LONGLONG>(Prefix.size()), name);
     }
     TempDir dir;
 };
@@ -98,14 +84,14 @@ TEST_P(DataBlockListTest, SHReadDataBlockListPacksTheBlocksBehindAZeroSize)
     SHFreeDataBlockList(list);
 }
 
-const Bytes Wrapped = Join({U32(24), U32(WrappingSignature), Block(16, 0xA0000005)});
+const Bytes Wrapped = U32(24) + U32(WrappingSignature) + Block(16, 0xA0000005);
 
 // Blocks whose bytes cross the reader's 64 KiB read-ahead at odd places.
 Bytes OddBlocks(int count, DWORD size)
 {
     Bytes blocks;
     for (int index = 0; index < count; ++index)
-        blocks = Join({blocks, Block(size, 0xA0000000 + index)});
+        blocks = blocks + Block(size, 0xA0000000 + index);
     return blocks;
 }
 const Bytes ManyOddBlocks = OddBlocks(15, 9001);
@@ -116,31 +102,31 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BlockListCase{"NoBlocks", {}, S_OK, {}, false, 0, 0},
         BlockListCase{"EndOfStreamAtABlockBoundary", Block(16, 0xA0000005), S_OK, Block(16, 0xA0000005), false, 0, 16},
-        BlockListCase{"TerminalZeroLeavesWhatFollows", Join({Block(12, 0xA0000004), U32(0), Bytes{'x', 'y'}}), S_OK,
+        BlockListCase{"TerminalZeroLeavesWhatFollows", Block(12, 0xA0000004) + U32(0) + Bytes{'x', 'y'}, S_OK,
                       Block(12, 0xA0000004), true, 0, 16},
-        BlockListCase{"TerminalOne", Join({U32(1), Block(8, 1)}), S_OK, {}, true, 1, 4},
+        BlockListCase{"TerminalOne", U32(1) + Block(8, 1), S_OK, {}, true, 1, 4},
         BlockListCase{"TerminalThree", U32(3), S_OK, {}, true, 3, 4},
-        BlockListCase{"SmallestBlock", Join({Block(8, 0xA0000009), U32(0)}), S_OK, Block(8, 0xA0000009), true, 0, 12},
-        BlockListCase{"WrappedEntryKeptAsBytes", Join({Wrapped, U32(0)}), S_OK, Wrapped, true, 0, 28},
-        BlockListCase{"BlocksAcrossReadAheadThenTerminal", Join({ManyOddBlocks, U32(2), Block(8, 1)}), S_OK,
+        BlockListCase{"SmallestBlock", Block(8, 0xA0000009) + U32(0), S_OK, Block(8, 0xA0000009), true, 0, 12},
+        BlockListCase{"WrappedEntryKeptAsBytes", Wrapped + U32(0), S_OK, Wrapped, true, 0, 28},
+        BlockListCase{"BlocksAcrossReadAheadThenTerminal", ManyOddBlocks + U32(2) + Block(8, 1), S_OK,
                       ManyOddBlocks, true, 2, ManyOddBlocks.size() + 4},
-        BlockListCase{"LargeBlocksThenEnd", Join({OneLargeBlock, Block(9, 2), OneLargeBlock}), S_OK,
-                      Join({OneLargeBlock, Block(9, 2), OneLargeBlock}), false, 0, 2 * OneLargeBlock.size() + 9},
-        BlockListCase{"Size4", Join({U32(4), Block(8, 1)}), InvalidData},
-        BlockListCase{"Size7", Join({U32(7), Block(8, 1)}), InvalidData},
-        BlockListCase{"InvalidAfterAGoodBlock", Join({Block(8, 1), U32(5), U32(0)}), InvalidData},
+        BlockListCase{"LargeBlocksThenEnd", OneLargeBlock + Block(9, 2) + OneLargeBlock, S_OK,
+                      OneLargeBlock + Block(9, 2) + OneLargeBlock, false, 0, 2 * OneLargeBlock.size() + 9},
+        BlockListCase{"Size4", U32(4) + Block(8, 1), InvalidData},
+        BlockListCase{"Size7", U32(7) + Block(8, 1), InvalidData},
+        BlockListCase{"InvalidAfterAGoodBlock", Block(8, 1) + U32(5) + U32(0), InvalidData},
         BlockListCase{"OneByteLeft", Bytes{0}, HandleEof},
-        BlockListCase{"ThreeBytesLeftAfterABlock", Join({Block(8, 1), Bytes{0, 0, 0}}), HandleEof},
-        BlockListCase{"BlockPastTheEnd", Join({U32(20), U32(0xA0000003), U32(0)}), HandleEof},
-        BlockListCase{"CutOffAfterReadAhead", Join({ManyOddBlocks, U32(9001), U32(1)}), HandleEof},
-        BlockListCase{"SizeFarBeyondTheFile", Join({U32(0xFFFFFFF0), U32(0xA0000003), U32(0)}), HandleEof}),
+        BlockListCase{"ThreeBytesLeftAfterABlock", Block(8, 1) + Bytes{0, 0, 0}, HandleEof},
+        BlockListCase{"BlockPastTheEnd", U32(20) + U32(0xA0000003) + U32(0), HandleEof},
+        BlockListCase{"CutOffAfterReadAhead", ManyOddBlocks + U32(9001) + U32(1), HandleEof},
+        BlockListCase{"SizeFarBeyondTheFile", U32(0xFFFFFFF0) + U32(0xA0000003) + U32(0), HandleEof}),
     CaseName());
 
 TEST(DataBlocks, SizeBeyondTheStreamAllocatesNothing)
 {
     TempDir dir;
     Ref<IStream> stream;
-    StreamOver(dir, Join({U32(0x7FFFFFF0), U32(0xA0000003), U32(0)}), stream);
+    StreamOver(dir, U32(0x7FFFFFF0) + U32(0xA0000003) + U32(0), stream);
     std::vector<BYTE> blocks;
     DataBlockListEnd end;
     EXPECT_EQ(ReadDataBlocks(stream.get(), blocks, end), HandleEof);

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "msvcrt/standardoutput.h"
 #include "platform/msvcrt.h"
 
 int wmain(int argc, WCHAR** argv);

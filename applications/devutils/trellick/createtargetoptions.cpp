@@ -7,19 +7,6 @@
 
 namespace {
 
-// The link's SpecialFolderDataBlock: the CSIDL of a special folder and the
-// byte offset, within the target list, of the first item below it.
-struct EXP_SPECIAL_FOLDER {
-    DWORD cbSize;
-    DWORD dwSignature;
-    DWORD idSpecialFolder;
-    DWORD cbOffset;
-};
-static_assert(sizeof(EXP_SPECIAL_FOLDER) == 16);
-
-constexpr DWORD CSIDL_WINDOWS = 0x24;
-constexpr DWORD CSIDL_SYSTEM = 0x25;
-
 using ParseDisplayNameRoutine = HRESULT (*)(LPCWSTR, IBindCtx*, PIDLIST_ABSOLUTE*, SFGAOF, SFGAOF*);
 
 // The shell's display-name parser, looked up by name each time; the module stays loaded.

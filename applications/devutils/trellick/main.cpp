@@ -4,6 +4,7 @@
 
 #include "argumentconversion.h"
 #include "frontend.h"
+#include "msvcrt/standardoutput.h"
 #include "platform/msvcrt.h"
 #include "platform/results.h"
 

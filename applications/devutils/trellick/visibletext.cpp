@@ -1,7 +1,7 @@
 #include "visibletext.h"
 
 #include "linkformat/boundedbytes.h"
-#include "platform/windows1252.h"
+#include "text/windows1252.h"
 
 namespace {
 

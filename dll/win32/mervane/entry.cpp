@@ -1,13 +1,6 @@
 // The library's entry point. The loader's attach and detach notifications are
 // a constructor and a destructor here, which hand the reason to DllMain.
-#include "platform/types.h"
-
-namespace {
-
-constexpr DWORD DLL_PROCESS_DETACH = 0;
-constexpr DWORD DLL_PROCESS_ATTACH = 1;
-
-}  // namespace
+#include "platform/ntdll.h"
 
 // The ELF header of this module, placed by the linker: the image base, which
 // is what a module handle stands for.

@@ -5,6 +5,13 @@
 
 #include "platform/types.h"
 
+// File attributes.
+inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x00000010;
+inline constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x00000020;
+
+// Drive types.
+inline constexpr UINT DRIVE_FIXED = 3;
+
 // Message lookup.
 inline constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x00000200;
 inline constexpr DWORD FORMAT_MESSAGE_FROM_STRING = 0x00000400;

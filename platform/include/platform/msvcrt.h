@@ -18,9 +18,6 @@ int vwprintf(const WCHAR* format, va_list args);
 // The same rules, into a buffer of `capacity` characters (always terminated
 // when capacity > 0); returns the characters written, or -1 when cut.
 int vswprintf_s(WCHAR* buffer, SIZE_T capacity, const WCHAR* format, va_list args);
-// Writes what wprintf has buffered to standard output; false when any output
-// of the process could not be written.
-bool FlushStandardOutput();
 
 long wcstol(const WCHAR* text, WCHAR** end, int base);
 unsigned long wcstoul(const WCHAR* text, WCHAR** end, int base);

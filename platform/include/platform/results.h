@@ -12,7 +12,6 @@ inline constexpr HRESULT HRESULT_FROM_WIN32(DWORD code)
     return static_cast<HRESULT>(code) <= 0 ? static_cast<HRESULT>(code)
                                             : static_cast<HRESULT>((code & 0xFFFF) | (FACILITY_WIN32 << 16) | 0x80000000u);
 }
-inline constexpr HRESULT MAKE_HRESULT_FAILURE(DWORD value) { return static_cast<HRESULT>(value); }
 
 // Success codes.
 inline constexpr HRESULT S_OK = 0;
@@ -34,7 +33,6 @@ inline constexpr HRESULT CLASS_E_NOAGGREGATION = static_cast<HRESULT>(0x80040110
 inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = static_cast<HRESULT>(0x80040111u);
 inline constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u);
 inline constexpr HRESULT CO_E_NOTINITIALIZED = static_cast<HRESULT>(0x800401F0u);
-inline constexpr HRESULT S_FALSE_ALREADY_INITIALIZED = S_FALSE;
 
 // Win32 error codes.
 inline constexpr DWORD ERROR_SUCCESS = 0;

@@ -63,6 +63,16 @@ struct EXP_SZ_LINK {
 };
 static_assert(sizeof(EXP_SZ_LINK) == 788);
 
+// The special folder block: the CSIDL of a special folder and the byte offset,
+// within the target list, of the first item below it.
+struct EXP_SPECIAL_FOLDER {
+    DWORD cbSize;
+    DWORD dwSignature;
+    DWORD idSpecialFolder;
+    DWORD cbOffset;
+};
+static_assert(sizeof(EXP_SPECIAL_FOLDER) == 16);
+
 inline constexpr DWORD EXP_SZ_LINK_SIG = 0xA0000001;
 inline constexpr DWORD NT_CONSOLE_PROPS_SIG = 0xA0000002;
 inline constexpr DWORD EXP_TRACKER_SIG = 0xA0000003;
@@ -87,9 +97,30 @@ inline constexpr DWORD SLDF_UNICODE = 0x00000080;
 inline constexpr DWORD SLDF_FORCE_NO_LINKINFO = 0x00000100;
 inline constexpr DWORD SLDF_HAS_EXP_SZ = 0x00000200;
 inline constexpr DWORD SLDF_RUN_IN_SEPARATE = 0x00000400;
+inline constexpr DWORD SLDF_HAS_LOGO3ID = 0x00000800;
 inline constexpr DWORD SLDF_HAS_DARWINID = 0x00001000;
 inline constexpr DWORD SLDF_RUNAS_USER = 0x00002000;
 inline constexpr DWORD SLDF_HAS_EXP_ICON_SZ = 0x00004000;
+inline constexpr DWORD SLDF_NO_PIDL_ALIAS = 0x00008000;
+inline constexpr DWORD SLDF_FORCE_UNCNAME = 0x00010000;
+inline constexpr DWORD SLDF_RUN_WITH_SHIMLAYER = 0x00020000;
+inline constexpr DWORD SLDF_FORCE_NO_LINKTRACK = 0x00040000;
+inline constexpr DWORD SLDF_ENABLE_TARGET_METADATA = 0x00080000;
+inline constexpr DWORD SLDF_DISABLE_LINK_PATH_TRACKING = 0x00100000;
+inline constexpr DWORD SLDF_DISABLE_KNOWNFOLDER_RELATIVE_TRACKING = 0x00200000;
+inline constexpr DWORD SLDF_NO_KF_ALIAS = 0x00400000;
+inline constexpr DWORD SLDF_ALLOW_LINK_TO_LINK = 0x00800000;
+inline constexpr DWORD SLDF_UNALIAS_ON_SAVE = 0x01000000;
+inline constexpr DWORD SLDF_PREFER_ENVIRONMENT_PATH = 0x02000000;
+inline constexpr DWORD SLDF_KEEP_LOCAL_IDLIST_FOR_UNC_TARGET = 0x04000000;
+inline constexpr DWORD SLDF_PERSIST_VOLUME_ID_RELATIVE = 0x08000000;
+
+// Special folders (CSIDL).
+inline constexpr DWORD CSIDL_WINDOWS = 0x24;
+inline constexpr DWORD CSIDL_SYSTEM = 0x25;
+
+// Network provider types.
+inline constexpr DWORD WNNC_NET_LANMAN = 0x00020000;
 
 // GetPath flags (SLGP_FLAGS).
 inline constexpr DWORD SLGP_SHORTPATH = 0x1;

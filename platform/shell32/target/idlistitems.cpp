@@ -2,13 +2,11 @@
 // writes them (Windows XP's layout for file-system items).
 
 #include "targetencoding.h"
+#include "platform/kernel32.h"
 
 namespace shell32 {
 
 namespace {
-
-constexpr WORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
-constexpr WORD FILE_ATTRIBUTE_ARCHIVE = 0x20;
 
 // The extension block that the platform writes: the oldest version, as
 // Windows XP does.
@@ -22,10 +20,10 @@ struct RootSortOrder {
 constexpr RootSortOrder RootSortOrders[] = {
     {CLSID_MyComputer, 0x50},
     {CLSID_NetworkPlaces, 0x58},
-    {{0xF02C1A0D, 0xBE21, 0x4350, {0x88, 0xB0, 0x73, 0x67, 0xFC, 0x96, 0xEF, 0x3C}}, 0x58},  // Network
-    {{0x26EE0668, 0xA00A, 0x44D7, {0x93, 0x71, 0xBE, 0xB0, 0x64, 0xC9, 0x86, 0x83}}, 0x70},  // Control Panel
-    {{0x59031A47, 0x3F72, 0x44A7, {0x89, 0xC5, 0x55, 0x95, 0xFE, 0x6B, 0x30, 0xEE}}, 0x44},  // the user's files
-    {{0x871C5380, 0x42A0, 0x1069, {0xA2, 0xEA, 0x08, 0x00, 0x2B, 0x30, 0x30, 0x9D}}, 0x68},  // Internet
+    {CLSID_NetworkExplorerFolder, 0x58},
+    {CLSID_ControlPanelCategories, 0x70},
+    {CLSID_UsersFilesFolder, 0x44},
+    {CLSID_Internet, 0x68},
 };
 constexpr BYTE OtherRootSortOrder = 0x80;
 
@@ -121,7 +119,7 @@ void AppendFileSystemItem(Bytes& list, std::u16string_view name, bool directory)
     list.push_back(0);
     AppendU32(list, 0);
     AppendU32(list, 0);
-    AppendU16(list, directory ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE);
+    AppendU16(list, static_cast<WORD>(directory ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE));
     AppendAnsi(list, ShortName(name));
     if ((list.size() - start) % 2 != 0)
         list.push_back(0);

@@ -3,12 +3,12 @@
 // follow again in UTF-16, in the longer header's fields.
 
 #include "targetencoding.h"
+#include "platform/kernel32.h"
 
 namespace shell32 {
 
 namespace {
 
-constexpr DWORD DRIVE_FIXED = 3;
 constexpr DWORD VolumeIDSize = VolumeIDHeaderSize + 1;  // the header and an empty label
 
 // Writes an offset or a size into a field of the structure built so far.

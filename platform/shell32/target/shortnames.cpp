@@ -13,10 +13,12 @@ constexpr SIZE_T MaxBaseLength = 8;
 constexpr SIZE_T MaxExtensionLength = 3;
 constexpr SIZE_T GeneratedBaseLength = 6;  // room for "~1" in the 8 characters
 
-// Spaces, controls and the characters that 8.3 names or any names cannot hold.
+// Spaces and the characters that 8.3 names cannot hold, beside those that no
+// name can hold.
 bool IsBarredFromShortNames(char16_t character)
 {
-    return character <= u' ' || std::u16string_view(u"+,;=[]<>:\"/\\|?*").find(character) != std::u16string_view::npos;
+    return character == u' ' || IsBarredFromNames(character) ||
+           std::u16string_view(u"+,;=[]").find(character) != std::u16string_view::npos;
 }
 
 bool IsValidShortNamePart(std::u16string_view part, SIZE_T maxLength)

@@ -30,6 +30,10 @@ struct WindowsPath {
 // cases are listed at BuildLinkTarget).
 HRESULT ParseWindowsPath(std::u16string_view path, WindowsPath& parsed);
 
+// A character that no Windows file name can hold: a control character or one
+// of <>:"/\|?*.
+bool IsBarredFromNames(char16_t character);
+
 // GUID text in braces, {XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}, either case.
 bool ParseBracedGuid(std::u16string_view text, GUID& guid);
 
@@ -61,9 +65,8 @@ void AppendFileSystemItem(Bytes& list, std::u16string_view name, bool directory)
 Bytes BuildLocalLinkInfo(std::u16string_view path);
 Bytes BuildNetworkLinkInfo(std::u16string_view netName, std::u16string_view suffix);
 
-// Network items: the provider's name and type that the platform writes for
-// Microsoft Windows networks.
+// Network items: the provider's name that the platform writes for Microsoft
+// Windows networks (their type is WNNC_NET_LANMAN).
 inline constexpr char16_t NetworkProviderName[] = u"Microsoft Network";
-inline constexpr DWORD WNNC_NET_LANMAN = 0x00020000;
 
 }  // namespace shell32

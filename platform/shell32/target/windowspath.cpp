@@ -4,23 +4,13 @@
 
 #include "targetencoding.h"
 #include "platform/results.h"
+#include "text/digits.h"
 
 namespace shell32 {
 
 namespace {
 
 constexpr SIZE_T MaxComponentLength = 255;  // the longest name a Windows file system holds
-
-int HexValue(char16_t character)
-{
-    if (character >= u'0' && character <= u'9')
-        return character - u'0';
-    if (character >= u'a' && character <= u'f')
-        return character - u'a' + 10;
-    if (character >= u'A' && character <= u'F')
-        return character - u'A' + 10;
-    return -1;
-}
 
 // Reads `digits` hexadecimal digits from the front of `text` and drops them.
 bool TakeHex(std::u16string_view& text, int digits, unsigned long long& value)
@@ -29,8 +19,8 @@ bool TakeHex(std::u16string_view& text, int digits, unsigned long long& value)
         return false;
     value = 0;
     for (int index = 0; index < digits; ++index) {
-        int digit = HexValue(text[index]);
-        if (digit < 0)
+        int digit = DigitValue(text[index]);
+        if (digit >= 16)
             return false;
         value = value << 4 | static_cast<unsigned>(digit);
     }
@@ -52,7 +42,7 @@ bool IsValidName(std::u16string_view name)
     if (name.empty() || name.size() > MaxComponentLength || name == u"." || name == u"..")
         return false;
     for (char16_t character : name)
-        if (character < 0x20 || std::u16string_view(u"<>:\"/\\|?*").find(character) != std::u16string_view::npos)
+        if (IsBarredFromNames(character))
             return false;
     return true;
 }
@@ -133,6 +123,11 @@ bool IsAsciiLetter(char16_t character)
 }
 
 }  // namespace
+
+bool IsBarredFromNames(char16_t character)
+{
+    return character < 0x20 || std::u16string_view(u"<>:\"/\\|?*").find(character) != std::u16string_view::npos;
+}
 
 bool ParseBracedGuid(std::u16string_view text, GUID& guid)
 {

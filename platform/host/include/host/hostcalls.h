@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <string>
 
-#include <unistd.h>
-
 #include "host/errnomapping.h"
 #include "platform/results.h"
 
@@ -24,22 +22,11 @@ auto RetryOnInterrupt(Call call)
     return result;
 }
 
+// Writes all `size` bytes at the descriptor's position, again after a short or
+// interrupted write; 0, or the errno of the failure (ENOSPC when the kernel
+// takes no byte). `written` (when given) receives the bytes written.
+int WriteAll(int descriptor, const void* bytes, std::size_t size, std::size_t* written = nullptr);
+
 // The kernel's name for what `descriptor` has open: read as a link it gives
 // the file's path, opened it gives the same file again.
 inline std::string DescriptorPath(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
-
-// Writes all `size` bytes at the descriptor's position, as many calls as it
-// takes; `written` says how many went. 0, or the errno of the failure (ENOSPC
-// when the system takes no more).
-inline int WriteAll(int descriptor, const BYTE* bytes, std::size_t size, std::size_t& written)
-{
-    for (written = 0; written < size;) {
-        const ssize_t count = RetryOnInterrupt([&] { return ::write(descriptor, bytes + written, size - written); });
-        if (count < 0)
-            return errno;
-        if (count == 0)
-            return ENOSPC;
-        written += static_cast<std::size_t>(count);
-    }
-    return 0;
-}

@@ -165,9 +165,9 @@ inline constexpr std::size_t ConsoleInsertModeOffset = 120;
 inline constexpr DWORD ConsoleBlockSize = 204;
 
 // The special folder block.
-inline constexpr std::size_t SpecialFolderIdOffset = 8;
-inline constexpr std::size_t SpecialFolderItemOffset = 12;
-inline constexpr DWORD SpecialFolderBlockSize = 16;
+inline constexpr std::size_t SpecialFolderIdOffset = offsetof(EXP_SPECIAL_FOLDER, idSpecialFolder);
+inline constexpr std::size_t SpecialFolderItemOffset = offsetof(EXP_SPECIAL_FOLDER, cbOffset);
+inline constexpr DWORD SpecialFolderBlockSize = sizeof(EXP_SPECIAL_FOLDER);
 
 // The tracker block: a length from offset 8 on, a version, the machine's
 // NetBIOS name (16 bytes), then four GUIDs.

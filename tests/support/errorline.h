@@ -7,7 +7,7 @@
 #include "platform/kernel32.h"
 #include "testsupport.h"
 
-namespace frontendtest {
+namespace testsupport {
 
 // The platform's message for the code without its trailing line break; empty when it has none.
 inline std::string SystemMessage(DWORD code)
@@ -18,13 +18,13 @@ inline std::string SystemMessage(DWORD code)
     std::u16string text(buffer, length < 400 ? length : 0);
     while (!text.empty() && text.back() <= 0x20)
         text.pop_back();
-    return testsupport::U8(text);
+    return U8(text);
 }
 
 // What ErrMsg prints for the code.
 inline std::string ErrorLine(int code)
 {
-    return testsupport::CaptureStdout([code] { ErrMsg(code); });
+    return CaptureStdout([code] { ErrMsg(code); });
 }
 
-}  // namespace frontendtest
+}  // namespace testsupport

@@ -1,0 +1,15 @@
+// The value of a digit character, for every reader of numbers in text.
+#pragma once
+
+// Digits 0-9, then letters a-z or A-Z for 10-35; 36 for any other character,
+// so that `DigitValue(unit) < base` says whether the unit is a digit of the base.
+inline constexpr int DigitValue(char32_t unit)
+{
+    if (unit >= U'0' && unit <= U'9')
+        return static_cast<int>(unit - U'0');
+    if (unit >= U'a' && unit <= U'z')
+        return static_cast<int>(unit - U'a') + 10;
+    if (unit >= U'A' && unit <= U'Z')
+        return static_cast<int>(unit - U'A') + 10;
+    return 36;
+}
