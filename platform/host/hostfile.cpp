@@ -5,7 +5,7 @@
 #include "host/hostfile.h"
 
 #include <cerrno>
-#include <climits>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,6 +17,8 @@
 namespace host {
 
 namespace {
+
+constexpr ULONGLONG LargestOffset = static_cast<ULONGLONG>(std::numeric_limits<off_t>::max());
 
 int OpenFlags(const FileOpening& opening)
 {
@@ -134,7 +136,7 @@ HRESULT HostFile::MoveTo(ULONGLONG offset)
 {
     if (offsetKnown_ && offset_ == offset)
         return S_OK;
-    if (offset > static_cast<ULONGLONG>(LLONG_MAX))
+    if (offset > LargestOffset)
         return E_INVALIDARG;
     offsetKnown_ = false;
     if (::lseek(descriptor_, static_cast<off_t>(offset), SEEK_SET) < 0)
@@ -181,7 +183,7 @@ HRESULT HostFile::WriteAt(ULONGLONG offset, const BYTE* buffer, std::size_t size
 
 HRESULT HostFile::Resize(ULONGLONG size)
 {
-    if (size > static_cast<ULONGLONG>(LLONG_MAX))
+    if (size > LargestOffset)
         return E_INVALIDARG;
     const off_t length = static_cast<off_t>(size);
     return RetryOnInterrupt([&] { return ::ftruncate(descriptor_, length); }) == 0 ? S_OK : HResultFromErrno(errno);
