@@ -15,18 +15,25 @@ bool SameTime(const timespec& one, const timespec& other)
 
 }  // namespace
 
-bool ReadHostFileStatus(int descriptor, HostFileIdentity& identity)
+bool ReadHostFileStatus(int descriptor, HostFileIdentity& identity, timespec* accessed)
 {
     struct stat status;
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
         return false;
+    IdentityFromStatus(status, identity, accessed);
+    return true;
+}
+
+void IdentityFromStatus(const struct stat& status, HostFileIdentity& identity, timespec* accessed)
+{
     identity.device = status.st_dev;
     identity.inode = status.st_ino;
     identity.size = status.st_size;
     identity.modified = status.st_mtim;
     identity.changed = status.st_ctim;
     identity.names = status.st_nlink;
-    return true;
+    if (accessed)
+        *accessed = status.st_atim;
 }
 
 bool IsSameHostFile(const HostFileIdentity& one, const HostFileIdentity& other)

@@ -1,19 +1,17 @@
 // The stream over a file that SHCreateStreamOnFileW opens: the storage-mode
-// bits become open(2) flags and an advisory lock, so that a writer never meets
-// another writer or a reader that denies writing.
+// bits become the host file's access and advisory lock, so that a writer never
+// meets another writer or a reader that denies writing. Reads go through a
+// buffer that holds the whole of a small file, so that a reader of a link file
+// makes one read of it, however many fields it reads.
 
-#include <climits>
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "host/allocationfailure.h"
-#include "host/hostcalls.h"
+#include "host/hostfile.h"
 #include "host/hostfilename.h"
 #include "shlwapi/hostfile.h"
 #include "platform/shlwapi.h"
@@ -24,25 +22,10 @@ constexpr DWORD AccessBits = 0x3;
 constexpr DWORD SharingBits = 0x70;
 constexpr DWORD KnownModeBits = AccessBits | SharingBits | STGM_CREATE;
 
-bool HasWriteAccess(DWORD mode) { return (mode & AccessBits) != STGM_READ; }
+// The most that the read buffer holds: far more than any real link file.
+constexpr std::size_t ReadBufferLimit = 64 * 1024;
 
-// The lock that a mode takes: writers always lock exclusively; a reader locks
-// as far as it denies others (shared when it denies writing, exclusive when it
-// denies reading); a reader that denies nothing takes no lock.
-int LockOperation(DWORD mode)
-{
-    if (HasWriteAccess(mode))
-        return LOCK_EX;
-    switch (mode & SharingBits) {
-    case STGM_SHARE_DENY_WRITE:
-        return LOCK_SH;
-    case STGM_SHARE_EXCLUSIVE:
-    case STGM_SHARE_DENY_READ:
-        return LOCK_EX;
-    default:
-        return 0;
-    }
-}
+bool HasWriteAccess(DWORD mode) { return (mode & AccessBits) != STGM_READ; }
 
 bool IsValidMode(DWORD mode)
 {
@@ -52,24 +35,41 @@ bool IsValidMode(DWORD mode)
     return !(mode & STGM_CREATE) || HasWriteAccess(mode);
 }
 
-int OpenFlags(DWORD mode)
+// How a mode opens the file. Writers always lock exclusively; a reader locks
+// as far as it denies others (shared when it denies writing, exclusive when it
+// denies reading); a reader that denies nothing takes no lock.
+host::FileOpening OpeningFor(DWORD mode)
 {
-    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    host::FileOpening opening;
     switch (mode & AccessBits) {
     case STGM_WRITE:
-        flags |= O_WRONLY;
+        opening.access = host::FileAccess::Write;
         break;
     case STGM_READWRITE:
-        flags |= O_RDWR;
+        opening.access = host::FileAccess::ReadWrite;
         break;
     default:
-        flags |= O_RDONLY;
+        opening.access = host::FileAccess::Read;
         break;
     }
-    // The file is truncated only once the lock is held (see OpenLockedFile).
-    if (mode & STGM_CREATE)
-        flags |= O_CREAT;
-    return flags;
+    if (HasWriteAccess(mode)) {
+        opening.lock = host::FileLock::Exclusive;
+    } else {
+        switch (mode & SharingBits) {
+        case STGM_SHARE_DENY_WRITE:
+            opening.lock = host::FileLock::Shared;
+            break;
+        case STGM_SHARE_EXCLUSIVE:
+        case STGM_SHARE_DENY_READ:
+            opening.lock = host::FileLock::Exclusive;
+            break;
+        default:
+            opening.lock = host::FileLock::None;
+            break;
+        }
+    }
+    opening.create = (mode & STGM_CREATE) != 0;
+    return opening;
 }
 
 FILETIME FileTimeFromTimespec(const timespec& time)
@@ -80,11 +80,31 @@ FILETIME FileTimeFromTimespec(const timespec& time)
     return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 
+// The stream keeps its own position and the file's status, and reads through
+// a buffer sized when it is opened (the file's size then, up to
+// ReadBufferLimit). Every byte it gives was read after the status it tells was
+// taken: a status taken again drops what the buffer held. The status is taken
+// again only when the stream has read or written the file since it took the
+// last one, except by a read of the whole file as that status tells it: then
+// the stream holds one version of the file, which every later read (up to its
+// end), seek and status describes without asking the file again.
 class FileStream final : public IStream, public IHostFile {
 public:
-    FileStream(int descriptor, DWORD mode, std::string name)
-        : descriptor_(descriptor), mode_(mode), name_(std::move(name))
+    FileStream(DWORD mode, std::string name) : mode_(mode), name_(std::move(name)) {}
+
+    // Opens the host file and sizes the buffer for it.
+    HRESULT Open()
     {
+        HRESULT result = file_.Open(name_, OpeningFor(mode_), status_);
+        if (FAILED(result))
+            return result;
+        capacity_ = static_cast<std::size_t>(std::min<ULONGLONG>(StatusSize(), ReadBufferLimit));
+        if (capacity_ != 0) {
+            buffer_.reset(new (std::nothrow) BYTE[capacity_]);
+            if (!buffer_)
+                return E_OUTOFMEMORY;
+        }
+        return S_OK;
     }
 
     HRESULT QueryInterface(REFIID riid, void** object) override
@@ -121,21 +141,34 @@ public:
             *read = 0;
         if (!buffer && size != 0)
             return E_POINTER;
+        BYTE* out = static_cast<BYTE*>(buffer);
         ULONG done = 0;
+        HRESULT result = S_OK;
         while (done < size) {
-            ssize_t count =
-                RetryOnInterrupt([&] { return ::read(descriptor_, static_cast<BYTE*>(buffer) + done, size - done); });
-            if (count < 0) {
-                if (read)
-                    *read = done;
-                return HResultFromErrno(errno);
-            }
-            if (count == 0)
+            const ULONG copied = CopyBuffered(out + done, size - done);
+            done += copied;
+            if (copied != 0)
+                continue;
+            if (HoldsWholeFile())
                 break;
-            done += static_cast<ULONG>(count);
+            // A read larger than the buffer goes straight to the caller.
+            const bool direct = size - done > capacity_;
+            std::size_t got = 0;
+            result = ReadFile(direct ? out + done : buffer_.get(), direct ? size - done : FillSize(), got);
+            if (direct) {
+                done += static_cast<ULONG>(got);
+                position_ += got;
+            } else {
+                bufferStart_ = position_;
+                buffered_ = got;
+            }
+            if (FAILED(result) || got == 0 || direct)
+                break;
         }
         if (read)
             *read = done;
+        if (FAILED(result))
+            return result;
         return done == size ? S_OK : S_FALSE;
     }
 
@@ -147,11 +180,14 @@ public:
             return E_POINTER;
         if (!HasWriteAccess(mode_))
             return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+        buffered_ = 0;
+        statusCurrent_ = false;
         std::size_t done = 0;
-        const int error = WriteAll(descriptor_, buffer, size, &done);
+        HRESULT result = file_.WriteAt(position_, static_cast<const BYTE*>(buffer), size, done);
+        position_ += done;
         if (written)
             *written = static_cast<ULONG>(done);
-        return error ? HResultFromErrno(error) : S_OK;
+        return result;
     }
 
     HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override
@@ -162,28 +198,26 @@ public:
             base = 0;
             break;
         case STREAM_SEEK_CUR:
-            base = ::lseek(descriptor_, 0, SEEK_CUR);
+            base = static_cast<LONGLONG>(position_);
             break;
         case STREAM_SEEK_END: {
-            struct stat status;
-            base = ::fstat(descriptor_, &status) == 0 ? status.st_size : -1;
+            HRESULT result = CurrentStatus();
+            if (FAILED(result))
+                return result;
+            base = static_cast<LONGLONG>(StatusSize());
             break;
         }
         default:
             return E_INVALIDARG;
         }
-        if (base < 0)
-            return HResultFromErrno(errno);
         LONGLONG target;
         if (__builtin_add_overflow(base, move.QuadPart, &target))
             return move.QuadPart < 0 ? HRESULT_FROM_WIN32(ERROR_NEGATIVE_SEEK) : E_INVALIDARG;
         if (target < 0)
             return HRESULT_FROM_WIN32(ERROR_NEGATIVE_SEEK);
-        off_t reached = ::lseek(descriptor_, static_cast<off_t>(target), SEEK_SET);
-        if (reached < 0)
-            return HResultFromErrno(errno);
+        position_ = static_cast<ULONGLONG>(target);
         if (newPosition)
-            newPosition->QuadPart = static_cast<ULONGLONG>(reached);
+            newPosition->QuadPart = position_;
         return S_OK;
     }
 
@@ -191,27 +225,26 @@ public:
     {
         if (!HasWriteAccess(mode_))
             return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
-        if (newSize.QuadPart > static_cast<ULONGLONG>(LLONG_MAX))
-            return E_INVALIDARG;
-        off_t size = static_cast<off_t>(newSize.QuadPart);
-        return RetryOnInterrupt([&] { return ::ftruncate(descriptor_, size); }) == 0 ? S_OK : HResultFromErrno(errno);
+        buffered_ = 0;
+        statusCurrent_ = false;
+        return file_.Resize(newSize.QuadPart);
     }
 
     HRESULT Stat(STATSTG* stat, DWORD /*flags*/) override
     {
         if (!stat)
             return E_POINTER;
-        struct stat status;
-        if (::fstat(descriptor_, &status) != 0)
-            return HResultFromErrno(errno);
+        HRESULT result = CurrentStatus();
+        if (FAILED(result))
+            return result;
         std::memset(stat, 0, sizeof *stat);
         // The stream has no name to give, whatever the flags ask.
         stat->pwcsName = nullptr;
         stat->type = STGTY_STREAM;
-        stat->cbSize.QuadPart = static_cast<ULONGLONG>(status.st_size);
-        stat->mtime = FileTimeFromTimespec(status.st_mtim);
-        stat->ctime = FileTimeFromTimespec(status.st_ctim);
-        stat->atime = FileTimeFromTimespec(status.st_atim);
+        stat->cbSize.QuadPart = StatusSize();
+        stat->mtime = FileTimeFromTimespec(status_.identity.modified);
+        stat->ctime = FileTimeFromTimespec(status_.identity.changed);
+        stat->atime = FileTimeFromTimespec(status_.accessed);
         stat->grfMode = mode_;
         return S_OK;
     }
@@ -222,12 +255,13 @@ public:
     {
         if (!identity)
             return E_POINTER;
+        HRESULT result = CurrentStatus();
+        if (FAILED(result))
+            return result;
         return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
-            host::HostFileIdentity read;
-            if (!host::ReadHostFileStatus(descriptor_, read))
-                return E_FAIL;
-            read.name = name_;
-            *identity = std::move(read);
+            host::HostFileIdentity told = status_.identity;
+            told.name = name_;
+            *identity = std::move(told);
             return S_OK;
         });
     }
@@ -239,82 +273,70 @@ public:
     HRESULT Clone(IStream**) override { return E_NOTIMPL; }
 
 private:
-    // Closing the descriptor drops its lock.
-    ~FileStream() { ::close(descriptor_); }
+    ~FileStream() = default;
 
-    int descriptor_;
+    ULONGLONG StatusSize() const { return static_cast<ULONGLONG>(status_.identity.size); }
+
+    // Copies what the buffer holds at the position, as far as `size` goes.
+    ULONG CopyBuffered(BYTE* out, ULONG size)
+    {
+        if (position_ < bufferStart_ || position_ - bufferStart_ >= buffered_)
+            return 0;
+        const std::size_t offset = static_cast<std::size_t>(position_ - bufferStart_);
+        const ULONG count = static_cast<ULONG>(std::min<std::size_t>(size, buffered_ - offset));
+        std::memcpy(out, buffer_.get() + offset, count);
+        position_ += count;
+        return count;
+    }
+
+    // The buffer holds the one version of the file that the status tells.
+    bool HoldsWholeFile() const { return statusCurrent_ && bufferStart_ == 0 && buffered_ == StatusSize(); }
+
+    // What a fill of the buffer asks for: no further than the file's end as
+    // the status tells it, unless the position is past that end already.
+    std::size_t FillSize() const
+    {
+        if (statusCurrent_ && position_ < StatusSize())
+            return static_cast<std::size_t>(std::min<ULONGLONG>(capacity_, StatusSize() - position_));
+        return capacity_;
+    }
+
+    // Reads at the position; the status stays current only when this read
+    // took the whole file that it tells.
+    HRESULT ReadFile(BYTE* into, std::size_t size, std::size_t& got)
+    {
+        HRESULT result = file_.ReadAt(position_, into, size, got);
+        if (FAILED(result) || position_ != 0 || got != StatusSize())
+            statusCurrent_ = false;
+        return result;
+    }
+
+    // Takes the file's status again when the stream has touched the file since
+    // it took the last one.
+    HRESULT CurrentStatus()
+    {
+        if (statusCurrent_)
+            return S_OK;
+        HRESULT result = file_.Status(status_);
+        if (FAILED(result))
+            return result;
+        buffered_ = 0;
+        statusCurrent_ = true;
+        return S_OK;
+    }
+
+    host::HostFile file_;
     DWORD mode_;
     std::string name_;  // the host name it was opened by
+    host::HostFileStatus status_;
+    bool statusCurrent_ = true;
+    ULONGLONG position_ = 0;
+    std::unique_ptr<BYTE[]> buffer_;
+    std::size_t capacity_ = 0;
+    ULONGLONG bufferStart_ = 0;  // the file offset of the buffer's first byte
+    std::size_t buffered_ = 0;
     ULONG references_ = 1;
 };
-
-// Looks at the name first (O_PATH, which opens nothing for reading or
-// writing): only a regular file is a stream, and a directory, a pipe or a
-// device is refused before it is opened. Gives the descriptor that reaches
-// the file, or -1 with the failure.
-int ReachFile(const std::string& name, DWORD mode, HRESULT& result)
-{
-    int reached = RetryOnInterrupt([&] { return ::open(name.c_str(), O_PATH | O_CLOEXEC); });
-    // A file to create is made here, as the flags ask, and looked at below.
-    if (reached < 0 && errno == ENOENT && (mode & STGM_CREATE))
-        return RetryOnInterrupt([&] { return ::open(name.c_str(), OpenFlags(mode), 0666); });
-    if (reached < 0) {
-        result = HResultFromErrno(errno);
-        return -1;
-    }
-    struct stat status;
-    const bool looked = ::fstat(reached, &status) == 0;
-    if (!looked || !S_ISREG(status.st_mode)) {
-        result = looked ? HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED) : HResultFromErrno(errno);
-        ::close(reached);
-        return -1;
-    }
-    // Opened again through its descriptor, it is the same file.
-    const std::string self = DescriptorPath(reached);
-    int descriptor = RetryOnInterrupt([&] { return ::open(self.c_str(), OpenFlags(mode) & ~O_CREAT); });
-    ::close(reached);
-    return descriptor;
-}
-
-// Opens the host file for the mode, takes the mode's lock and, when creating,
-// truncates under that lock. Gives the descriptor, or -1 with the failure.
-int OpenLockedFile(const std::string& name, DWORD mode, HRESULT& result)
-{
-    result = S_OK;
-    int descriptor = ReachFile(name, mode, result);
-    if (descriptor < 0) {
-        if (SUCCEEDED(result))
-            result = HResultFromErrno(errno);
-        return -1;
-    }
-    auto fail = [&](HRESULT failure) {
-        ::close(descriptor);
-        result = failure;
-        return -1;
-    };
-    // The file may have been made just now, or the name looked at a moment
-    // ago: it is checked again on the descriptor (opened non-blocking, so
-    // that a pipe without a writer cannot hang).
-    struct stat status;
-    if (::fstat(descriptor, &status) != 0)
-        return fail(HResultFromErrno(errno));
-    if (!S_ISREG(status.st_mode))
-        return fail(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
-    int flags = ::fcntl(descriptor, F_GETFL);
-    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0)
-        return fail(HResultFromErrno(errno));
-
-    if (int operation = LockOperation(mode)) {
-        if (RetryOnInterrupt([&] { return ::flock(descriptor, operation | LOCK_NB); }) < 0)
-            return fail(errno == EWOULDBLOCK ? HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION) : HResultFromErrno(errno));
-    }
-    if (mode & STGM_CREATE) {
-        if (RetryOnInterrupt([&] { return ::ftruncate(descriptor, 0); }) < 0)
-            return fail(HResultFromErrno(errno));
-    }
-    result = S_OK;
-    return descriptor;
-}
 
 }  // namespace
 
@@ -333,14 +355,14 @@ HRESULT SHCreateStreamOnFileW(LPCWSTR file, DWORD mode, IStream** stream)
         return converted;
     if (name.empty())
         return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
-    HRESULT result;
-    int descriptor = OpenLockedFile(name, mode, result);
-    if (descriptor < 0)
-        return result;
-    *stream = new (std::nothrow) FileStream(descriptor, mode, std::move(name));
-    if (!*stream) {
-        ::close(descriptor);
+    FileStream* opened = new (std::nothrow) FileStream(mode, std::move(name));
+    if (!opened)
         return E_OUTOFMEMORY;
+    HRESULT result = opened->Open();
+    if (FAILED(result)) {
+        opened->Release();
+        return result;
     }
+    *stream = opened;
     return S_OK;
 }

@@ -15,6 +15,7 @@
 #include "linkbytes.h"
 #include "platform/results.h"
 #include "stalledrun.h"
+#include "symlinkprotection.h"
 #include "testsupport.h"
 
 namespace {
@@ -212,10 +213,10 @@ public:
             fs::remove(entry.path());
         const std::string step(200, 'd');
         for (; depth_ > 0; --depth_) {
-            static_cast<void>(chdir(".."));
+            EXPECT_EQ(chdir(".."), 0);
             rmdir(step.c_str());
         }
-        static_cast<void>(fchdir(home_));
+        EXPECT_EQ(fchdir(home_), 0);
         close(home_);
     }
 
@@ -254,33 +255,14 @@ TEST(SaveNames, DeviceAndPipeAreRefusedBeforeTheyAreOpened)
         const auto run = testsupport::Run(testsupport::TracedTrellick({"-o", log.string(), "-e", "trace=openat,open"}, args));
         EXPECT_EQ(run.exitCode, 5);
         std::ifstream lines(log);
-        for (std::string line; std::getline(lines, line);)
-            if (line.find("\"" + name + "\"") != std::string::npos)
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("\"" + name + "\"") != std::string::npos) {
                 EXPECT_NE(line.find("O_PATH"), std::string::npos) << line;
+            }
+        }
         fs::remove(log);
     }
 }
-
-// Sets fs.protected_symlinks for a test and puts it back.
-class SymlinkProtection {
-public:
-    explicit SymlinkProtection(int value)
-    {
-        std::ifstream(Setting) >> previous_;
-        set_ = static_cast<bool>(std::ofstream(Setting) << value) && testsupport::ReadText(Setting) == std::to_string(value) + "\n";
-    }
-    ~SymlinkProtection()
-    {
-        if (set_)
-            std::ofstream(Setting) << previous_;
-    }
-    bool Set() const { return set_; }
-
-private:
-    static constexpr const char* Setting = "/proc/sys/fs/protected_symlinks";
-    int previous_ = 0;
-    bool set_ = false;
-};
 
 // Another user's link in a sticky, world-writable folder to a file that does
 // not exist yet, with the kernel's protection off: the save creates nothing.
@@ -288,7 +270,7 @@ TEST(SaveNames, DanglingSymbolicLinkIsNotWrittenThrough)
 {
     if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
         GTEST_SKIP() << "skipped: needs root and setpriv to plant a link as another user";
-    SymlinkProtection unprotected(0);
+    testsupport::SymlinkProtection unprotected(0);
     if (!unprotected.Set())
         GTEST_SKIP() << "skipped: /proc/sys/fs/protected_symlinks cannot be set to 0 here";
     TempDir dir;

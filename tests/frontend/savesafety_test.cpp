@@ -17,6 +17,7 @@
 #include "linkbytes.h"
 #include "platform/results.h"
 #include "stalledrun.h"
+#include "symlinkprotection.h"
 #include "testsupport.h"
 
 namespace {
@@ -329,32 +330,11 @@ TEST_F(SaveSafety, HardLinkedLinkIsRewrittenUnderEveryName)
 
 // ---------------------------------------------------------------- planted symbolic links
 
-// Sets fs.protected_symlinks for a test and puts it back.
-class ProtectedSymlinks {
-public:
-    ProtectedSymlinks()
-    {
-        std::ifstream(Setting) >> previous_;
-        set_ = static_cast<bool>(std::ofstream(Setting) << 1);
-    }
-    ~ProtectedSymlinks()
-    {
-        if (set_)
-            std::ofstream(Setting) << previous_;
-    }
-    bool Set() const { return set_ && testsupport::ReadText(Setting) == "1\n"; }
-
-private:
-    static constexpr const char* Setting = "/proc/sys/fs/protected_symlinks";
-    int previous_ = 0;
-    bool set_ = false;
-};
-
 TEST_F(SaveSafety, SymbolicLinkPlantedInASharedFolderIsRefused)
 {
     if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))
         GTEST_SKIP() << "skipped: needs root and setpriv to plant a link as another user";
-    ProtectedSymlinks protection;
+    testsupport::SymlinkProtection protection(1);
     if (!protection.Set())
         GTEST_SKIP() << "skipped: /proc/sys/fs/protected_symlinks cannot be set to 1 here";
     const fs::path shared = dir / "shared", victim = dir / "system.lnk", planted = shared / "x.lnk";

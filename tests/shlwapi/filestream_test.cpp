@@ -1,10 +1,13 @@
-// The file stream: opening modes and sharing, the errors of opening, and the
-// stream's reads, writes, seeks and status.
+// The file stream: opening modes and sharing, the errors of opening, the
+// stream's reads, writes, seeks and status, and its read buffer.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "filestreams.h"
 
@@ -273,3 +276,147 @@ TEST(FileStreamWrite, WritesResizesAndReadsBack)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the read buffer
+
+// Bytes that tell their own offset, so that a read from the wrong place shows.
+Bytes Numbered(std::size_t size)
+{
+    Bytes bytes(size);
+    for (std::size_t index = 0; index < size; ++index)
+        bytes[index] = static_cast<unsigned char>((index * 7 + index / 251) & 0xFF);
+    return bytes;
+}
+
+struct ReadStep {
+    LONGLONG seekTo;  // -1: read on from where the last read ended
+    ULONG size;
+};
+struct ReadPattern {
+    const char* name;
+    std::size_t fileSize;
+    std::vector<ReadStep> steps;
+};
+void PrintTo(const ReadPattern& p, std::ostream* os) { *os << p.name; }
+
+class ReadPatternTest : public testing::TestWithParam<ReadPattern> {};
+
+// Each read gives exactly the file's bytes at the position, whether the buffer
+// holds them, holds part of them, or the read goes past it.
+TEST_P(ReadPatternTest, GivesTheFilesBytesAtEveryPosition)
+{
+    const ReadPattern& p = GetParam();
+    TempDir dir;
+    const Bytes content = Numbered(p.fileSize);
+    Ref<IStream> stream;
+    StreamOver(dir, content, stream);
+    ULONGLONG position = 0;
+    for (const ReadStep& step : p.steps) {
+        if (step.seekTo >= 0) {
+            ASSERT_EQ(stream->Seek(LARGE_INTEGER{step.seekTo}, STREAM_SEEK_SET, nullptr), S_OK);
+            position = static_cast<ULONGLONG>(step.seekTo);
+        }
+        Bytes read(step.size, 0xEE);
+        ULONG count = 0;
+        const HRESULT result = stream->Read(read.data(), step.size, &count);
+        const std::size_t expected = position < content.size() ? std::min<std::size_t>(step.size, content.size() - position) : 0;
+        SCOPED_TRACE("read of " + std::to_string(step.size) + " at " + std::to_string(position));
+        EXPECT_EQ(result, expected == step.size ? S_OK : S_FALSE);
+        ASSERT_EQ(count, expected);
+        EXPECT_TRUE(std::equal(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(count),
+                               content.begin() + static_cast<std::ptrdiff_t>(position)));
+        position += count;
+        EXPECT_EQ(Position(stream.get()), position);
+    }
+}
+
+constexpr std::size_t Buffer = 64 * 1024;
+
+INSTANTIATE_TEST_SUITE_P(
+    Buffer, ReadPatternTest,
+    testing::Values(
+        ReadPattern{"SmallFileFieldByField", 1327, {{-1, 76}, {-1, 2}, {-1, 231}, {0, 76}, {-1, 2000}, {-1, 1}}},
+        ReadPattern{"SmallFileWholeThenPastItsEnd", 1327, {{-1, 1327}, {-1, 10}, {5000, 4}, {1320, 16}}},
+        ReadPattern{"EmptyFile", 0, {{-1, 4}, {10, 1}}},
+        ReadPattern{"LargeFileAcrossTheBufferEnd", 3 * Buffer + 100,
+                    {{-1, 10}, {Buffer - 3, 8}, {-1, 2}, {2 * Buffer - 1, 2}, {-1, Buffer + 5}, {-1, 3 * Buffer}}},
+        ReadPattern{"LargeFileBackAndForth", 2 * Buffer + 9,
+                    {{2 * Buffer, 4}, {0, 4}, {Buffer, Buffer}, {Buffer - 1, Buffer + 2}, {-1, 100}, {5, 2 * Buffer}}}),
+    CaseName());
+
+// A read-write stream reads what it wrote, wherever its buffer stood, and its
+// status tells the size its writes gave the file.
+TEST(FileStreamBuffer, WritesAreReadBackAndTheStatusFollowsThem)
+{
+    TempDir dir;
+    testsupport::WriteBytes(dir / "file.lnk", Content);
+    Ref<IStream> stream;
+    ASSERT_EQ(OpenStream(dir / "file.lnk", Writer, stream), S_OK);
+    BYTE buffer[32] = {};
+    EXPECT_EQ(IStream_Read(stream.get(), buffer, 4), S_OK);
+    EXPECT_EQ(stream->Seek(LARGE_INTEGER{5}, STREAM_SEEK_SET, nullptr), S_OK);
+    EXPECT_EQ(IStream_Write(stream.get(), "BYTES AND MORE", 14), S_OK);
+    EXPECT_EQ(IStream_Reset(stream.get()), S_OK);
+    ULONG read = 0;
+    EXPECT_EQ(stream->Read(buffer, sizeof buffer, &read), S_FALSE);
+    ASSERT_EQ(read, 19u);
+    EXPECT_EQ(std::memcmp(buffer, "link BYTES AND MORE", 19), 0);
+    STATSTG stat{};
+    ASSERT_EQ(stream->Stat(&stat, STATFLAG_NONAME), S_OK);
+    EXPECT_EQ(stat.cbSize.QuadPart, 19u);
+    ULARGE_INTEGER end{};
+    EXPECT_EQ(stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_END, &end), S_OK);
+    EXPECT_EQ(end.QuadPart, 19u);
+}
+
+// Rewrites the file in place (the same inode) with `bytes`, as another program
+// may while a stream reads it.
+void RewriteInPlace(const testsupport::fs::path& file, const Bytes& bytes)
+{
+    const int descriptor = open(file.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(descriptor, 0);
+    ASSERT_EQ(write(descriptor, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(descriptor);
+}
+
+// A small file is read once, whole: rewritten in place after that, the stream
+// still gives the one version it read, and its status tells that version.
+TEST(FileStreamBuffer, SmallFileReadWholeStaysTheVersionThatWasRead)
+{
+    TempDir dir;
+    Ref<IStream> stream;
+    StreamOver(dir, Content, stream);
+    BYTE buffer[4];
+    ASSERT_EQ(IStream_Read(stream.get(), buffer, 4), S_OK);
+    RewriteInPlace(dir / "stream.bin", Bytes(40, 'X'));
+    EXPECT_EQ(IStream_Reset(stream.get()), S_OK);
+    BYTE again[16] = {};
+    ULONG read = 0;
+    EXPECT_EQ(stream->Read(again, sizeof again, &read), S_FALSE);
+    EXPECT_EQ(Bytes(again, again + read), Content);
+    STATSTG stat{};
+    ASSERT_EQ(stream->Stat(&stat, STATFLAG_NONAME), S_OK);
+    EXPECT_EQ(stat.cbSize.QuadPart, Content.size());
+}
+
+// A file larger than the buffer is read in parts, so its status is taken
+// again after a read: a change that another program made since shows there,
+// and the bytes read after it are the new ones.
+TEST(FileStreamBuffer, LargeFileChangedWhileReadShowsTheChangeInItsStatus)
+{
+    TempDir dir;
+    const Bytes content = Numbered(Buffer + 10);
+    Ref<IStream> stream;
+    StreamOver(dir, content, stream);
+    STATSTG before{};
+    ASSERT_EQ(stream->Stat(&before, STATFLAG_NONAME), S_OK);
+    BYTE buffer[4];
+    ASSERT_EQ(IStream_Read(stream.get(), buffer, 4), S_OK);
+    const Bytes changed(Buffer + 20, 'Y');
+    RewriteInPlace(dir / "stream.bin", changed);
+    STATSTG after{};
+    ASSERT_EQ(stream->Stat(&after, STATFLAG_NONAME), S_OK);
+    EXPECT_EQ(after.cbSize.QuadPart, changed.size());
+    EXPECT_EQ(IStream_Read(stream.get(), buffer, 4), S_OK);
+    EXPECT_EQ(Bytes(buffer, buffer + 4), Bytes(4, 'Y'));
+}

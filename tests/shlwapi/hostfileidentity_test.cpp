@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Difference{"ModifiedWithinTheSameSecond", [](HostFileIdentity& i) { ++i.modified.tv_nsec; }},
                     Difference{"ChangedSecond", [](HostFileIdentity& i) { ++i.changed.tv_sec; }},
                     Difference{"ChangedWithinTheSameSecond", [](HostFileIdentity& i) { ++i.changed.tv_nsec; }}),
-    [](const testing::TestParamInfo<Difference>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<Difference>& parameter) { return std::string(parameter.param.name); });
 
 // Another name for the file, or a link count that another name changed, is
 // still the same unchanged file.

@@ -8,6 +8,8 @@
 #include <sys/types.h>
 #include <time.h>
 
+struct stat;
+
 namespace host {
 
 struct HostFileIdentity {
@@ -21,8 +23,11 @@ struct HostFileIdentity {
 };
 
 // Reads the status of the regular file open as `descriptor` into everything
-// but the name, allocating nothing; false when the system cannot tell it.
-bool ReadHostFileStatus(int descriptor, HostFileIdentity& identity);
+// but the name (and its last access time into `accessed`, when given),
+// allocating nothing; false when the system cannot tell it.
+bool ReadHostFileStatus(int descriptor, HostFileIdentity& identity, timespec* accessed = nullptr);
+// The same from a status already read (of a regular file).
+void IdentityFromStatus(const struct stat& status, HostFileIdentity& identity, timespec* accessed = nullptr);
 
 // The same file: opened by the same name, or the same inode.
 bool IsSameHostFile(const HostFileIdentity& one, const HostFileIdentity& other);
