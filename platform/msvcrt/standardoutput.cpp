@@ -110,6 +110,27 @@ int wprintf(const WCHAR* format, ...)
     return written;
 }
 
+// Bytes as they are, through the same buffer, so that they keep their order
+// with wprintf's output. Only standard output (descriptor 1) is known.
+int _write(int descriptor, const void* buffer, unsigned int count)
+{
+    static const bool flushAtExit = (std::atexit([] { FlushStandardOutput(); }), true);
+    (void)flushAtExit;
+    if (descriptor != STDOUT_FILENO || (buffer == nullptr && count != 0)) {
+        errno = EBADF;
+        return -1;
+    }
+    std::lock_guard<std::mutex> guard(output.lock);
+    output.failed = false;
+    const char* bytes = static_cast<const char*>(buffer);
+    for (unsigned int done = 0; done < count;) {
+        const SIZE_T part = count - done < OutputCapacity ? count - done : OutputCapacity;
+        Append(bytes + done, part);
+        done += static_cast<unsigned int>(part);
+    }
+    return output.failed ? -1 : static_cast<int>(count);
+}
+
 bool FlushStandardOutput()
 {
     std::lock_guard<std::mutex> guard(output.lock);

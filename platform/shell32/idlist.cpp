@@ -3,50 +3,29 @@
 
 #include <cstring>
 
-#include "linkformat/boundedbytes.h"
-#include "linkformat/linklayout.h"
+#include "linkformat/idlist.h"
 #include "platform/shell32.h"
 #include "platform/shlwapi.h"
 #include "shlwapi/streambytesleft.h"
 
 namespace {
 
-// The length of the well-formed list that bytes[0..count) holds: up to and
-// including its end marker, or all the bytes when the items fill them exactly
-// and the end marker was left out. False when an item, or a size field, runs
-// past the end.
-bool WellFormedLength(const BYTE* bytes, std::size_t count, std::size_t& length, bool& markerStored)
+// A list that the platform handed out, walked up to its end marker.
+linkformat::IdListView PlatformList(PCUIDLIST_RELATIVE list)
 {
-    const BoundedBytes list(bytes, count);
-    std::size_t offset = 0;
-    for (;;) {
-        std::size_t left = count - offset;
-        if (left == 0) {
-            length = offset;
-            markerStored = false;
-            return true;
-        }
-        WORD size;
-        if (!list.U16(offset, size))
-            return false;
-        if (size == 0) {
-            length = offset + IDListEndMarkerSize;
-            markerStored = true;
-            return true;
-        }
-        if (size > left)
-            return false;
-        offset += size;
-    }
+    return linkformat::IdListView(BoundedBytes::SelfEnding(list));
 }
 
 }  // namespace
 
 PUIDLIST_RELATIVE ILGetNext(PCUIDLIST_RELATIVE item)
 {
-    if (!item || item->mkid.cb == 0)
+    if (!item)
         return nullptr;
-    const BYTE* next = reinterpret_cast<const BYTE*>(item) + item->mkid.cb;
+    linkformat::IdListView::Iterator first = PlatformList(item).begin();
+    if (first == linkformat::IdListView::Iterator())
+        return nullptr;
+    const BYTE* next = reinterpret_cast<const BYTE*>(item) + first->Size();
     return reinterpret_cast<PUIDLIST_RELATIVE>(const_cast<BYTE*>(next));
 }
 
@@ -54,10 +33,7 @@ UINT ILGetSize(PCUIDLIST_RELATIVE list)
 {
     if (!list)
         return 0;
-    UINT size = 0;
-    for (PCUIDLIST_RELATIVE item = list; item->mkid.cb != 0; item = ILGetNext(item))
-        size += item->mkid.cb;
-    return size + IDListEndMarkerSize;
+    return static_cast<UINT>(PlatformList(list).Measure().itemBytes + IDListEndMarkerSize);
 }
 
 PUIDLIST_RELATIVE ILClone(PCUIDLIST_RELATIVE list)
@@ -84,8 +60,7 @@ HRESULT ILLoadFromStream(IStream* stream, PUIDLIST_RELATIVE* list)
     HRESULT result = IStream_Read(stream, sizeField, sizeof sizeField);
     if (FAILED(result))
         return result;
-    WORD storedSize;
-    BoundedBytes(sizeField, sizeof sizeField).U16(0, storedSize);
+    const WORD storedSize = *BoundedBytes(sizeField, sizeof sizeField).U16(0);
     // A size beyond what the stream holds is refused before allocating for it.
     ULONGLONG left;
     result = StreamBytesLeft(stream, left);
@@ -98,17 +73,18 @@ HRESULT ILLoadFromStream(IStream* stream, PUIDLIST_RELATIVE* list)
     if (!bytes)
         return E_OUTOFMEMORY;
     result = IStream_Read(stream, bytes, storedSize);
-    std::size_t length = 0;
-    bool markerStored = false;
-    if (SUCCEEDED(result) && !WellFormedLength(bytes, storedSize, length, markerStored))
+    // The items must fill the stored bytes exactly or end with an end marker;
+    // bytes stored after the end marker are consumed but are not part of the list.
+    const linkformat::IdListView::Extent extent =
+        linkformat::IdListView(BoundedBytes(bytes, storedSize)).Measure();
+    if (SUCCEEDED(result) && extent.end == linkformat::IdListEnd::Cut)
         result = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
     if (FAILED(result)) {
         SHFree(bytes);
         return result;
     }
-    // Bytes stored after the end marker are consumed but are not part of the list.
-    if (!markerStored)
-        std::memset(bytes + length, 0, IDListEndMarkerSize);
+    if (extent.end == linkformat::IdListEnd::EndOfBytes)
+        std::memset(bytes + extent.itemBytes, 0, IDListEndMarkerSize);
     *list = reinterpret_cast<PUIDLIST_RELATIVE>(bytes);
     return S_OK;
 }

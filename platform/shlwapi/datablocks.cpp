@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "host/allocationfailure.h"
-#include "linkformat/boundedbytes.h"
-#include "linkformat/linklayout.h"
+#include "linkformat/datablocks.h"
 #include "platform/shlwapi.h"
 #include "shlwapi/datablockreader.h"
 #include "shlwapi/streambytesleft.h"
@@ -144,14 +143,16 @@ HRESULT ReadBlocksInto(ChunkedSection& section, Destination& blocks, DataBlockLi
             HRESULT result = section.Take(sizeField, SizeFieldBytes);
             if (FAILED(result))
                 return result;
-            DWORD size;
-            BoundedBytes(sizeField, sizeof sizeField).U32(DataBlockSizeField, size);
-            if (size < TerminalBlockLimit) {
+            const DWORD size = *BoundedBytes(sizeField, sizeof sizeField).U32(DataBlockSizeField);
+            switch (linkformat::ClassifyBlockSize(size)) {
+            case linkformat::BlockSizeKind::Terminal:
                 end = {true, size};
                 return section.GiveBackUnread();
-            }
-            if (size < DataBlockHeaderSize)
+            case linkformat::BlockSizeKind::TooSmall:
                 return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
+            case linkformat::BlockSizeKind::Block:
+                break;
+            }
             DWORD rest = size - SizeFieldBytes;
             if (rest > section.Remaining())
                 return HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);

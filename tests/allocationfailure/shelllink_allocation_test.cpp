@@ -9,6 +9,7 @@
 #include <string>
 
 #include "failingallocator.h"
+#include "linkbuild.h"
 #include "platform/shell32.h"
 #include "shelllinkobject.h"
 
@@ -71,6 +72,8 @@ struct Subject {
         testsupport::PutU32(environmentBlock, EnvironmentSignature);
         testsupport::PutText(environmentBlock, "%TEMP%\\x.exe");
         environmentBlock.resize(788, 0);
+        consoleBlock = linkbuild::AsRecord(consoleBlock);
+        environmentBlock = linkbuild::AsRecord(environmentBlock);
     }
     ~Subject()
     {

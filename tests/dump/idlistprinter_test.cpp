@@ -2,6 +2,7 @@
 // lists that their buffer cuts off.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "idlistprinter.h"
@@ -27,10 +28,16 @@ Bytes WideNameItem(unsigned type, const std::string& name, bool terminate = true
     return Item(type, Zeros(11) + Wide(name, terminate));
 }
 
+// The size that stands for a list the platform handed out, not one read from a file.
+constexpr std::size_t WellFormedIDList = SIZE_MAX;
+
 std::string DumpLine(const Bytes* list, const char* label, std::size_t bufferSize = WellFormedIDList)
 {
     return testsupport::CaptureStdout([&] {
-        Dump(list ? reinterpret_cast<LPCITEMIDLIST>(list->data()) : nullptr, label, bufferSize);
+        if (bufferSize == WellFormedIDList)
+            Dump(list ? reinterpret_cast<LPCITEMIDLIST>(list->data()) : nullptr, label);
+        else
+            Dump(linkformat::IdListView(BoundedBytes(list->data(), bufferSize)), label);
     });
 }
 

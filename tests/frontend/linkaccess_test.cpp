@@ -278,7 +278,14 @@ TEST_F(LinkAccess, AddDataBlockAddsTheWholeRecord)
             continue;
         found = true;
         ASSERT_EQ(block.size, sizeof record);
-        EXPECT_EQ(std::memcmp(saved.data() + block.offset, &record, sizeof record), 0);
+        // The record as the file stores it: its fields little-endian, whatever the machine.
+        Bytes stored;
+        testsupport::PutU32(stored, record.cbSize);
+        testsupport::PutU32(stored, record.dwSignature);
+        stored.insert(stored.end(), record.szTarget, record.szTarget + MAX_PATH);
+        for (WCHAR unit : record.swzTarget)
+            testsupport::PutU16(stored, unit);
+        EXPECT_EQ(Bytes(saved.begin() + block.offset, saved.begin() + block.offset + block.size), stored);
     }
     EXPECT_TRUE(found);
 }

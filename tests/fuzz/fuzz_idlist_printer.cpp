@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // A heap copy of exactly the input's size, so the sanitizer sees any overrun.
     std::vector<BYTE> buffer(data, data + size);
-    Dump(reinterpret_cast<LPCITEMIDLIST>(buffer.data()), "PIDL:", buffer.size());
-    Dump(reinterpret_cast<LPCITEMIDLIST>(buffer.data()), "", buffer.size());
+    const linkformat::IdListView list(BoundedBytes(buffer.data(), buffer.size()));
+    Dump(list, "PIDL:");
+    Dump(list, "");
     FlushStandardOutput();
     return 0;
 }

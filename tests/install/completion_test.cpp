@@ -101,7 +101,7 @@ protected:
 TEST_P(BashCompletion, OffersTheWordsThatFitWhereTheyStand)
 {
     ExpectOffers({
-        {{"trellick", ""}, {"Create", "Dump", "RemoveDatablock"}},
+        {{"trellick", ""}, {"Create", "Dump", "Inspect", "RemoveDatablock"}},
         {{"trellick", "d"}, {"Dump"}},
         {{"trellick", "Create", "x.lnk", "/A"}, {"/Arguments", "/AddExp", "/AddExpIcon", "/AddSLDF"}},
         // Words match in any case, as the program matches them.
@@ -146,7 +146,9 @@ TEST_P(BashCompletion, OffersLinkFilesAndFoldersForTheLinkAndAnyFileWhenNoLinkFi
                   {{"trellick", "Create", "c"}, {"cmd.lnk"}},
                   {{"trellick", "RemoveDatablock", "links/"}, {"links/saved", "links/inner.lnk"}},
                   {{"trellick", "Dump", "n"}, {"new.test", "notes.txt"}},
-                  {{"trellick", "Dump", "texts/"}, {"texts/a.test", "texts/b.txt"}}},
+                  {{"trellick", "Dump", "texts/"}, {"texts/a.test", "texts/b.txt"}},
+                  // Inspect takes links and folders in every word.
+                  {{"trellick", "Inspect", "cmd.lnk", "l"}, {"links"}}},
                  folder.path());
 }
 

@@ -117,7 +117,7 @@ void ExpectRunAsShown(const std::vector<Example>& examples, const fs::path& fold
 // Every verb has an example.
 void ExpectEveryVerb(const std::vector<Example>& examples)
 {
-    for (const char* verb : {"trellick Dump ", "trellick Create ", "trellick RemoveDatablock "}) {
+    for (const char* verb : {"trellick Dump ", "trellick Create ", "trellick RemoveDatablock ", "trellick Inspect "}) {
         bool found = false;
         for (const Example& example : examples)
             found = found || example.command.starts_with(verb);

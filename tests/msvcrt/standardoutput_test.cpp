@@ -101,4 +101,19 @@ TEST(StandardOutput, IsWrittenAtExit)
     EXPECT_EQ(out, "left in the buffer at exit\n");
 }
 
+// Bytes written with _write keep their place among wprintf's output, pass
+// unchanged however many they are, and only standard output takes them.
+TEST(StandardOutput, RawWritesKeepTheirOrderAndTheirBytes)
+{
+    const std::string large(200 * 1024, 'x');
+    EXPECT_EQ(CaptureStdout([&] {
+                  wprintf(u"a");
+                  EXPECT_EQ(_write(1, "\xE9", 1), 1);
+                  wprintf(u"b");
+                  EXPECT_EQ(_write(1, large.data(), static_cast<unsigned>(large.size())), static_cast<int>(large.size()));
+              }),
+              "a\xE9" "b" + large);
+    EXPECT_EQ(_write(2, "x", 1), -1);
+}
+
 }  // namespace

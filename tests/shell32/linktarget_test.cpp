@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -121,7 +120,7 @@ std::string Lower(const std::string& text)
 
 struct RoundTrip {
     std::string path;
-    std::string longPath;      // PathFromIDList with long names
+    std::string longPath;      // PathFromIDList with long names; empty for a namespace target
     std::string shortPath;     // PathFromIDList with 8.3 names
     std::string linkInfoPath;  // PathFromLinkInfo; empty when there is no LinkInfo
     std::string types;         // the item types, in hexadecimal
@@ -166,11 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "\\\\сервер\\共有\\a.txt", "1f 42 c3 32 "},
         RoundTrip{"\\\\server\\share\\Ελληνικά", "\\\\server\\share\\Ελληνικά", "\\\\server\\share\\~1",
                   "\\\\server\\share\\Ελληνικά", "1f 42 c3 32 "},
-        RoundTrip{MyComputer, MyComputer, MyComputer, "", "1f "},
-        RoundTrip{RecycleBin, RecycleBin, RecycleBin, "", "1f "},
-        RoundTrip{std::string(MyComputer) + "\\" + ControlPanel, std::string(MyComputer) + "\\" + ControlPanel,
-                  std::string(MyComputer) + "\\" + ControlPanel, "", "1f 2e "},
-        RoundTrip{"::{645ff040-5081-101b-9f08-00aa002f954e}", RecycleBin, RecycleBin, "", "1f "}));
+        RoundTrip{MyComputer, "", "", "", "1f "},
+        RoundTrip{RecycleBin, "", "", "", "1f "},
+        RoundTrip{std::string(MyComputer) + "\\" + ControlPanel, "", "", "", "1f 2e "},
+        RoundTrip{"::{645ff040-5081-101b-9f08-00aa002f954e}", "", "", "", "1f "}));
 
 // ---------------------------------------------------------------------------
 // What the items hold, byte by byte, against what Windows writes.
@@ -201,7 +199,7 @@ TEST(LinkTargetItems, DriveListHasTheRootDriveAndFileSystemItemsOfWindowsXP)
     EXPECT_EQ(U32At(directory, 28), 0xBEEF0004u);
     EXPECT_EQ(U16At(directory, 40), 0x14);
     EXPECT_EQ(U16At(directory, 42), 0);
-    std::u16string longName(reinterpret_cast<const char16_t*>(&directory[44]), 13);
+    const std::u16string longName = testsupport::WideAt(directory, 44);
     EXPECT_EQ(U8(longName), "Program Files");
 
     // File "App.exe": a valid 8.3 name stays as it is; "App.exe\0" ends at 22.
@@ -301,7 +299,7 @@ TEST(LinkTargetLinkInfo, PathBeyondTheAnsiCodePageGetsUnicodeStrings)
     DWORD wide = U32At(info, 0x1C), wideSuffix = U32At(info, 0x20);
     EXPECT_GT(wide, U32At(info, 24)) << "UTF-16 strings follow the ANSI ones";
     EXPECT_EQ(wide % 2, 0u);
-    EXPECT_EQ(U8(std::u16string(reinterpret_cast<const char16_t*>(&info[wide]))), "C:\\日本");
+    EXPECT_EQ(U8(testsupport::WideAt(info, wide)), "C:\\日本");
     EXPECT_EQ(U16At(info, wideSuffix), 0) << "empty UTF-16 suffix";
     EXPECT_EQ(wideSuffix + 2, info.size());
 }
@@ -390,7 +388,7 @@ TEST_P(SimpleListTest, HasOneFileSystemItemForEachComponent)
     std::vector<std::string> names;
     for (const Item& item : items) {
         SIZE_T extension = U16At(item.bytes, item.bytes.size() - 2);
-        names.push_back(U8(reinterpret_cast<const char16_t*>(&item.bytes[extension + 20])));
+        names.push_back(U8(testsupport::WideAt(item.bytes, extension + 20)));
     }
     EXPECT_EQ(names, test.longNames);
 }
@@ -564,7 +562,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                                                         0, 0, 0, 0, 'A', 'B', 'C', 'D'}}); },
                       ""},
         UntrustedList{"network root alone", [] { return IDList({Items(shell32::BuildSimpleIDList(u"\\\\s\\t"))[0].bytes}); },
-                      "::{208D2C60-3AEA-1069-A2D7-08002B30309D}"},
+                      ""},
         UntrustedList{"network item without terminator",
                       [] { return IDList({Items(shell32::BuildSimpleIDList(u"\\\\s\\t"))[0].bytes, {8, 0, 0x42, 0, 0x80, '\\', '\\', 's'}}); },
                       ""},

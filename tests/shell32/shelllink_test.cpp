@@ -25,6 +25,7 @@ namespace {
 using namespace linkobject;
 using linkbuild::operator+;
 using linkbuild::AnsiSection;
+using linkbuild::AsRecord;
 using linkbuild::FilledBlock;
 using linkbuild::TerminalBlock;
 using linkbuild::U16;
@@ -414,19 +415,19 @@ TEST(ShellLinkObject, AddedBlockReplacesItsSignatureInPlaceOrIsAppended)
     const Bytes first = FilledBlock(0xA0000003, 12, 1), second = FilledBlock(0xA0000005, 16, 2);
     Ref<IShellLinkW> link = LoadBytes(dir, Header(0) + first + second + TerminalBlock());
     Bytes replacement = FilledBlock(0xA0000003, 20, 3), added = FilledBlock(0xA000000B, 8);
-    ASSERT_EQ(DataList(link.get())->AddDataBlock(replacement.data()), S_OK);
-    ASSERT_EQ(DataList(link.get())->AddDataBlock(added.data()), S_OK);
+    ASSERT_EQ(DataList(link.get())->AddDataBlock(AsRecord(replacement).data()), S_OK);
+    ASSERT_EQ(DataList(link.get())->AddDataBlock(AsRecord(added).data()), S_OK);
     EXPECT_TRUE(SavedBytes(dir, link.get()) == Header(0) + replacement + second + added + TerminalBlock());
 
     Bytes tooSmall = FilledBlock(0xA0000001, 8);
     tooSmall[0] = 7;
-    EXPECT_EQ(DataList(link.get())->AddDataBlock(tooSmall.data()), E_INVALIDARG);
+    EXPECT_EQ(DataList(link.get())->AddDataBlock(AsRecord(tooSmall).data()), E_INVALIDARG);
     EXPECT_EQ(DataList(link.get())->AddDataBlock(nullptr), E_INVALIDARG);
 
     void* copy = nullptr;
     ASSERT_EQ(DataList(link.get())->CopyDataBlock(0xA0000005, &copy), S_OK);
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(std::memcmp(copy, second.data(), second.size()), 0);
+    EXPECT_EQ(std::memcmp(copy, AsRecord(second).data(), second.size()), 0);
     SHFree(copy);
     copy = &copy;
     EXPECT_EQ(DataList(link.get())->CopyDataBlock(0xA0000001, &copy), E_FAIL);
@@ -453,6 +454,20 @@ TEST(ShellLinkObject, NoTargetGivesFalseAndAnEmptyBuffer)
     WCHAR buffer[8] = u"#######";
     EXPECT_EQ(link->GetPath(buffer, 8, nullptr, 0), S_FALSE);
     EXPECT_EQ(buffer[0], 0);
+}
+
+// A namespace target (This PC, a control panel) has no file-system path: in
+// every mode GetPath gives S_FALSE and an empty buffer, as the platform does.
+TEST(ShellLinkObject, NamespaceTargetGivesFalseAndAnEmptyBufferInEveryMode)
+{
+    Ref<IShellLinkW> link = NewLink();
+    ASSERT_EQ(link->SetPath(u"::{20D04FE0-3AEA-1069-A2D8-08002B30309D}\\::{21EC2020-3AEA-1069-A2DD-08002B30309D}"),
+              S_OK);
+    for (DWORD flags : {0u, 0x1u, 0x4u, 0x8u}) {
+        WCHAR buffer[8] = u"#######";
+        EXPECT_EQ(link->GetPath(buffer, 8, nullptr, flags), S_FALSE) << flags;
+        EXPECT_EQ(buffer[0], 0) << flags;
+    }
 }
 
 TEST(ShellLinkObject, PathComesFromTheListThenTheLinkInfoThenTheEnvironmentBlock)

@@ -1,7 +1,6 @@
 // The extra data section reader: how a list of blocks ends, what fails, and
 // that the packed list holds the blocks verbatim behind a zero size.
 
-#include <cstring>
 
 #include "filestreams.h"
 #include "linkbuild.h"
@@ -162,7 +161,11 @@ TEST(DataBlocks, AMillionTinyBlocks)
     ASSERT_NE(list, nullptr);
     DWORD walked = 0;
     const BYTE* entry = reinterpret_cast<const BYTE*>(list);
-    for (DWORD size; std::memcpy(&size, entry, 4), size >= 4; entry += size)
+    // The list holds the blocks as stored: their sizes are little-endian.
+    auto sizeAt = [](const BYTE* at) {
+        return static_cast<DWORD>(at[0] | at[1] << 8 | at[2] << 16 | static_cast<DWORD>(at[3]) << 24);
+    };
+    for (DWORD size; (size = sizeAt(entry)) >= 4; entry += size)
         ++walked;
     EXPECT_EQ(walked, Count);
     EXPECT_EQ(entry, reinterpret_cast<const BYTE*>(list) + section.size());

@@ -1,6 +1,9 @@
 #include "linkbuild.h"
 
+#include <cstring>
 #include <stdexcept>
+
+#include "platform/shelltypes.h"
 
 namespace linkbuild {
 
@@ -22,6 +25,17 @@ Bytes GuidBytes(const std::string& text)
 Bytes GuidBytes(const GUID& guid)
 {
     return U32(guid.Data1) + U16(guid.Data2) + U16(guid.Data3) + Bytes(guid.Data4, guid.Data4 + 8);
+}
+
+Bytes AsRecord(Bytes block)
+{
+    auto u32At = [&block](std::size_t at) {
+        return static_cast<DWORD>(block[at] | block[at + 1] << 8 | block[at + 2] << 16 |
+                                  static_cast<DWORD>(block[at + 3]) << 24);
+    };
+    const DATABLOCK_HEADER header{u32At(0), u32At(4)};
+    std::memcpy(block.data(), &header, sizeof header);
+    return block;
 }
 
 }  // namespace linkbuild

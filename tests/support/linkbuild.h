@@ -129,6 +129,9 @@ inline Bytes FilledBlock(unsigned long signature, std::size_t size, unsigned cha
     return BlockOfSize(signature, size, Bytes(size - 8, filler));
 }
 inline Bytes TerminalBlock() { return U32(0); }
+// A block as a program hands it to AddDataBlock: its header in the machine's
+// own byte order, the rest as it is.
+Bytes AsRecord(Bytes block);
 
 // Bytes of a GUID as the file stores them, from its text form without braces.
 Bytes GuidBytes(const std::string& text);

@@ -15,6 +15,14 @@ unsigned long U32At(const Bytes& bytes, std::size_t offset)
                                       : 0;
 }
 
+std::u16string WideAt(const Bytes& bytes, std::size_t offset)
+{
+    std::u16string text;
+    for (std::size_t at = offset; at + 2 <= bytes.size() && U16At(bytes, at) != 0; at += 2)
+        text.push_back(static_cast<char16_t>(U16At(bytes, at)));
+    return text;
+}
+
 namespace {
 
 constexpr std::size_t HeaderSize = 76;

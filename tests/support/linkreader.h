@@ -16,6 +16,8 @@ namespace testsupport {
 // Little-endian fields; 0 for a field that the bytes do not hold whole.
 unsigned U16At(const Bytes& bytes, std::size_t offset);
 unsigned long U32At(const Bytes& bytes, std::size_t offset);
+// UTF-16 little-endian text from `offset` up to its NUL or the end of the bytes.
+std::u16string WideAt(const Bytes& bytes, std::size_t offset);
 
 // The link flags that announce sections.
 constexpr unsigned long HasIDList = 0x1, HasLinkInfo = 0x2, IsUnicode = 0x80;

@@ -1,6 +1,7 @@
 #include "createtargetoptions.h"
 
 #include "linkaccess.h"
+#include "linkformat/idlist.h"
 #include "platform/kernel32.h"
 #include "platform/shell32.h"
 #include "vocabulary.h"
@@ -43,10 +44,12 @@ DWORD SpecialFolderId(const WCHAR* word)
 DWORD ByteOffsetOfItem(PCIDLIST_ABSOLUTE list, DWORD items)
 {
     DWORD offset = 0;
-    PCUIDLIST_RELATIVE item = list;
-    for (DWORD counted = 0; item && item->mkid.cb != 0 && counted < items; ++counted) {
-        offset += item->mkid.cb;
-        item = ILGetNext(item);
+    if (!list)
+        return offset;
+    for (const linkformat::IdListItem& item : linkformat::IdListView(BoundedBytes::SelfEnding(list))) {
+        if (item.position == items)
+            break;
+        offset += item.Size();
     }
     return offset;
 }

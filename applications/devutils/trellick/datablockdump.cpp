@@ -4,9 +4,8 @@
 
 #include <optional>
 
-#include "fieldreads.h"
 #include "idlistprinter.h"
-#include "linkformat/linklayout.h"
+#include "linkformat/datablocks.h"
 #include "platform/msvcrt.h"
 #include "platform/ole32.h"
 #include "platform/shlwapi.h"
@@ -17,13 +16,7 @@ namespace {
 
 constexpr const char* Indent = " ";
 
-// One block: its own size and signature fields, and its bytes, all of which lie
-// inside its entry.
-struct Block {
-    BoundedBytes bytes;
-    DWORD size;
-    DWORD signature;
-};
+using linkformat::DataBlock;
 
 const char* TableName(DWORD signature)
 {
@@ -51,64 +44,56 @@ void PrintCutLine(const char* label)
     wprintf(u"%hs%hs=%ls\n", Indent, label, CutMarker);
 }
 
-void PrintTextPair(const Block& block)
+void PrintTextPair(const DataBlock& block)
 {
-    wprintf(u"%hs%hs=%ls\n", Indent, "Ansi", NarrowTextAt(block.bytes, ExpSzAnsiOffset, MAX_PATH).c_str());
-    wprintf(u"%hs%hs=%ls\n", Indent, "Wide", WideTextAt(block.bytes, ExpSzWideOffset, MAX_PATH).c_str());
+    const linkformat::EnvironmentBlock texts = linkformat::ReadEnvironmentBlock(block);
+    wprintf(u"%hs%hs=%ls\n", Indent, "Ansi", VisibleText(texts.ansi, MAX_PATH).c_str());
+    wprintf(u"%hs%hs=%ls\n", Indent, "Wide", VisibleText(texts.unicode, MAX_PATH).c_str());
 }
 
-void PrintConsole(const Block& block)
+void PrintConsole(const linkformat::ConsoleBlock& console)
 {
-    // Decoded only when the block is whole, which holds both numbers.
-    auto insert = static_cast<int>(*FieldU32(block.bytes, ConsoleInsertModeOffset));
-    auto quick = static_cast<int>(*FieldU32(block.bytes, ConsoleQuickEditOffset));
-    wprintf(u"%hsInsert=%d Quick=%d %ls\n", Indent, insert, quick,
-            WideTextAt(block.bytes, ConsoleFaceNameOffset).c_str());
+    wprintf(u"%hsInsert=%d Quick=%d %ls\n", Indent, static_cast<int>(console.insertMode),
+            static_cast<int>(console.quickEdit), VisibleText(console.faceName).c_str());
 }
 
-void PrintSpecialFolder(const Block& block)
+void PrintSpecialFolder(const linkformat::SpecialFolderBlock& folder)
 {
-    wprintf(u"%hsCSIDL=%#x Offset=%#x\n", Indent, *FieldU32(block.bytes, SpecialFolderIdOffset),
-            *FieldU32(block.bytes, SpecialFolderItemOffset));
+    wprintf(u"%hsCSIDL=%#x Offset=%#x\n", Indent, folder.folderId, folder.offset);
 }
 
-void PrintTrackerGuid(const Block& block, const char* name, std::size_t offset)
+void PrintTrackerGuid(const char* name, const linkformat::TrackerBlock::GuidField& field)
 {
-    if (std::optional<GUID> guid = FieldGuid(block.bytes, offset))
-        Print(name, *guid, Indent);
+    if (!field.covered)
+        return;
+    if (field.value)
+        Print(name, *field.value, Indent);
     else
         PrintCutLine(name);
 }
 
-void PrintTracker(const Block& block)
+void PrintTracker(const DataBlock& block)
 {
-    std::optional<DWORD> length = FieldU32(block.bytes, TrackerLengthOffset);
-    if (!length) {
+    std::optional<linkformat::TrackerBlock> tracker = linkformat::ReadTrackerBlock(block);
+    if (!tracker) {
         PrintCutLine("Length");
         return;
     }
-    // The field ends tell which fields the Length covers; it wraps like the platform's.
-    DWORD end = *length + TrackerLengthOffset;
-    auto covers = [end](std::size_t offset, std::size_t size) { return end >= offset + size; };
-    if (covers(TrackerVersionOffset, sizeof(DWORD))) {
-        if (std::optional<DWORD> version = FieldU32(block.bytes, TrackerVersionOffset))
-            wprintf(u"%hsVersion=%d\n", Indent, static_cast<int>(*version));
+    if (tracker->coversVersion) {
+        if (tracker->version)
+            wprintf(u"%hsVersion=%d\n", Indent, static_cast<int>(*tracker->version));
         else
             PrintCutLine("Version");
     }
-    if (covers(TrackerMachineOffset, TrackerMachineSize))
-        wprintf(u"%hsMachine=%ls\n", Indent, NarrowTextAt(block.bytes, TrackerMachineOffset).c_str());
-    if (covers(TrackerVolumeOffset, sizeof(GUID)))
-        PrintTrackerGuid(block, "Volume", TrackerVolumeOffset);
-    if (covers(TrackerObjectOffset, sizeof(GUID)))
-        PrintTrackerGuid(block, "Object", TrackerObjectOffset);
-    if (covers(TrackerBirthVolumeOffset, sizeof(GUID)))
-        PrintTrackerGuid(block, "BirthVolume", TrackerBirthVolumeOffset);
-    if (covers(TrackerBirthObjectOffset, sizeof(GUID)))
-        PrintTrackerGuid(block, "BirthObject", TrackerBirthObjectOffset);
+    if (tracker->coversMachine)
+        wprintf(u"%hsMachine=%ls\n", Indent, VisibleText(tracker->machine).c_str());
+    PrintTrackerGuid("Volume", tracker->droidVolume);
+    PrintTrackerGuid("Object", tracker->droidFile);
+    PrintTrackerGuid("BirthVolume", tracker->birthDroidVolume);
+    PrintTrackerGuid("BirthObject", tracker->birthDroidFile);
 }
 
-void PrintBlock(const Block& block)
+void PrintBlock(const DataBlock& block)
 {
     wprintf(u"DataBlock: %.8X %ub", block.signature, block.size);
     switch (block.signature) {
@@ -125,17 +110,19 @@ void PrintBlock(const Block& block)
         return;
     }
     case NT_CONSOLE_PROPS_SIG:
-        if (block.size < ConsoleBlockSize)
-            break;
-        PrintNameLine("NT_CONSOLE_PROPS");
-        PrintConsole(block);
-        return;
+        if (std::optional<linkformat::ConsoleBlock> console = linkformat::ReadConsoleBlock(block)) {
+            PrintNameLine("NT_CONSOLE_PROPS");
+            PrintConsole(*console);
+            return;
+        }
+        break;
     case EXP_SPECIAL_FOLDER_SIG:
-        if (block.size != SpecialFolderBlockSize)
-            break;
-        PrintNameLine(TableName(block.signature));
-        PrintSpecialFolder(block);
-        return;
+        if (std::optional<linkformat::SpecialFolderBlock> folder = linkformat::ReadSpecialFolderBlock(block)) {
+            PrintNameLine(TableName(block.signature));
+            PrintSpecialFolder(*folder);
+            return;
+        }
+        break;
     case EXP_TRACKER_SIG:
         PrintNameLine(TableName(block.signature));
         PrintTracker(block);
@@ -143,15 +130,14 @@ void PrintBlock(const Block& block)
     case EXP_SHIM_SIG: {
         const char* name = TableName(block.signature);
         PrintNameLine(name ? name : "SHIM");
-        wprintf(u"%hs%ls\n", Indent, WideTextAt(block.bytes, DataBlockHeaderSize).c_str());  // the layer name
+        wprintf(u"%hs%ls\n", Indent, VisibleText(linkformat::ReadShimLayerName(block)).c_str());
         return;
     }
     case EXP_VISTA_ID_LIST_SIG:
         if (block.size < DataBlockHeaderSize + IDListEndMarkerSize)
             break;
         PrintNameLine(TableName(block.signature));
-        Dump(reinterpret_cast<LPCITEMIDLIST>(block.bytes.data() + DataBlockHeaderSize), "",
-             block.bytes.size() - DataBlockHeaderSize);
+        Dump(linkformat::ReadVistaIdList(block), "");
         return;
     default:
         break;
@@ -159,41 +145,29 @@ void PrintBlock(const Block& block)
     PrintDefaultEnding(block.signature);
 }
 
-// Prints the block at `block` of `size` bytes by its own size field, all of
-// them inside its entry.
-void PrintSizedBlock(const BYTE* block, DWORD size)
+// Prints an entry of the list; a wrapping entry holds a whole block behind its own header.
+void PrintEntry(const DataBlock& entry)
 {
-    const BoundedBytes bytes(block, size);
-    DWORD signature;
-    if (!bytes.U32(DataBlockSignatureField, signature)) {
+    std::optional<linkformat::WrappedBlock> wrapped = linkformat::Unwrap(entry);
+    if (!wrapped) {
+        PrintBlock(entry);
+        return;
+    }
+    switch (wrapped->kind) {
+    case linkformat::WrappedBlock::HeaderCut:
+        wprintf(u"DataBlock: %.8X %ub %ls\n", WrappingBlockSignature, entry.size, CutMarker);
+        return;
+    case linkformat::WrappedBlock::BodyCut:
+        wprintf(u"DataBlock: %.8X %ub %ls\n", wrapped->block.signature, wrapped->block.size, CutMarker);
+        return;
+    case linkformat::WrappedBlock::TooShort:
         // Too short to hold its own signature.
-        wprintf(u"DataBlock: %ls %ub\n", CutMarker, size);
+        wprintf(u"DataBlock: %ls %ub\n", CutMarker, wrapped->block.size);
+        return;
+    case linkformat::WrappedBlock::Whole:
+        PrintBlock(wrapped->block);
         return;
     }
-    PrintBlock(Block{bytes, size, signature});
-}
-
-// Prints the entry at `entry` of `entrySize` bytes (at least 4).
-void PrintEntry(const BYTE* entry, DWORD entrySize)
-{
-    const BoundedBytes bytes(entry, entrySize);
-    DWORD signature;
-    if (!bytes.U32(DataBlockSignatureField, signature) || signature != WrappingBlockSignature) {
-        PrintSizedBlock(entry, entrySize);
-        return;
-    }
-    // A wrapping entry holds a whole block behind its own header.
-    const BoundedBytes wrapped = bytes.From(DataBlockHeaderSize);
-    DWORD wrappedSize, wrappedSignature;
-    if (!wrapped.U32(DataBlockSizeField, wrappedSize) || !wrapped.U32(DataBlockSignatureField, wrappedSignature)) {
-        wprintf(u"DataBlock: %.8X %ub %ls\n", WrappingBlockSignature, entrySize, CutMarker);
-        return;
-    }
-    if (wrappedSize > wrapped.size()) {
-        wprintf(u"DataBlock: %.8X %ub %ls\n", wrappedSignature, wrappedSize, CutMarker);
-        return;
-    }
-    PrintSizedBlock(wrapped.data(), wrappedSize);
 }
 
 }  // namespace
@@ -209,17 +183,11 @@ HRESULT DumpDataBlocks(IStream* stream)
 {
     LPDBLIST list = nullptr;
     HRESULT result = SHReadDataBlockList(stream, &list);
-    if (FAILED(result))
+    if (FAILED(result) || !list)
         return result;
-    for (const BYTE* entry = reinterpret_cast<const BYTE*>(list); entry;) {
-        // The list ends with a zero size field, so each entry's size lies within it.
-        DWORD entrySize;
-        BoundedBytes(entry, sizeof entrySize).U32(DataBlockSizeField, entrySize);
-        if (entrySize <= 3)
-            break;
-        PrintEntry(entry, entrySize);
-        entry += entrySize;
-    }
+    // The list holds whole blocks and ends with a zero size field.
+    for (const DataBlock& entry : linkformat::DataBlockListView(BoundedBytes::SelfEnding(list)))
+        PrintEntry(entry);
     SHFreeDataBlockList(list);
     return result;
 }

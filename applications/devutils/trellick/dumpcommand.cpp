@@ -5,7 +5,8 @@
 #include "datablockdump.h"
 #include "idlistprinter.h"
 #include "linkaccess.h"
-#include "linkformat/linklayout.h"
+#include "linkformat/header.h"
+#include "linkformat/stringsections.h"
 #include "platform/kernel32.h"
 #include "platform/msvcrt.h"
 #include "platform/shell32.h"
@@ -69,10 +70,11 @@ HRESULT RawPass(IStream* file, const STATSTG& stat)
         return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
     BoundedStream bounded(file, 0, stat.cbSize.QuadPart);
     IStream* stream = &bounded;
-    SHELL_LINK_HEADER header;
-    HRESULT result = IStream_Read(stream, &header, sizeof header);
+    BYTE headerBytes[LinkHeaderSize];
+    HRESULT result = IStream_Read(stream, headerBytes, sizeof headerBytes);
     if (FAILED(result))
         return result;
+    const SHELL_LINK_HEADER header = *linkformat::ReadHeader(BoundedBytes(headerBytes, sizeof headerBytes));
     PrintHeader(header);
 
     if ((header.LinkFlags & SLDF_HAS_ID_LIST) != 0) {
@@ -118,23 +120,28 @@ HRESULT ReadAndDumpString(const char* label, unsigned int flag, const tagSHELL_L
 {
     if ((header.LinkFlags & flag) == 0)
         return S_OK;
-    WORD count = 0;
-    HRESULT result = IStream_Read(stream, &count, sizeof count);
+    // The section is read whole into one block, its count first.
+    BYTE countField[sizeof(WORD)];
+    HRESULT result = IStream_Read(stream, countField, sizeof countField);
     if (FAILED(result))
         return result;
-    bool unicode = (header.LinkFlags & SLDF_UNICODE) != 0;
-    ULONG bytes = unicode ? count * 2u : count;
-    // One byte at least, so that an empty section still gets a block.
-    void* block = SHAlloc(bytes != 0 ? bytes : 1);
+    const WORD count = *BoundedBytes(countField, sizeof countField).U16(0);
+    const bool unicode = (header.LinkFlags & SLDF_UNICODE) != 0;
+    const ULONG bytes = unicode ? count * 2u : count;
+    BYTE* block = static_cast<BYTE*>(SHAlloc(sizeof countField + bytes));
     if (!block)
         return E_OUTOFMEMORY;
-    result = IStream_Read(stream, block, bytes);
+    block[0] = countField[0];
+    block[1] = countField[1];
+    result = IStream_Read(stream, block + sizeof countField, bytes);
     if (FAILED(result)) {
         SHFree(block);
         return result;
     }
-    std::u16string text = unicode ? VisibleWideText(block, bytes, count) : VisibleNarrowText(block, bytes, count);
-    wprintf(u"%hs=%ls\n", label, text.c_str());
+    // The block holds the whole section.
+    const linkformat::StringSection section = *linkformat::ReadStringSection(
+        BoundedBytes(block, sizeof countField + bytes), 0, unicode, linkformat::StringReadPolicy::Whole);
+    wprintf(u"%hs=%ls\n", label, VisibleText(section.StoredText(), count).c_str());
     SHFree(block);
     return S_OK;
 }

@@ -3,6 +3,7 @@
 #include "argumentconversion.h"
 #include "createcommand.h"
 #include "dumpcommand.h"
+#include "inspectcommand.h"
 #include "linkaccess.h"
 #include "platform/kernel32.h"
 #include "platform/msvcrt.h"
@@ -42,6 +43,9 @@ int wmain(int argc, WCHAR** argv)
     if (argc <= 2) {
         wprintf(u"%hs", UsageText);
         result = argc < 2 ? 0 : static_cast<int>(ERROR_INVALID_PARAMETER);
+    } else if (StrCmpIW(argv[1], u"Inspect") == 0) {
+        // Its records are the whole output: a file that fails says so in its record.
+        result = InspectCommand(static_cast<unsigned int>(argc - 2), argv + 2);
     } else {
         const unsigned int count = static_cast<unsigned int>(argc - 3);
         if (StrCmpIW(argv[1], u"Dump") == 0)
@@ -60,7 +64,7 @@ int wmain(int argc, WCHAR** argv)
     return result;
 }
 
-int ErrMsg(int code)
+std::u16string SystemMessage(int code)
 {
     WCHAR message[MessageCapacity];
     DWORD lookup = static_cast<DWORD>(code);
@@ -82,7 +86,12 @@ int ErrMsg(int code)
             break;
         lookup = LOWORD(lookup);
     }
-    wprintf(code < 0 ? u"Error 0x%.8X %s\n" : u"Error %d %s\n", code, message);
+    return message;
+}
+
+int ErrMsg(int code)
+{
+    wprintf(code < 0 ? u"Error 0x%.8X %s\n" : u"Error %d %s\n", code, SystemMessage(code).c_str());
     return code;
 }
 

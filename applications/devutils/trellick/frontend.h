@@ -1,10 +1,14 @@
-// The program's entry: verbs, usage text, the RemoveDatablock verb, error lines.
+// The program's entry: verbs, usage text, the RemoveDatablock verb, error lines and messages.
 #pragma once
+
+#include <string>
 
 #include "platform/types.h"
 
 int wmain(int argc, WCHAR** argv);
 int ErrMsg(int code);
+// The platform's message for a result, without its line break; "?" when it has none.
+std::u16string SystemMessage(int code);
 HRESULT RemoveDatablockCommand(const WCHAR* path, unsigned int count, WCHAR** names);
 
 // The process exit status for wmain's result: its low 8 bits, except that a

@@ -1,16 +1,13 @@
 // Prints an item ID list on one line: a label, then one group per item.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
-
+#include "linkformat/idlist.h"
 #include "platform/shelltypes.h"
 
-// The size to pass for a list the platform handed out (items inside their
-// allocation, end marker present).
-inline constexpr std::size_t WellFormedIDList = SIZE_MAX;
+// A list read from a file: nothing past its bytes is read, and an item or end
+// marker that does not fit is shown as <cut>.
+void Dump(const linkformat::IdListView& list, const char* label);
 
-// `bufferSize` is the number of bytes from `list` to the end of the buffer that
-// holds it, for a list read from a file: nothing past it is read, and an item or
-// end marker that does not fit is shown as <cut>.
-void Dump(LPCITEMIDLIST list, const char* label, std::size_t bufferSize = WellFormedIDList);
+// A list that the platform handed out (items inside their allocation, end
+// marker present); null is the desktop.
+void Dump(LPCITEMIDLIST list, const char* label);

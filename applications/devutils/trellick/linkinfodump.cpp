@@ -1,12 +1,9 @@
 #include "linkinfodump.h"
 
+#include <optional>
 #include <string>
 
-#include <cstring>
-#include <optional>
-
-#include "fieldreads.h"
-#include "linkformat/linklayout.h"
+#include "linkformat/linkinfo.h"
 #include "platform/msvcrt.h"
 #include "platform/shell32.h"
 #include "platform/shlwapi.h"
@@ -14,6 +11,11 @@
 #include "visibletext.h"
 
 namespace {
+
+using linkformat::LinkInfoView;
+using linkformat::NetworkView;
+using linkformat::TextAt;
+using linkformat::VolumeView;
 
 constexpr const char* Indent = " ";
 
@@ -30,92 +32,67 @@ void PrintHex(const char* label, std::optional<DWORD> value)
         PrintCut(label);
 }
 
-void PrintOffsetStringIn(const char* label, BoundedBytes region, unsigned fixedSize, DWORD ansiOffset, DWORD unicodeOffset)
+void PrintOffsetStringIn(const char* label, const BoundedBytes& holder, unsigned fixedSize, DWORD ansiOffset,
+                         DWORD unicodeOffset)
 {
-    PrintOffsetString(label, region.data(), fixedSize, ansiOffset, unicodeOffset, Indent, region.size());
+    PrintOffsetString(label, holder.data(), fixedSize, ansiOffset, unicodeOffset, Indent, holder.size());
 }
 
-void PrintVolumeId(BoundedBytes volume)
+// A path of the LinkInfo itself, whose Unicode offset the longer header
+// announces and a block shorter than that does not hold.
+void PrintLinkInfoPath(const char* label, const LinkInfoView& linkInfo, DWORD ansiOffset,
+                       std::optional<DWORD> unicodeOffset)
 {
-    std::optional<DWORD> driveType = FieldU32(volume, DriveTypeField);
+    if (unicodeOffset)
+        PrintOffsetStringIn(label, linkInfo.Bytes(), LinkInfoHeaderSize, ansiOffset, *unicodeOffset);
+    else
+        PrintCut(label);
+}
+
+void PrintVolume(const VolumeView& volume)
+{
+    std::optional<DWORD> driveType = volume.DriveType();
     if (driveType)
         wprintf(u"%hs%hs=%d\n", Indent, "DriveType", static_cast<int>(*driveType));
     else
         PrintCut("DriveType");
-    PrintHex("Serial", FieldU32(volume, DriveSerialNumberField));
-
-    std::optional<DWORD> labelOffset = FieldU32(volume, VolumeLabelOffsetField);
-    if (!labelOffset) {
+    PrintHex("Serial", volume.SerialNumber());
+    std::optional<VolumeView::Label> label = volume.VolumeLabel();
+    if (!label)
         PrintCut("Label");
-    } else if (*labelOffset == VolumeLabelOffsetForUnicode) {
-        std::optional<DWORD> unicodeOffset = FieldU32(volume, VolumeLabelOffsetUnicodeField);
-        if (!unicodeOffset)
-            PrintCut("Label");
-        else if (*unicodeOffset != 0)
-            PrintOffsetStringIn("Label", volume, VolumeIDHeaderSize, VolumeLabelOffsetForUnicode, *unicodeOffset);
-    } else {
-        PrintOffsetStringIn("Label", volume, VolumeIDHeaderSize, *labelOffset, 0);
-    }
+    else if (label->present)
+        PrintOffsetStringIn("Label", volume.Bytes(), VolumeIDHeaderSize, label->ansiOffset, label->unicodeOffset);
 }
 
-// A path of the LinkInfo itself; the longer header announces its Unicode
-// offset, which a block shorter than that does not hold.
-void PrintLinkInfoPath(const char* label, BoundedBytes linkInfo, DWORD headerSize, std::size_t ansiField,
-                       std::size_t unicodeField)
+void PrintNetwork(const NetworkView& network)
 {
-    DWORD ansiOffset = *FieldU32(linkInfo, ansiField);
-    DWORD unicodeOffset = 0;
-    if (headerSize >= LinkInfoHeaderSizeWithUnicode) {
-        std::optional<DWORD> field = FieldU32(linkInfo, unicodeField);
-        if (!field) {
-            PrintCut(label);
-            return;
-        }
-        unicodeOffset = *field;
-    }
-    PrintOffsetStringIn(label, linkInfo, LinkInfoHeaderSize, ansiOffset, unicodeOffset);
-}
-
-void PrintNetworkLink(BoundedBytes network)
-{
-    std::optional<DWORD> flags = FieldU32(network, NetworkLinkFlagsField);
+    std::optional<DWORD> flags = network.Flags();
     PrintHex("CNR", flags);
-    PrintHex("Provider", FieldU32(network, NetworkProviderTypeField));
-
-    std::optional<DWORD> netNameOffset = FieldU32(network, NetNameOffsetField);
-    bool unicode = netNameOffset && *netNameOffset > NetworkLinkHeaderSize;
-    auto printName = [&](const char* label, std::optional<DWORD> ansiOffset, std::size_t unicodeField) {
-        std::optional<DWORD> unicodeOffset = unicode ? FieldU32(network, unicodeField) : std::optional<DWORD>(0);
-        if (!ansiOffset || !unicodeOffset)
-            PrintCut(label);
+    PrintHex("Provider", network.ProviderType());
+    auto printName = [&network](const char* label, const std::optional<NetworkView::Name>& name) {
+        if (name)
+            PrintOffsetStringIn(label, network.Bytes(), NetworkLinkHeaderSize, name->ansiOffset, name->unicodeOffset);
         else
-            PrintOffsetStringIn(label, network, NetworkLinkHeaderSize, *ansiOffset, *unicodeOffset);
+            PrintCut(label);
     };
-    printName("NetName", netNameOffset, NetNameOffsetUnicodeField);
+    printName("NetName", network.NetName());
     if (flags && (*flags & ValidDevice) != 0)
-        printName("DeviceName", FieldU32(network, DeviceNameOffsetField), DeviceNameOffsetUnicodeField);
+        printName("DeviceName", network.DeviceName());
 }
 
-void PrintLinkInfo(const BYTE* block, DWORD size)
+void PrintLinkInfo(const LinkInfoView& linkInfo)
 {
-    // The block holds the whole shorter header.
-    const BoundedBytes linkInfo(block, size);
-    DWORD headerSize = *FieldU32(linkInfo, LinkInfoHeaderSizeField);
-    DWORD flags = *FieldU32(linkInfo, LinkInfoFlagsField);
-    DWORD volumeOffset = *FieldU32(linkInfo, VolumeIDOffsetField);
-    DWORD networkOffset = *FieldU32(linkInfo, CommonNetworkRelativeLinkOffsetField);
-
     wprintf(u"%hs:\n", "LINKINFO");
-    wprintf(u"%hs%hs=%#.8x\n", Indent, "Flags", flags);
-    if ((flags & VolumeIDAndLocalBasePath) != 0) {
-        if (volumeOffset != 0)
-            PrintVolumeId(linkInfo.From(volumeOffset));
-        PrintLinkInfoPath("CommonSuffix", linkInfo, headerSize, CommonPathSuffixOffsetField,
-                          CommonPathSuffixOffsetUnicodeField);
-        PrintLinkInfoPath("LocalBase", linkInfo, headerSize, LocalBasePathOffsetField, LocalBasePathOffsetUnicodeField);
+    wprintf(u"%hs%hs=%#.8x\n", Indent, "Flags", linkInfo.Flags());
+    if (linkInfo.HasVolumeAndLocalBasePath()) {
+        if (std::optional<VolumeView> volume = linkInfo.Volume())
+            PrintVolume(*volume);
+        PrintLinkInfoPath("CommonSuffix", linkInfo, linkInfo.CommonPathSuffixOffset(),
+                          linkInfo.CommonPathSuffixOffsetUnicode());
+        PrintLinkInfoPath("LocalBase", linkInfo, linkInfo.LocalBasePathOffset(), linkInfo.LocalBasePathOffsetUnicode());
     }
-    if ((flags & CommonNetworkRelativeLinkAndPathSuffix) != 0 && networkOffset != 0)
-        PrintNetworkLink(linkInfo.From(networkOffset));
+    if (std::optional<NetworkView> network = linkInfo.Network())
+        PrintNetwork(*network);
 }
 
 }  // namespace
@@ -123,13 +100,9 @@ void PrintLinkInfo(const BYTE* block, DWORD size)
 void PrintOffsetString(const char* label, const void* base, unsigned int fixedSize, unsigned int ansiOffset,
                        unsigned int unicodeOffset, const char* indent, std::size_t available)
 {
-    const BoundedBytes structure(static_cast<const BYTE*>(base), available);
-    std::u16string text;
-    if (unicodeOffset != 0 && unicodeOffset >= fixedSize)
-        text = WideTextAt(structure, unicodeOffset);
-    else if (ansiOffset >= fixedSize)
-        text = NarrowTextAt(structure, ansiOffset);
-    wprintf(u"%hs%hs=%ls", indent, label, text.c_str());
+    const BoundedBytes holder(static_cast<const BYTE*>(base), available);
+    std::optional<TextAt> text = linkformat::OffsetText(holder, fixedSize, ansiOffset, unicodeOffset);
+    wprintf(u"%hs%hs=%ls", indent, label, text ? VisibleText(*text).c_str() : u"");
     wprintf(u"\n");
 }
 
@@ -139,8 +112,7 @@ HRESULT ReadAndDumpLinkInfo(IStream* stream)
     HRESULT result = IStream_Read(stream, sizeField, sizeof sizeField);
     if (FAILED(result))
         return result;
-    DWORD size;
-    BoundedBytes(sizeField, sizeof sizeField).U32(LinkInfoSizeField, size);
+    const DWORD size = *BoundedBytes(sizeField, sizeof sizeField).U32(LinkInfoSizeField);
     DWORD rest = size > sizeof size ? size - sizeof size : 0;
     // A size beyond what the file holds would fail the read anyway: fail it
     // before allocating for it.
@@ -148,14 +120,16 @@ HRESULT ReadAndDumpLinkInfo(IStream* stream)
     if (SUCCEEDED(StreamBytesLeft(stream, left)) && rest > left)
         return HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
 
-    BYTE* block = static_cast<BYTE*>(SHAlloc(static_cast<SIZE_T>(rest) + sizeof size));
+    const SIZE_T blockSize = static_cast<SIZE_T>(rest) + sizeof size;
+    BYTE* block = static_cast<BYTE*>(SHAlloc(blockSize));
     if (!block)
         return E_OUTOFMEMORY;
-    std::memcpy(block, sizeField, sizeof sizeField);
+    for (std::size_t index = 0; index < sizeof sizeField; ++index)
+        block[index] = sizeField[index];
     result = IStream_Read(stream, block + sizeof size, rest);
     if (SUCCEEDED(result)) {
-        if (size >= LinkInfoHeaderSize)
-            PrintLinkInfo(block, size);
+        if (std::optional<LinkInfoView> linkInfo = LinkInfoView::Read(BoundedBytes(block, blockSize)))
+            PrintLinkInfo(*linkInfo);
         result = S_OK;
     }
     SHFree(block);

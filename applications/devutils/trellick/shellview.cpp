@@ -23,7 +23,7 @@ struct TextBuffer {
         text[0] = 0;
         return text;
     }
-    std::u16string Visible() const { return VisibleWideText(text, sizeof text); }
+    std::u16string Visible() const { return VisibleWideBuffer(text, TextCapacity); }
 };
 
 void PrintTextQuery(const char* label, HRESULT result, const TextBuffer& buffer)

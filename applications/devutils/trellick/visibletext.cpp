@@ -1,7 +1,6 @@
 #include "visibletext.h"
 
-#include "linkformat/boundedbytes.h"
-#include "text/windows1252.h"
+#include <optional>
 
 namespace {
 
@@ -32,46 +31,40 @@ void AppendVisible(std::u16string& out, char16_t unit)
     out += u'}';
 }
 
-// Reads characters of `width` bytes each from text[0..available) until a NUL,
-// maxChars characters or the end of the bytes, whichever comes first.
-template <class Decode>
-std::u16string VisibleText(const unsigned char* text, std::size_t available, std::size_t maxChars,
-                           std::size_t width, Decode decode)
+// Reads characters through `unitAt` (nothing past the end of the buffer)
+// until a NUL, maxChars characters or the end of the buffer, whichever comes first.
+template <class UnitAt>
+std::u16string VisibleUnits(std::size_t maxChars, UnitAt unitAt)
 {
     std::u16string out;
-    std::size_t count = 0;
-    for (; count < maxChars; ++count) {
-        if ((count + 1) * width > available) {
+    for (std::size_t count = 0; count < maxChars; ++count) {
+        std::optional<char16_t> unit = unitAt(count);
+        if (!unit) {
             out += CutMarker;
             break;
         }
-        char16_t unit = decode(text + count * width);
-        if (unit == 0)
+        if (*unit == 0)
             break;
-        AppendVisible(out, unit);
+        AppendVisible(out, *unit);
     }
     return out;
 }
 
 }  // namespace
 
-std::u16string VisibleWideText(const void* text, std::size_t available, std::size_t maxChars)
+std::u16string VisibleText(const linkformat::TextAt& text, std::size_t maxChars)
 {
-    return VisibleText(static_cast<const unsigned char*>(text), available, maxChars, 2,
-                       [](const unsigned char* bytes) {
-                           WORD unit = 0;
-                           BoundedBytes(bytes, sizeof unit).U16(0, unit);
-                           return static_cast<char16_t>(unit);
-                       });
+    return VisibleUnits(maxChars, [&text](std::size_t index) { return text.Unit(index); });
 }
 
-std::u16string VisibleNarrowText(const void* text, std::size_t available, std::size_t maxChars)
+std::u16string VisibleWideBuffer(const WCHAR* text, std::size_t capacity)
 {
-    return VisibleText(static_cast<const unsigned char*>(text), available, maxChars, 1,
-                       [](const unsigned char* bytes) { return Windows1252ToUnicode(bytes[0]); });
+    return VisibleUnits(NoPrecision, [=](std::size_t index) {
+        return index < capacity ? std::optional<char16_t>(text[index]) : std::nullopt;
+    });
 }
 
 std::u16string VisibleWideString(const WCHAR* text)
 {
-    return VisibleWideText(text, (std::char_traits<WCHAR>::length(text) + 1) * sizeof(WCHAR));
+    return VisibleWideBuffer(text, std::char_traits<WCHAR>::length(text) + 1);
 }

@@ -18,6 +18,9 @@ int vwprintf(const WCHAR* format, va_list args);
 // The same rules, into a buffer of `capacity` characters (always terminated
 // when capacity > 0); returns the characters written, or -1 when cut.
 int vswprintf_s(WCHAR* buffer, SIZE_T capacity, const WCHAR* format, va_list args);
+// Writes bytes unchanged to standard output (descriptor 1, the only one
+// known), after what wprintf wrote before; -1 when they could not be written.
+int _write(int descriptor, const void* buffer, unsigned int count);
 
 long wcstol(const WCHAR* text, WCHAR** end, int base);
 unsigned long wcstoul(const WCHAR* text, WCHAR** end, int base);

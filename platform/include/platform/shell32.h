@@ -20,4 +20,9 @@ HRESULT SHParseDisplayName(LPCWSTR name, IBindCtx* bindContext, PIDLIST_ABSOLUTE
 HRESULT SHILCreateFromPath(LPCWSTR path, PIDLIST_ABSOLUTE* list, DWORD* attributes);
 PIDLIST_ABSOLUTE SHSimpleIDListFromPath(LPCWSTR path);
 
+using GPFIDLF = int;
+inline constexpr GPFIDLF GPFIDL_DEFAULT = 0x0;
+inline constexpr GPFIDLF GPFIDL_ALTNAME = 0x1;
+BOOL SHGetPathFromIDListEx(PCIDLIST_ABSOLUTE list, LPWSTR path, DWORD capacity, GPFIDLF flags);
+
 DWORD_PTR SHGetFileInfoW(LPCWSTR path, DWORD fileAttributes, SHFILEINFOW* info, UINT infoSize, UINT flags);

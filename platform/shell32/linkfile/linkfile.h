@@ -6,12 +6,15 @@
 
 #include <array>
 #include <deque>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "host/hostfilesave.h"
-#include "linkformat/linklayout.h"
+#include "linkformat/datablocks.h"
+#include "linkformat/header.h"
+#include "linkformat/stringsections.h"
 #include "platform/com.h"
 #include "platform/shelltypes.h"
 #include "target/linktarget.h"
@@ -20,19 +23,24 @@ namespace shell32 {
 
 using host::BytePiece;
 
-// The string sections, in file order.
-enum LinkStringKind { NameString, RelativePathString, WorkingDirString, ArgumentsString, IconLocationString,
-                      LinkStringCount };
-// The link flag that says a string section is present, by kind.
-inline constexpr DWORD LinkStringPresenceBits[LinkStringCount] = {SLDF_HAS_NAME, SLDF_HAS_RELPATH, SLDF_HAS_WORKINGDIR,
-                                                                  SLDF_HAS_ARGS, SLDF_HAS_ICONLOCATION};
+// The string sections, in file order, as the format names them. They are
+// read as Windows reads them: the description, relative path, working
+// directory and icon location at most MAX_PATH characters, the last of which
+// ends the text, the next section following them whatever the count says; the
+// arguments whole.
+using LinkStringKind = linkformat::StringSectionKind;
+using linkformat::ArgumentsString;
+using linkformat::IconLocationString;
+using linkformat::NameString;
+using linkformat::RelativePathString;
+using linkformat::WorkingDirString;
+inline constexpr int LinkStringCount = linkformat::StringSectionCount;
 
-// The description, relative path, working directory and icon location are
-// read as Windows reads them: at most MAX_PATH characters, the last of which
-// ends the text, and the next section follows them whatever the count says.
-// The arguments are read whole.
-inline constexpr std::size_t LinkStringReadLimit = MAX_PATH;
-inline constexpr bool LinkStringReadLimited[LinkStringCount] = {true, true, true, false, true};
+// Whether Windows reads a kind of string at most MAX_PATH characters long.
+inline bool LinkStringReadLimited(LinkStringKind kind)
+{
+    return linkformat::WindowsReadPolicy[kind] == linkformat::StringReadPolicy::AsWindows;
+}
 
 struct LinkString {
     bool present = false;
@@ -43,15 +51,8 @@ struct LinkString {
     std::u16string text;    // the value
 };
 
-// Where one extra data block lies among the packed blocks.
-struct BlockSpan {
-    std::size_t offset = 0;
-    std::size_t size = 0;
-    DWORD signature = 0;
-};
-
 struct LinkFile {
-    std::array<BYTE, LinkHeaderSize> header{};  // as held; the presence bits are recomputed on save
+    SHELL_LINK_HEADER header = linkformat::NewHeader();  // as held; the presence bits are recomputed on save
     bool hasIDList = false;
     Bytes idList;  // the list's bytes as stored, without their 16-bit size
     bool hasLinkInfo = false;
@@ -67,27 +68,19 @@ struct LinkFile {
     DWORD forcedOn = 0;   // link flag bits written as set whatever the link holds
     DWORD forcedOff = 0;  // and as clear (forcedOn wins)
 
-    DWORD HeldFlags() const { return HeaderValue(LinkFlagsOffset); }
-    void SetHeldFlags(DWORD flags) { SetHeaderValue(LinkFlagsOffset, flags); }
+    DWORD HeldFlags() const { return header.LinkFlags; }
+    void SetHeldFlags(DWORD flags) { header.LinkFlags = flags; }
     // The flags a save writes: the presence bits follow what the link holds.
     DWORD SavedFlags() const;
 
-    DWORD HeaderValue(std::size_t offset) const;
-    void SetHeaderValue(std::size_t offset, DWORD value);
-    WORD HeaderWord(std::size_t offset) const;
-    void SetHeaderWord(std::size_t offset, WORD value);
-
-    // The first block with this signature; false when there is none.
-    bool FindBlock(DWORD signature, BlockSpan& block) const;
+    // The first block with this signature (its offset counted among the
+    // blocks); nothing when there is none.
+    std::optional<linkformat::DataBlock> FindBlock(DWORD signature) const;
     // Replaces the first block with the new block's signature, or appends it.
     void PutBlock(const BYTE* block, std::size_t size);
     // Removes every block with the signature; false when there was none.
     bool RemoveBlocks(DWORD signature);
 };
-
-// A new link: the header of the shell link class, shown normally, nothing else,
-// and a terminal block on save.
-LinkFile NewLinkFile();
 
 // Reads a whole link file from the stream's position; a stream with more than
 // MaxLinkFileBytes left is refused (ERROR_FILE_TOO_LARGE) before anything is

@@ -2,11 +2,10 @@
 // file order. Every size field is checked against what the stream has left
 // before anything is allocated for it.
 
-#include <algorithm>
-
 #include "host/allocationfailure.h"
 #include "linkfile.h"
-#include "target/targetencoding.h"
+#include "linkformat/header.h"
+#include "linkformat/stringsections.h"
 #include "platform/shell32.h"
 #include "platform/shlwapi.h"
 #include "shlwapi/boundedstream.h"
@@ -19,22 +18,12 @@ namespace {
 
 constexpr DWORD LinkInfoSizeFieldBytes = sizeof(DWORD);
 
-HRESULT ReadU16(IStream* stream, WORD& value)
+// Appends the next `count` bytes of the stream, a field of that size, to `bytes`.
+HRESULT AppendField(IStream* stream, std::size_t count, Bytes& bytes)
 {
-    BYTE field[sizeof(WORD)];
-    HRESULT result = IStream_Read(stream, field, sizeof field);
-    if (SUCCEEDED(result))
-        BoundedBytes(field, sizeof field).U16(0, value);
-    return result;
-}
-
-HRESULT ReadU32(IStream* stream, DWORD& value)
-{
-    BYTE field[sizeof(DWORD)];
-    HRESULT result = IStream_Read(stream, field, sizeof field);
-    if (SUCCEEDED(result))
-        BoundedBytes(field, sizeof field).U32(0, value);
-    return result;
+    const std::size_t offset = bytes.size();
+    bytes.resize(offset + count);
+    return IStream_Read(stream, bytes.data() + offset, static_cast<ULONG>(count));
 }
 
 // Appends the next `size` bytes of the stream to `bytes`; a size beyond what
@@ -72,72 +61,47 @@ HRESULT ReadIDList(IStream* stream, Bytes& list)
     result = stream->Seek(LARGE_INTEGER{static_cast<LONGLONG>(start.QuadPart)}, STREAM_SEEK_SET, nullptr);
     if (FAILED(result))
         return result;
-    WORD size;
-    result = ReadU16(stream, size);
+    Bytes sizeField;
+    result = AppendField(stream, sizeof(WORD), sizeField);
     if (FAILED(result))
         return result;
-    return AppendSection(stream, size, list);
+    return AppendSection(stream, *BoundedBytes(sizeField.data(), sizeField.size()).U16(0), list);
 }
 
 // The structure is kept whole, its size field included; what it holds is read
 // only when a path is asked for.
 HRESULT ReadLinkInfo(IStream* stream, Bytes& linkInfo)
 {
-    DWORD size;
-    HRESULT result = ReadU32(stream, size);
+    HRESULT result = AppendField(stream, LinkInfoSizeFieldBytes, linkInfo);
     if (FAILED(result))
         return result;
+    const DWORD size = *BoundedBytes(linkInfo.data(), linkInfo.size()).U32(LinkInfoSizeField);
     if (size < LinkInfoSizeFieldBytes)
         return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
-    AppendU32(linkInfo, size);
     return AppendSection(stream, size - LinkInfoSizeFieldBytes, linkInfo);
 }
 
-std::u16string TextFromUtf16Bytes(const Bytes& stored, std::size_t units)
-{
-    const BoundedBytes bytes(stored.data(), stored.size());
-    std::u16string text(units, u'\0');
-    for (std::size_t index = 0; index < units; ++index) {
-        WORD unit = 0;
-        bytes.U16(2 * index, unit);
-        text[index] = unit;
-    }
-    return text;
-}
-
-// How many of a read-limited section's characters make its value: those before
-// the first NUL, and never the last of a full read, which ends the text.
-std::size_t LimitedTextLength(const Bytes& stored, std::size_t unitSize)
-{
-    std::size_t length = stored.size() / unitSize;
-    if (length == LinkStringReadLimit)
-        --length;
-    for (std::size_t index = 0; index < length; ++index)
-        if (stored[index * unitSize] == 0 && stored[index * unitSize + unitSize - 1] == 0)
-            return index;
-    return length;
-}
-
 // A count of characters, then the characters: two bytes each in a Unicode link,
-// one ANSI byte each otherwise. A read-limited section gives up at most
-// LinkStringReadLimit of them, whatever its count claims.
-HRESULT ReadString(IStream* stream, bool unicode, bool limited, LinkString& string)
+// one ANSI byte each otherwise, read by the policy by which Windows reads the kind.
+HRESULT ReadString(IStream* stream, bool unicode, linkformat::StringReadPolicy policy, LinkString& string)
 {
-    WORD count;
-    HRESULT result = ReadU16(stream, count);
+    // The section is read into one buffer, its count first, for the view to read.
+    Bytes section;
+    HRESULT result = AppendField(stream, sizeof(WORD), section);
     if (FAILED(result))
         return result;
+    const WORD count = *BoundedBytes(section.data(), section.size()).U16(0);
     string.present = true;
     string.unicode = unicode;
     string.count = count;
-    const std::size_t characters = limited ? std::min<std::size_t>(count, LinkStringReadLimit) : count;
-    const std::size_t unitSize = unicode ? 2 : 1;
-    result = AppendSection(stream, unitSize * characters, string.stored);
+    result = AppendSection(stream, (unicode ? 2 : 1) * linkformat::StringReadCount(count, policy), section);
     if (FAILED(result))
         return result;
-    const std::size_t length = limited ? LimitedTextLength(string.stored, unitSize) : characters;
-    string.text = unicode ? TextFromUtf16Bytes(string.stored, length)
-                          : FromAnsi(reinterpret_cast<const char*>(string.stored.data()), length);
+    // The buffer holds the whole section.
+    const linkformat::StringSection read =
+        *linkformat::ReadStringSection(BoundedBytes(section.data(), section.size()), 0, unicode, policy);
+    string.stored.assign(section.begin() + sizeof(WORD), section.end());
+    string.text = read.value;
     return S_OK;
 }
 
@@ -166,12 +130,12 @@ HRESULT ReadExtraData(IStream* stream, LinkFile& link)
 
 HRESULT ReadLinkFile(IStream* stream, LinkFile& link)
 {
-    HRESULT result = IStream_Read(stream, link.header.data(), LinkHeaderSize);
+    Bytes headerBytes;
+    HRESULT result = AppendField(stream, LinkHeaderSize, headerBytes);
     if (FAILED(result))
         return result;
-    CLSID classId;
-    BoundedBytes(link.header.data(), link.header.size()).Guid(LinkClassIdOffset, classId);
-    if (link.HeaderValue(0) != LinkHeaderSize || classId != CLSID_ShellLink)
+    link.header = *linkformat::ReadHeader(BoundedBytes(headerBytes.data(), headerBytes.size()));
+    if (!linkformat::IsShellLinkHeader(link.header))
         return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
 
     const DWORD flags = link.HeldFlags();
@@ -189,8 +153,8 @@ HRESULT ReadLinkFile(IStream* stream, LinkFile& link)
     }
     link.unicodeStrings = (flags & SLDF_UNICODE) != 0;
     for (int kind = 0; kind < LinkStringCount; ++kind) {
-        if (flags & LinkStringPresenceBits[kind]) {
-            result = ReadString(stream, link.unicodeStrings, LinkStringReadLimited[kind], link.strings[kind]);
+        if (flags & linkformat::StringSectionFlags[kind]) {
+            result = ReadString(stream, link.unicodeStrings, linkformat::WindowsReadPolicy[kind], link.strings[kind]);
             if (FAILED(result))
                 return result;
         }

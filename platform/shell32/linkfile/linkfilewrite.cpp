@@ -2,11 +2,14 @@
 // was changed, with the link flags that say what the file holds.
 
 #include "linkfile.h"
-#include "target/targetencoding.h"
+#include "linkformat/littleendianwriter.h"
 
 namespace shell32 {
 
 namespace {
+
+using linkformat::AppendU16;
+using linkformat::AppendU32;
 
 Bytes U16Field(WORD value)
 {
@@ -26,10 +29,10 @@ Bytes U32Field(DWORD value)
 
 LinkFilePieces::LinkFilePieces(const LinkFile& link)
 {
-    Bytes header(link.header.begin(), link.header.end());
-    const DWORD flags = (link.SavedFlags() & ~link.forcedOff) | link.forcedOn;
-    PutU32(header.data() + LinkFlagsOffset, flags);
-    Hold(std::move(header));
+    SHELL_LINK_HEADER header = link.header;
+    header.LinkFlags = (link.SavedFlags() & ~link.forcedOff) | link.forcedOn;
+    const linkformat::HeaderBytes headerBytes = linkformat::WriteHeader(header);
+    Hold(Bytes(headerBytes.begin(), headerBytes.end()));
     if (link.hasIDList) {
         Hold(U16Field(static_cast<WORD>(link.idList.size())));
         Point(link.idList);

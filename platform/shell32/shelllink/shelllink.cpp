@@ -69,7 +69,7 @@ HRESULT ShellLink::SetString(LinkStringKind kind, LPCWSTR text)
         std::u16string value(text);
         if (value.size() > LinkMaxCount)
             return E_INVALIDARG;
-        if (LinkStringReadLimited[kind] && value.size() >= LinkStringReadLimit)
+        if (LinkStringReadLimited(kind) && value.size() >= linkformat::WindowsStringLimit)
             return kind == NameString ? E_INVALIDARG : HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
         LinkString& string = link_.strings[kind];
         string = LinkString{};
@@ -100,7 +100,7 @@ HRESULT ShellLink::GetIconLocation(LPWSTR iconPath, int capacity, int* index)
         return E_INVALIDARG;
     HRESULT result = GetString(IconLocationString, iconPath, capacity);
     if (SUCCEEDED(result))
-        *index = static_cast<int>(link_.HeaderValue(LinkIconIndexOffset));
+        *index = link_.header.IconIndex;
     return result;
 }
 
@@ -108,7 +108,7 @@ HRESULT ShellLink::SetIconLocation(LPCWSTR iconPath, int index)
 {
     HRESULT result = SetString(IconLocationString, iconPath);
     if (SUCCEEDED(result))
-        link_.SetHeaderValue(LinkIconIndexOffset, static_cast<DWORD>(index));
+        link_.header.IconIndex = index;
     return result;
 }
 
@@ -116,13 +116,13 @@ HRESULT ShellLink::GetHotkey(WORD* hotkey)
 {
     if (!hotkey)
         return E_INVALIDARG;
-    *hotkey = link_.HeaderWord(LinkHotkeyOffset);
+    *hotkey = link_.header.HotKey;
     return S_OK;
 }
 
 HRESULT ShellLink::SetHotkey(WORD hotkey)
 {
-    link_.SetHeaderWord(LinkHotkeyOffset, hotkey);
+    link_.header.HotKey = hotkey;
     dirty_ = true;
     return S_OK;
 }
@@ -131,13 +131,13 @@ HRESULT ShellLink::GetShowCmd(int* showCmd)
 {
     if (!showCmd)
         return E_INVALIDARG;
-    *showCmd = static_cast<int>(link_.HeaderValue(LinkShowCommandOffset));
+    *showCmd = static_cast<int>(link_.header.ShowCommand);
     return S_OK;
 }
 
 HRESULT ShellLink::SetShowCmd(int showCmd)
 {
-    link_.SetHeaderValue(LinkShowCommandOffset, static_cast<DWORD>(showCmd));
+    link_.header.ShowCommand = static_cast<DWORD>(showCmd);
     dirty_ = true;
     return S_OK;
 }

@@ -19,7 +19,7 @@ class ShellLink final : public IShellLinkW,
                         public IExtractIconW,
                         public IForcedLinkFlags {
 public:
-    ShellLink() : link_(NewLinkFile()) {}
+    ShellLink() = default;
 
     // IUnknown
     HRESULT QueryInterface(REFIID riid, void** object) override;

@@ -3,24 +3,26 @@
 #include <cstring>
 
 #include "host/allocationfailure.h"
+#include "linkformat/blockrecords.h"
 #include "shelllink.h"
 #include "platform/shell32.h"
 
 namespace shell32 {
 
-// The block's own size field says how long it is.
+// The record's own size field says how long it is; the record holds the
+// program's values, stored in the file's byte order.
 HRESULT ShellLink::AddDataBlock(void* dataBlock)
 {
     if (!dataBlock)
         return E_INVALIDARG;
-    const BYTE* bytes = static_cast<const BYTE*>(dataBlock);
     DATABLOCK_HEADER header;
-    std::memcpy(&header, bytes, sizeof header);
+    std::memcpy(&header, dataBlock, sizeof header);
     if (header.cbSize < sizeof header)
         return E_INVALIDARG;
     // PutBlock builds the new blocks before it replaces the old ones.
     return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
-        link_.PutBlock(bytes, header.cbSize);
+        const linkformat::Bytes block = linkformat::StoreBlockRecord(dataBlock, header.cbSize);
+        link_.PutBlock(block.data(), block.size());
         dirty_ = true;
         return S_OK;
     });
@@ -31,13 +33,13 @@ HRESULT ShellLink::CopyDataBlock(DWORD signature, void** dataBlock)
     if (!dataBlock)
         return E_INVALIDARG;
     *dataBlock = nullptr;
-    BlockSpan block;
-    if (!link_.FindBlock(signature, block))
+    std::optional<linkformat::DataBlock> block = link_.FindBlock(signature);
+    if (!block)
         return E_FAIL;
-    void* copy = SHAlloc(block.size);
+    void* copy = SHAlloc(block->size);
     if (!copy)
         return E_OUTOFMEMORY;
-    std::memcpy(copy, link_.blocks.data() + block.offset, block.size);
+    linkformat::LoadBlockRecord(*block, copy);
     *dataBlock = copy;
     return S_OK;
 }

@@ -16,7 +16,7 @@ HRESULT ShellLink::GetIconLocation(UINT /*flags*/, LPWSTR iconFile, UINT capacit
     const LinkString& icon = link_.strings[IconLocationString];
     if (icon.present && !icon.text.empty()) {
         CopyToBuffer(icon.text, iconFile, bufferCapacity);
-        *index = static_cast<int>(link_.HeaderValue(LinkIconIndexOffset));
+        *index = link_.header.IconIndex;
         *outFlags = GIL_PERINSTANCE;
         return S_OK;
     }

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "host/allocationfailure.h"
-#include "target/targetencoding.h"
+#include "linkformat/datablocks.h"
+#include "target/linktarget.h"
 #include "shelllink.h"
 #include "platform/shell32.h"
 
@@ -14,23 +15,11 @@ namespace {
 // The path of an environment-variable block: its wide form, or its ANSI form
 // when the wide one is empty; each read up to its NUL, its 260 characters or
 // the block's end, whichever comes first.
-std::u16string EnvironmentPath(const Bytes& blocks, const BlockSpan& span)
+std::u16string EnvironmentPath(const linkformat::DataBlock& block)
 {
-    const BoundedBytes block(blocks.data() + span.offset, span.size);
-    std::u16string wide;
-    WORD unit;
-    for (std::size_t offset = ExpSzWideOffset; wide.size() < MAX_PATH && block.U16(offset, unit) && unit != 0;
-         offset += 2)
-        wide.push_back(unit);
-    if (!wide.empty())
-        return wide;
-    std::size_t end = ExpSzAnsiOffset;
-    BYTE byte;
-    while (end < ExpSzAnsiOffset + MAX_PATH && block.Byte(end, byte) && byte != 0)
-        ++end;
-    if (end <= ExpSzAnsiOffset)
-        return {};
-    return FromAnsi(reinterpret_cast<const char*>(block.data() + ExpSzAnsiOffset), end - ExpSzAnsiOffset);
+    const linkformat::EnvironmentBlock texts = linkformat::ReadEnvironmentBlock(block);
+    std::u16string wide = texts.unicode.UpTo(MAX_PATH);
+    return !wide.empty() ? wide : texts.ansi.UpTo(MAX_PATH);
 }
 
 std::u16string FileNamePart(const std::u16string& path)
@@ -43,18 +32,18 @@ std::u16string FileNamePart(const std::u16string& path)
 
 std::u16string ShellLink::TargetPath(DWORD flags) const
 {
-    BlockSpan environment;
-    const bool hasEnvironment = link_.FindBlock(EXP_SZ_LINK_SIG, environment);
+    const std::optional<linkformat::DataBlock> environment = link_.FindBlock(EXP_SZ_LINK_SIG);
+    const bool hasEnvironment = environment.has_value();
     std::u16string path;
     // A raw path from a block that holds none falls back to the target.
     if ((flags & SLGP_RAWPATH) && hasEnvironment && (link_.HeldFlags() & SLDF_HAS_EXP_SZ))
-        path = EnvironmentPath(link_.blocks, environment);
+        path = EnvironmentPath(*environment);
     if (path.empty() && link_.hasIDList)
         path = PathFromIDList(link_.idList.data(), link_.idList.size(), (flags & SLGP_SHORTPATH) != 0);
     if (path.empty() && link_.hasLinkInfo)
         path = PathFromLinkInfo(link_.linkInfo.data(), link_.linkInfo.size());
     if (path.empty() && hasEnvironment)
-        path = EnvironmentPath(link_.blocks, environment);
+        path = EnvironmentPath(*environment);
     return path;
 }
 

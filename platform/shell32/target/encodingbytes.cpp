@@ -1,5 +1,4 @@
-// Little-endian bytes of items and LinkInfo structures: writing them, and the
-// ANSI text inside them.
+// The text inside items and LinkInfo structures: ANSI and UTF-16, written with their NUL.
 
 #include "targetencoding.h"
 #include "platform/kernel32.h"
@@ -20,52 +19,6 @@ std::string ToAnsi(std::u16string_view text, bool* exact)
     if (exact != nullptr)
         *exact = !usedDefault;
     return ansi;
-}
-
-std::u16string FromAnsi(const char* text, SIZE_T count)
-{
-    std::u16string wide;
-    if (count == 0)
-        return wide;
-    int narrowCount = static_cast<int>(count);
-    int needed = MultiByteToWideChar(CP_ACP, 0, text, narrowCount, nullptr, 0);
-    wide.resize(static_cast<SIZE_T>(needed > 0 ? needed : 0));
-    if (needed > 0)
-        MultiByteToWideChar(CP_ACP, 0, text, narrowCount, wide.data(), needed);
-    return wide;
-}
-
-bool ReadAnsi(const BoundedBytes& bytes, SIZE_T offset, std::u16string& text, SIZE_T* next)
-{
-    BoundedBytes ansi;
-    if (!bytes.Narrow(offset, ansi, next))
-        return false;
-    text = FromAnsi(reinterpret_cast<const char*>(ansi.data()), ansi.size());
-    return true;
-}
-
-void AppendU16(Bytes& bytes, WORD value)
-{
-    bytes.push_back(static_cast<BYTE>(value));
-    bytes.push_back(static_cast<BYTE>(value >> 8));
-}
-
-void AppendU32(Bytes& bytes, DWORD value)
-{
-    AppendU16(bytes, static_cast<WORD>(value));
-    AppendU16(bytes, static_cast<WORD>(value >> 16));
-}
-
-void PutU16(BYTE* at, WORD value)
-{
-    at[0] = static_cast<BYTE>(value);
-    at[1] = static_cast<BYTE>(value >> 8);
-}
-
-void PutU32(BYTE* at, DWORD value)
-{
-    PutU16(at, static_cast<WORD>(value));
-    PutU16(at + 2, static_cast<WORD>(value >> 16));
 }
 
 void AppendAnsi(Bytes& bytes, std::u16string_view text)

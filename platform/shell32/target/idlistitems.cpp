@@ -27,14 +27,6 @@ constexpr RootSortOrder RootSortOrders[] = {
 };
 constexpr BYTE OtherRootSortOrder = 0x80;
 
-void AppendGuid(Bytes& bytes, const GUID& guid)
-{
-    AppendU32(bytes, guid.Data1);
-    AppendU16(bytes, guid.Data2);
-    AppendU16(bytes, guid.Data3);
-    bytes.insert(bytes.end(), guid.Data4, guid.Data4 + 8);
-}
-
 void AppendGuidItem(Bytes& list, BYTE type, BYTE order, const GUID& folder)
 {
     AppendU16(list, GuidItemSize);

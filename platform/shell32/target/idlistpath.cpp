@@ -2,130 +2,71 @@
 // that it stands for. Every read stays within the list's buffer and within its
 // item; a list of any shape that is not understood gives no path.
 
-#include "targetencoding.h"
-#include "platform/ole32.h"
+#include <vector>
+
+#include "linkformat/idlist.h"
+#include "linktarget.h"
 
 namespace shell32 {
 
 namespace {
 
-BYTE ItemType(const BoundedBytes& item)
-{
-    BYTE type = 0;
-    item.Byte(ItemTypeOffset, type);
-    return type;
-}
+using linkformat::IdListItem;
+using linkformat::IdListView;
+
+BYTE ItemType(const IdListItem& item) { return item.Type().value_or(0); }
 
 // The items up to the end marker (or the end of the buffer). False when an
 // item is shorter than its header or runs past the buffer.
-bool SplitItems(const BoundedBytes& list, std::vector<BoundedBytes>& items)
+bool SplitItems(const IdListView& list, std::vector<IdListItem>& items)
 {
-    WORD size;
-    for (SIZE_T offset = 0; list.U16(offset, size) && size != 0; offset += size) {
-        BoundedBytes item;
-        if (size <= ItemTypeOffset || !list.Part(offset, size, item))
+    for (const IdListItem& item : list) {
+        if (item.Size() <= ItemTypeOffset)
             return false;
         items.push_back(item);
     }
-    return true;
+    const IdListView::Extent extent = list.Measure();
+    // A size field that the buffer cuts ends the list; an item that it cuts does not fit.
+    return extent.end != linkformat::IdListEnd::Cut || list.Bytes().size() - extent.itemBytes < sizeof(WORD);
 }
 
-bool GuidItem(const BoundedBytes& item, BYTE type, GUID& folder)
+bool DriveRoot(const IdListItem& item, std::u16string& path)
 {
-    return item.size() == GuidItemSize && (ItemType(item) & GuidItemTypeBits) == type && item.Guid(GuidItemGuidOffset, folder);
-}
-
-std::u16string GuidText(const GUID& guid)
-{
-    WCHAR text[39] = {};
-    StringFromGUID2(guid, text, 39);
-    return text;
-}
-
-bool DriveRoot(const BoundedBytes& item, std::u16string& path)
-{
-    BYTE type = ItemType(item), letter = 0, colon = 0, backslash = 0;
-    bool isDrive = (type & ItemClassBits) == DriveItemClass && (type & GuidItemTypeBits) != NamespaceItemType &&
-                   item.Byte(DriveItemTextOffset, letter) && item.Byte(DriveItemTextOffset + 1, colon) &&
-                   item.Byte(DriveItemTextOffset + 2, backslash);
-    if (!isDrive || !((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z')) || colon != ':' ||
-        backslash != '\\')
+    const BYTE type = ItemType(item);
+    if ((type & ItemClassBits) != DriveItemClass || (type & GuidItemTypeBits) == NamespaceItemType)
         return false;
-    path = {static_cast<char16_t>(letter), u':', u'\\'};
+    const std::u16string root = linkformat::DriveItemText(item).UpTo(3);
+    if (root.size() != 3 || !((root[0] >= u'A' && root[0] <= u'Z') || (root[0] >= u'a' && root[0] <= u'z')) ||
+        root[1] != u':' || root[2] != u'\\')
+        return false;
+    path = root;
     return true;
 }
 
-bool IsNetworkItem(const BoundedBytes& item)
+bool IsNetworkItem(const IdListItem& item)
 {
     return (ItemType(item) & ItemClassBits) == NetworkItemClass;
 }
 
-// The name of a network item: its UTF-16 form when it has one, else its ANSI form.
-bool NetworkName(const BoundedBytes& item, std::u16string& name)
+bool FileSystemName(const IdListItem& item, bool shortNames, std::u16string& name)
 {
-    BYTE flags;
-    SIZE_T next;
-    if (!item.Byte(NetworkItemFlagsOffset, flags) || !ReadAnsi(item, NetworkItemNameOffset, name, &next))
+    std::optional<linkformat::FileEntryItem> entry = linkformat::ReadFileEntryItem(item);
+    if (!entry)
         return false;
-    if (!(flags & NetworkHasWideStrings))
+    if (!shortNames && entry->extension && entry->extension->longName && !entry->extension->longName->empty()) {
+        name = *entry->extension->longName;
         return true;
-    std::u16string skipped, wide;
-    if ((flags & NetworkHasDescription) && !ReadAnsi(item, next, skipped, &next))
-        return true;
-    if ((flags & NetworkHasComment) && !ReadAnsi(item, next, skipped, &next))
-        return true;
-    if (item.Wide(next, wide))
-        name = wide;
-    return true;
-}
-
-// The long name in the item's extension block, found through the block's
-// offset in the item's last two bytes.
-bool LongName(const BoundedBytes& item, std::u16string& name)
-{
-    WORD offset, size, version;
-    DWORD signature;
-    BoundedBytes extension, text;
-    if (!item.U16(item.size() - 2, offset) || offset < FileSystemItemNameOffset || !item.U16(offset, size) ||
-        size < FileEntryExtensionHeaderSize + 2 || !item.Part(offset, size, extension) || !extension.U16(2, version) ||
-        !extension.U32(4, signature) || signature != FileEntryExtensionSignature)
-        return false;
-    // The block's last two bytes are the offset, not text.
-    extension.Part(0, size - 2, text);
-    for (const FileEntryLongName& known : FileEntryLongNames)
-        if (known.version == version)
-            return text.Wide(known.offset, name) && !name.empty();
-    return false;
-}
-
-bool FileSystemName(const BoundedBytes& item, bool shortNames, std::u16string& name)
-{
-    BYTE type = ItemType(item);
-    if ((type & ItemClassBits) != FileSystemItemClass || item.size() <= FileSystemItemNameOffset)
-        return false;
-    if (!shortNames && LongName(item, name))
-        return true;
-    bool read = (type & FileSystemWideShortName) ? item.Wide(FileSystemItemNameOffset, name)
-                                                    : ReadAnsi(item, FileSystemItemNameOffset, name);
-    return read && !name.empty();
-}
-
-// ::{GUID} for the root, \::{GUID} for each GUID item below it.
-std::u16string NamespacePath(const GUID& root, const std::vector<BoundedBytes>& items)
-{
-    std::u16string path = u"::" + GuidText(root);
-    for (SIZE_T index = 1; index < items.size(); ++index) {
-        GUID folder;
-        if (!GuidItem(items[index], NamespaceItemType, folder))
-            return {};
-        path += u"\\::" + GuidText(folder);
     }
-    return path;
+    std::optional<std::u16string> shortName = entry->shortName.Terminated();
+    if (!shortName || shortName->empty())
+        return false;
+    name = *shortName;
+    return true;
 }
 
 // The root of a file-system path: "C:\" or "\\server\share"; `next` is the
 // first item below it. False when the items below the root folder name none.
-bool FileSystemRoot(const GUID& root, const std::vector<BoundedBytes>& items, std::u16string& path, SIZE_T& next)
+bool FileSystemRoot(const GUID& root, const std::vector<IdListItem>& items, std::u16string& path, SIZE_T& next)
 {
     if (root == CLSID_MyComputer) {
         next = 2;
@@ -134,8 +75,13 @@ bool FileSystemRoot(const GUID& root, const std::vector<BoundedBytes>& items, st
     if (root == CLSID_NetworkPlaces) {
         for (next = 1; next < items.size() && IsNetworkItem(items[next]); ++next) {
         }
-        return next > 1 && NetworkName(items[next - 1], path) && path.starts_with(u"\\\\") &&
-               path.size() > 2;
+        if (next == 1)
+            return false;
+        std::optional<linkformat::NetworkItem> share = linkformat::ReadNetworkItem(items[next - 1]);
+        if (!share)
+            return false;
+        path = share->location;
+        return path.starts_with(u"\\\\") && path.size() > 2;
     }
     return false;
 }
@@ -144,14 +90,18 @@ bool FileSystemRoot(const GUID& root, const std::vector<BoundedBytes>& items, st
 
 std::u16string PathFromIDList(const BYTE* list, SIZE_T size, bool shortNames)
 {
-    std::vector<BoundedBytes> items;
-    GUID root;
-    if (!SplitItems(BoundedBytes(list, size), items) || items.empty() || !GuidItem(items[0], RootItemType, root))
+    std::vector<IdListItem> items;
+    if (!SplitItems(IdListView(BoundedBytes(list, size)), items) || items.empty())
+        return {};
+    std::optional<GUID> root = linkformat::GuidItemFolder(items[0], RootItemType);
+    if (!root)
         return {};
     std::u16string path;
     SIZE_T next;
-    if (items.size() == 1 || !FileSystemRoot(root, items, path, next))
-        return NamespacePath(root, items);
+    // A namespace target (This PC, a control panel, an app) has no file-system
+    // path; the caller may take one from the LinkInfo instead.
+    if (items.size() == 1 || !FileSystemRoot(*root, items, path, next))
+        return {};
     for (; next < items.size(); ++next) {
         std::u16string name;
         if (!FileSystemName(items[next], shortNames, name))

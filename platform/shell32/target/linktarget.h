@@ -41,8 +41,9 @@ Bytes BuildSimpleIDList(std::u16string_view path);
 // The path that an item ID list stands for (long names, or the 8.3 names with
 // shortNames), bounded by `size` bytes; empty when the list names no path.
 // Understood: My Computer + drive + file-system items (C:\dir\file), the drive
-// alone (C:\), Network + network items + file-system items (\\server\share\dir),
-// and GUID items alone (::{GUID}\::{GUID}).
+// alone (C:\), Network + network items + file-system items (\\server\share\dir).
+// A namespace target (GUID items alone: This PC, Network, an app, a control
+// panel) has no file-system path.
 std::u16string PathFromIDList(const BYTE* list, SIZE_T size, bool shortNames);
 
 // The path that a LinkInfo structure of `size` bytes names; empty when none.

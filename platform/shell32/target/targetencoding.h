@@ -1,14 +1,14 @@
-// The pieces behind the link target builders and readers: the parsed form of a
-// Windows path, the bytes of each kind of shell item and of the LinkInfo
-// structure, and the ANSI text inside them.
+// The pieces behind the link target builders: the parsed form of a Windows
+// path, the bytes of each kind of shell item and of the LinkInfo structure,
+// and the text written inside them. The format's views read them back.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "linkformat/boundedbytes.h"
 #include "linkformat/linklayout.h"
+#include "linkformat/littleendianwriter.h"
 #include "linktarget.h"
 #include "platform/guids.h"
 
@@ -40,16 +40,13 @@ bool ParseBracedGuid(std::u16string_view text, GUID& guid);
 // The ANSI (CP_ACP) form of text, with '?' for characters that it cannot hold;
 // `exact` (when given) tells whether every character could be held.
 std::string ToAnsi(std::u16string_view text, bool* exact = nullptr);
-std::u16string FromAnsi(const char* text, SIZE_T count);
-// NUL-terminated ANSI text from `offset`, as BoundedBytes::Narrow reads it.
-bool ReadAnsi(const BoundedBytes& bytes, SIZE_T offset, std::u16string& text, SIZE_T* next = nullptr);
 
-// Little-endian writing at the end of a byte buffer.
-void AppendU16(Bytes& bytes, WORD value);
-void AppendU32(Bytes& bytes, DWORD value);
-// Little-endian writing over bytes already there.
-void PutU16(BYTE* at, WORD value);
-void PutU32(BYTE* at, DWORD value);
+// Little-endian values are written by the format's one writer.
+using linkformat::AppendGuid;
+using linkformat::AppendU16;
+using linkformat::AppendU32;
+using linkformat::PutU16;
+using linkformat::PutU32;
 void AppendAnsi(Bytes& bytes, std::u16string_view text);  // CP_ACP and a NUL
 void AppendWide(Bytes& bytes, std::u16string_view text);  // UTF-16 and a NUL
 

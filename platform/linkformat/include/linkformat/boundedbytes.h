@@ -1,67 +1,45 @@
 // Bytes of a link file, perhaps a hostile one, read only within their bounds:
-// every little-endian read says whether it fit.
+// every little-endian read gives its value, or nothing when it does not fit.
+// Values are put together from their bytes, so the machine's own byte order
+// never shows.
 #pragma once
 
-#include <string>
-#include <utility>
+#include <cstdint>
+#include <optional>
 
 #include "platform/guids.h"
+
+struct TerminatedBytes;
 
 class BoundedBytes {
 public:
     BoundedBytes() = default;
     BoundedBytes(const BYTE* data, SIZE_T size) : data_(data), size_(data == nullptr ? 0 : size) {}
 
+    // Bytes that the platform built and whose structure ends itself, such as
+    // a list with its end marker: they are walked up to that end, without a
+    // bound of their own.
+    static BoundedBytes SelfEnding(const void* data)
+    {
+        return BoundedBytes(static_cast<const BYTE*>(data), SIZE_MAX - reinterpret_cast<std::uintptr_t>(data));
+    }
+
     const BYTE* data() const { return data_; }
     SIZE_T size() const { return size_; }
+    bool empty() const { return size_ == 0; }
 
-    bool Byte(SIZE_T offset, BYTE& value) const
-    {
-        if (offset >= size_)
-            return false;
-        value = data_[offset];
-        return true;
-    }
-
-    bool U16(SIZE_T offset, WORD& value) const
-    {
-        if (size_ < 2 || offset > size_ - 2)
-            return false;
-        value = static_cast<WORD>(data_[offset] | data_[offset + 1] << 8);
-        return true;
-    }
-
-    bool U32(SIZE_T offset, DWORD& value) const
-    {
-        WORD low, high;
-        if (!U16(offset, low) || !U16(offset + 2, high))
-            return false;
-        value = low | static_cast<DWORD>(high) << 16;
-        return true;
-    }
-
+    [[nodiscard]] std::optional<BYTE> Byte(SIZE_T offset) const;
+    [[nodiscard]] std::optional<WORD> U16(SIZE_T offset) const;
+    [[nodiscard]] std::optional<DWORD> U32(SIZE_T offset) const;
+    [[nodiscard]] std::optional<INT> I32(SIZE_T offset) const;
+    [[nodiscard]] std::optional<ULONGLONG> U64(SIZE_T offset) const;
     // A GUID as stored: three little-endian fields, then eight bytes.
-    bool Guid(SIZE_T offset, GUID& value) const
-    {
-        BoundedBytes bytes;
-        if (!Part(offset, sizeof(GUID), bytes))
-            return false;
-        bytes.U32(0, value.Data1);
-        bytes.U16(4, value.Data2);
-        bytes.U16(6, value.Data3);
-        for (int index = 0; index < 8; ++index)
-            value.Data4[index] = bytes.data_[8 + index];
-        return true;
-    }
+    [[nodiscard]] std::optional<GUID> Guid(SIZE_T offset) const;
+    // A FILETIME as stored: its low 32 bits, then its high 32 bits.
+    [[nodiscard]] std::optional<FILETIME> FileTime(SIZE_T offset) const;
 
-    // A part of these bytes; false when it does not lie within them.
-    bool Part(SIZE_T offset, SIZE_T size, BoundedBytes& part) const
-    {
-        if (offset > size_ || size > size_ - offset)
-            return false;
-        part = BoundedBytes(data_ + offset, size);
-        return true;
-    }
+    // A part of these bytes; nothing when it does not lie within them.
+    [[nodiscard]] std::optional<BoundedBytes> Part(SIZE_T offset, SIZE_T size) const;
 
     // The bytes from `offset` to the end; none when it lies past the end.
     BoundedBytes From(SIZE_T offset) const
@@ -69,38 +47,18 @@ public:
         return offset < size_ ? BoundedBytes(data_ + offset, size_ - offset) : BoundedBytes();
     }
 
-    // The bytes from `offset` up to a NUL, without it; false when no NUL comes
-    // before the end. `next` (when given) receives the offset after the NUL.
-    bool Narrow(SIZE_T offset, BoundedBytes& text, SIZE_T* next = nullptr) const
-    {
-        for (SIZE_T end = offset; end < size_; ++end)
-            if (data_[end] == 0) {
-                text = BoundedBytes(data_ + offset, end - offset);
-                if (next != nullptr)
-                    *next = end + 1;
-                return true;
-            }
-        return false;
-    }
-
-    // UTF-16 text from `offset` up to a NUL unit, as Narrow.
-    bool Wide(SIZE_T offset, std::u16string& text, SIZE_T* next = nullptr) const
-    {
-        std::u16string units;
-        WORD unit;
-        for (SIZE_T at = offset; U16(at, unit); at += 2) {
-            if (unit == 0) {
-                text = std::move(units);
-                if (next != nullptr)
-                    *next = at + 2;
-                return true;
-            }
-            units.push_back(unit);
-        }
-        return false;
-    }
+    // The bytes from `offset` up to a NUL byte; nothing when no NUL comes before the end.
+    [[nodiscard]] std::optional<TerminatedBytes> Narrow(SIZE_T offset) const;
+    // The bytes from `offset` up to a NUL 16-bit unit, as Narrow.
+    [[nodiscard]] std::optional<TerminatedBytes> Wide(SIZE_T offset) const;
 
 private:
     const BYTE* data_ = nullptr;
     SIZE_T size_ = 0;
+};
+
+// Text that ends at a NUL: its bytes without the NUL, and the offset after it.
+struct TerminatedBytes {
+    BoundedBytes text;
+    SIZE_T next = 0;
 };

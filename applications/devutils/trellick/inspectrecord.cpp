@@ -1,0 +1,452 @@
+#include "inspectrecord.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "frontend.h"
+#include "inspectfacts.h"
+#include "inspectfindings.h"
+#include "inspecttarget.h"
+#include "linkformat/datablockfields.h"
+#include "linkformat/datablocks.h"
+#include "linkformat/header.h"
+#include "linkformat/linkfile.h"
+#include "linkformat/linkinfo.h"
+#include "linkformat/linklayout.h"
+#include "linkformat/nametables.h"
+#include "linkformat/shellitemfields.h"
+#include "linkformat/stringsections.h"
+#include "linkformat/timefields.h"
+#include "platform/shell32.h"
+#include "text/unicode.h"
+#include "vocabulary.h"
+
+using namespace linkformat;
+
+namespace {
+
+constexpr std::size_t IDListSizeBytes = sizeof(WORD);
+constexpr std::size_t OverlayHeadBytes = 16;
+
+// The string sections' keys, by kind.
+constexpr const char* StringSectionKeys[StringSectionCount] = {"description", "relative_path", "working_directory",
+                                                               "arguments", "icon_location"};
+
+// The path's bytes as text: UTF-8 decoded, any other byte as the four
+// characters \xHH.
+std::u16string PathText(const std::string& path)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::u16string text;
+    for (std::size_t at = 0; at < path.size();) {
+        char32_t codePoint;
+        const std::size_t used = DecodeUtf8(path.data() + at, path.size() - at, codePoint);
+        if (codePoint == ReplacementCharacter && !(used == 3 && path.compare(at, 3, "\xEF\xBF\xBD") == 0)) {
+            for (std::size_t byte = at; byte < at + used; ++byte) {
+                const auto value = static_cast<unsigned char>(path[byte]);
+                text += u"\\x";
+                text.push_back(static_cast<char16_t>(Digits[value >> 4]));
+                text.push_back(static_cast<char16_t>(Digits[value & 0xF]));
+            }
+        } else {
+            WCHAR units[2];
+            text.append(units, static_cast<std::size_t>(EncodeUtf16(codePoint, units)));
+        }
+        at += used;
+    }
+    return text;
+}
+
+std::string HotKeyText(WORD hotKey)
+{
+    const BYTE key = hotKey & 0xFF, modifiers = hotKey >> 8;
+    if (key == 0)
+        return "";
+    std::string text;
+    if (modifiers & 0x02)
+        text += "Ctrl+";
+    if (modifiers & 0x04)
+        text += "Alt+";
+    if (modifiers & 0x01)
+        text += "Shift+";
+    char name[8];
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
+        name[0] = static_cast<char>(key), name[1] = 0;
+    else if (key >= 0x70 && key <= 0x87)
+        std::snprintf(name, sizeof name, "F%d", key - 0x70 + 1);
+    else if (key == 0x90)
+        std::snprintf(name, sizeof name, "NumLock");
+    else if (key == 0x91)
+        std::snprintf(name, sizeof name, "Scroll");
+    else
+        std::snprintf(name, sizeof name, "0x%02X", key);
+    return text + name;
+}
+
+// {value, names}: the names of the table's bits that the value has.
+template <class Row, std::size_t Count, class Value, class Name>
+void KeyFlagNames(FieldSink& sink, std::string_view key, DWORD value, const Row (&table)[Count], Value Row::*bit,
+                  Name Row::*name)
+{
+    sink.Key(key);
+    sink.BeginObject();
+    KeyUnsigned(sink, "value", value);
+    sink.Key("names");
+    sink.BeginArray();
+    for (const Row& row : table)
+        if (value & row.*bit)
+            sink.Ascii(row.*name);
+    sink.EndArray();
+    sink.EndObject();
+}
+
+// The key of each section, in the order of the file.
+const char* SectionKey(LinkSection section)
+{
+    switch (section) {
+    case LinkSection::File:
+        return "file";
+    case LinkSection::Header:
+        return "header";
+    case LinkSection::TargetIdList:
+        return "target_id_list";
+    case LinkSection::LinkInfo:
+        return "link_info";
+    case LinkSection::Strings:
+        return "strings";
+    case LinkSection::ExtraData:
+        return "extra_data";
+    }
+    return "file";
+}
+
+class LinkRecord {
+public:
+    LinkRecord(JsonSink& sink, InspectedFile& file)
+        : sink_(sink), file_(file), bytes_(file.bytes.data(), file.bytes.size())
+    {
+    }
+
+    // Each section writes its key: null when the file does not have it, or
+    // when an earlier section was damaged; a damaged section keeps what came
+    // before the damage.
+    bool Write()
+    {
+        sink_.BeginRecord();
+        sink_.BeginObject();
+        KeyText(sink_, "path", PathText(file_.path));
+        KeyUnsigned(sink_, "size", file_.size);
+        if (FAILED(file_.readResult))
+            damage_ = {file_.readResult, LinkSection::File, 0};
+        else
+            ReadSections();
+        Header();
+        IDList();
+        LinkInfo();
+        Strings();
+        ExtraData();
+        Overlay();
+        facts_.damaged = damage_.has_value();
+        bytes_ = BoundedBytes();
+        WriteTarget(sink_, file_, facts_);
+        WriteFindings(sink_, facts_);
+        Error();
+        sink_.EndObject();
+        sink_.EndRecord();
+        return !damage_;
+    }
+
+private:
+    struct Damage {
+        HRESULT result;
+        LinkSection section;
+        std::size_t offset;
+    };
+
+    // The sections as the shell's loader reads them, and why reading stopped:
+    // not a link, a section past the end of the file, or one damaged inside.
+    void ReadSections()
+    {
+        sections_ = ReadLinkFileSections(bytes_);
+        if (!sections_.damage)
+            return;
+        const auto [section, offset] = *sections_.damage;
+        DWORD error = ERROR_HANDLE_EOF;
+        if (section == LinkSection::Header) {
+            // A file whose first 20 bytes are a link header's is a link cut short.
+            const bool sniffed = bytes_.U32(0) == LinkHeaderSize && bytes_.Guid(LinkClassIdOffset) == CLSID_ShellLink;
+            error = sniffed ? ERROR_HANDLE_EOF : ERROR_BAD_FORMAT;
+        } else if (section == LinkSection::TargetIdList) {
+            const std::optional<WORD> size = bytes_.U16(offset);
+            error = size && bytes_.Part(offset + IDListSizeBytes, *size) ? ERROR_INVALID_DATA : ERROR_HANDLE_EOF;
+        } else if (section == LinkSection::ExtraData && sections_.blocksEnd.kind == DataBlockListEnd::TooSmall) {
+            error = ERROR_INVALID_DATA;
+        }
+        damage_ = {HRESULT_FROM_WIN32(error), section, offset};
+    }
+
+    // The section's key; false, with null written, when the file does not have
+    // it or an earlier section was damaged.
+    bool Begin(LinkSection section, bool present)
+    {
+        sink_.Key(SectionKey(section));
+        if (!present || (damage_ && damage_->section < section)) {
+            sink_.Null();
+            return false;
+        }
+        return true;
+    }
+
+    void Header();
+    void IDList();
+    void LinkInfo();
+    void Volume(const VolumeView& volume);
+    void Network(const NetworkView& network);
+    void Strings();
+    void ExtraData();
+    void Overlay();
+    void Error();
+
+    JsonSink& sink_;
+    InspectedFile& file_;
+    BoundedBytes bytes_;
+    LinkFileSections sections_;
+    InspectFacts facts_;
+    std::optional<Damage> damage_;
+};
+
+void LinkRecord::Header()
+{
+    const std::optional<SHELL_LINK_HEADER>& header = sections_.header;
+    if (!Begin(LinkSection::Header, header && !(damage_ && damage_->section == LinkSection::Header)))
+        return;
+    sink_.BeginObject();
+    KeyFlagNames(sink_, "link_flags", header->LinkFlags, LinkFlagNames, &NumberName::Value, &NumberName::Name);
+    KeyFlagNames(sink_, "file_attributes", header->FileAttributes, FileAttributeNames, &FileAttributeName::value,
+                 &FileAttributeName::name);
+    auto ticks = [](const FILETIME& time) { return time.dwLowDateTime | static_cast<ULONGLONG>(time.dwHighDateTime) << 32; };
+    KeyFileTime(sink_, "creation_time", ticks(header->CreationTime));
+    KeyFileTime(sink_, "access_time", ticks(header->AccessTime));
+    KeyFileTime(sink_, "write_time", ticks(header->WriteTime));
+    KeyUnsigned(sink_, "file_size", header->FileSize);
+    KeySigned(sink_, "icon_index", header->IconIndex);
+    facts_.showCommand = header->ShowCommand;
+    KeyValueName(sink_, "show_command", header->ShowCommand, ShowCommandName(header->ShowCommand));
+    sink_.Key("hot_key");
+    sink_.BeginObject();
+    KeyUnsigned(sink_, "value", header->HotKey);
+    sink_.Key("text");
+    sink_.Ascii(HotKeyText(header->HotKey));
+    sink_.EndObject();
+    sink_.EndObject();
+}
+
+void LinkRecord::IDList()
+{
+    if (!Begin(LinkSection::TargetIdList, sections_.idList.has_value()))
+        return;
+    const IdListView& list = *sections_.idList;
+    sink_.BeginObject();
+    KeyUnsigned(sink_, "size", list.Bytes().size());
+    sink_.Key("items");
+    (void)WriteShellItems(sink_, list);
+    sink_.EndObject();
+    if (!list.Bytes().empty()) {
+        // The shell's reader of a list wants its end marker.
+        std::vector<BYTE> terminated(list.Bytes().data(), list.Bytes().data() + list.Bytes().size());
+        terminated.resize(terminated.size() + IDListEndMarkerSize, 0);
+        auto path = std::make_unique_for_overwrite<WCHAR[]>(MaxTargetPathChars);
+        if (SHGetPathFromIDListEx(reinterpret_cast<PCIDLIST_ABSOLUTE>(terminated.data()), path.get(),
+                                  MaxTargetPathChars, GPFIDL_DEFAULT))
+            facts_.sources.push_back({"id_list", path.get()});
+    }
+}
+
+// A text that a LinkInfo part names, up to its NUL or the end of the part.
+std::u16string PartText(const std::optional<TextAt>& text)
+{
+    return text ? text->UpTo(NoCharacterLimit) : std::u16string();
+}
+
+void LinkRecord::Volume(const VolumeView& volume)
+{
+    sink_.BeginObject();
+    const DWORD driveType = volume.DriveType().value_or(0);
+    KeyValueName(sink_, "drive_type", driveType, DriveTypeName(driveType));
+    KeyUnsigned(sink_, "serial", volume.SerialNumber().value_or(0));
+    const std::optional<VolumeView::Label> label = volume.VolumeLabel();
+    sink_.Key("label");
+    if (label && label->present)
+        sink_.Text(PartText(label->text));
+    else
+        sink_.Null();
+    sink_.EndObject();
+}
+
+void LinkRecord::Network(const NetworkView& network)
+{
+    sink_.BeginObject();
+    const DWORD flags = network.Flags().value_or(0);
+    KeyUnsigned(sink_, "flags", flags);
+    const std::optional<NetworkView::Name> netName = network.NetName();
+    KeyText(sink_, "net_name", netName ? PartText(netName->text) : std::u16string());
+    const std::optional<NetworkView::Name> device = flags & ValidDevice ? network.DeviceName() : std::nullopt;
+    KeyTextOrNull(sink_, "device_name", device ? std::optional(PartText(device->text)) : std::nullopt);
+    const DWORD provider = network.ProviderType().value_or(0);
+    if (flags & ValidNetType)
+        KeyValueName(sink_, "provider_type", provider, NetworkProviderName(provider));
+    else
+        KeyAsciiOrNull(sink_, "provider_type", nullptr);
+    sink_.EndObject();
+}
+
+void LinkRecord::LinkInfo()
+{
+    if (!Begin(LinkSection::LinkInfo, sections_.linkInfoOffset.has_value()))
+        return;
+    sink_.BeginObject();
+    KeyUnsigned(sink_, "size", sections_.linkInfoBytes.size());
+    // A structure shorter than its header names nothing.
+    const std::optional<LinkInfoView>& info = sections_.linkInfo;
+    const std::optional<VolumeView> volume = info ? info->Volume() : std::nullopt;
+    const std::optional<NetworkView> network = info ? info->Network() : std::nullopt;
+    sink_.Key("header_size");
+    info ? sink_.Unsigned(info->HeaderSize()) : sink_.Null();
+    sink_.Key("flags");
+    info ? sink_.Unsigned(info->Flags()) : sink_.Null();
+    sink_.Key("volume");
+    volume ? Volume(*volume) : sink_.Null();
+    const std::optional<std::optional<TextAt>> base = info ? info->LocalBasePath() : std::nullopt;
+    KeyTextOrNull(sink_, "local_base_path",
+                  base && info->HasVolumeAndLocalBasePath() ? std::optional(PartText(*base)) : std::nullopt);
+    sink_.Key("network");
+    network ? Network(*network) : sink_.Null();
+    const std::optional<std::optional<TextAt>> suffix = info ? info->CommonPathSuffix() : std::nullopt;
+    KeyTextOrNull(sink_, "common_path_suffix", suffix ? std::optional(PartText(*suffix)) : std::nullopt);
+    const std::u16string path = info ? info->Path() : std::u16string();
+    KeyText(sink_, "path", path);
+    sink_.EndObject();
+    if (!path.empty())
+        facts_.sources.push_back({"link_info", path});
+}
+
+void LinkRecord::Strings()
+{
+    if (!Begin(LinkSection::Strings, sections_.header.has_value()))
+        return;
+    sink_.BeginObject();
+    for (int kind = 0; kind < StringSectionCount; ++kind) {
+        const char* key = StringSectionKeys[kind];
+        sink_.Key(key);
+        const std::optional<StringSection>& section = sections_.strings[kind];
+        if (!section) {
+            sink_.Null();
+            continue;
+        }
+        sink_.BeginObject();
+        KeyText(sink_, "value", section->value);
+        KeyUnsigned(sink_, "count", section->count);
+        KeyUnsigned(sink_, "read", section->readCount);
+        sink_.EndObject();
+        facts_.strings.push_back({key, section->count, section->readCount, section->value});
+    }
+    sink_.EndObject();
+    if (const StringSectionFacts* relative = facts_.String("relative_path"))
+        facts_.sources.push_back({"relative_path", relative->value});
+}
+
+void LinkRecord::ExtraData()
+{
+    if (!Begin(LinkSection::ExtraData, sections_.blocks.has_value()))
+        return;
+    sink_.BeginArray();
+    for (const DataBlock& block : *sections_.blocks) {
+        sink_.BeginObject();
+        KeyUnsigned(sink_, "offset", block.offset);
+        KeyUnsigned(sink_, "size", block.size);
+        KeyUnsigned(sink_, "signature", block.signature);
+        const bool whole = WriteDataBlockFields(sink_, block);
+        sink_.EndObject();
+        if ((block.signature == EXP_SZ_LINK_SIG || block.signature == EXP_SZ_ICON_SIG) && block.size > ExpSzWideOffset) {
+            const EnvironmentBlock texts = ReadEnvironmentBlock(block);
+            facts_.environments.push_back({block.signature, texts.ansi.UpTo(MAX_PATH), texts.unicode.UpTo(MAX_PATH)});
+        }
+        // A block damaged inside is where the reading ends.
+        if (!whole && !damage_) {
+            damage_ = {HRESULT_FROM_WIN32(ERROR_INVALID_DATA), LinkSection::ExtraData, block.offset};
+            break;
+        }
+    }
+    sink_.EndArray();
+    if (!sections_.overlay.empty() && !damage_)
+        facts_.overlayOffset = sections_.overlayOffset;
+    if (const EnvironmentBlockFacts* environment = facts_.Environment(EXP_SZ_LINK_SIG))
+        facts_.sources.push_back(
+            {"environment", environment->unicode.empty() ? environment->ansi : environment->unicode});
+}
+
+// What the bytes after the terminal block are, by their magic.
+const char* OverlayKind(const BoundedBytes& overlay)
+{
+    struct Magic {
+        std::string_view bytes;
+        const char* kind;
+    };
+    static constexpr Magic Magics[] = {
+        {{"MZ", 2}, "PE"},
+        {{"PK\x03\x04", 4}, "ZIP"},
+        {{"MSCF", 4}, "CAB"},
+        {{"L\0\0\0\x01\x14\x02\0\0\0\0\0\xC0\0\0\0\0\0\0\x46", 20}, "LNK"},
+        {{"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8}, "OLE"},
+    };
+    const std::string_view bytes(reinterpret_cast<const char*>(overlay.data()), overlay.size());
+    for (const Magic& magic : Magics)
+        if (bytes.starts_with(magic.bytes))
+            return magic.kind;
+    return nullptr;
+}
+
+void LinkRecord::Overlay()
+{
+    sink_.Key("overlay");
+    if (!facts_.overlayOffset) {
+        sink_.Null();
+        return;
+    }
+    const BoundedBytes overlay = bytes_.From(static_cast<SIZE_T>(*facts_.overlayOffset));
+    const BoundedBytes head = overlay.size() > OverlayHeadBytes ? BoundedBytes(overlay.data(), OverlayHeadBytes) : overlay;
+    sink_.BeginObject();
+    KeyUnsigned(sink_, "offset", *facts_.overlayOffset);
+    KeyUnsigned(sink_, "size", overlay.size());
+    KeyHex(sink_, "head", head);
+    KeyAsciiOrNull(sink_, "kind", OverlayKind(overlay));
+    sink_.EndObject();
+}
+
+void LinkRecord::Error()
+{
+    sink_.Key("error");
+    if (!damage_) {
+        sink_.Null();
+        return;
+    }
+    char result[11];
+    std::snprintf(result, sizeof result, "0x%08X", static_cast<unsigned>(damage_->result));
+    sink_.BeginObject();
+    sink_.Key("result");
+    sink_.Ascii(result);
+    KeyText(sink_, "message", SystemMessage(damage_->result));
+    sink_.Key("section");
+    sink_.Ascii(SectionKey(damage_->section));
+    KeyUnsigned(sink_, "offset", damage_->offset);
+    sink_.EndObject();
+}
+
+}  // namespace
+
+bool WriteInspectRecord(JsonSink& sink, InspectedFile& file)
+{
+    return LinkRecord(sink, file).Write();
+}

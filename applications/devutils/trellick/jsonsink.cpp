@@ -1,0 +1,78 @@
+#include "jsonsink.h"
+
+#include "platform/msvcrt.h"
+#include "platform/ole32.h"
+#include "text/unicode.h"
+
+void StandardOutputJson::Flush()
+{
+    if (!buffer_.empty())
+        (void)_write(1, buffer_.data(), static_cast<unsigned int>(buffer_.size()));
+    buffer_.clear();
+}
+
+JsonSink::JsonSink() : writer_(output_) {}
+
+void JsonSink::BeginRecord() { writer_.Reset(output_); }
+
+void JsonSink::EndRecord()
+{
+    output_.Put('\n');
+    output_.Flush();
+}
+
+void JsonSink::Key(std::string_view name) { writer_.Key(name.data(), static_cast<rapidjson::SizeType>(name.size())); }
+void JsonSink::Null() { writer_.Null(); }
+void JsonSink::Bool(bool value) { writer_.Bool(value); }
+void JsonSink::Unsigned(ULONGLONG value) { writer_.Uint64(value); }
+void JsonSink::Signed(LONGLONG value) { writer_.Int64(value); }
+
+// Text from a file as a JSON string of ASCII: quote, backslash, the C0
+// controls and DEL, and every character past ASCII escaped (a character past
+// U+FFFF as its surrogate pair), a lone surrogate as U+FFFD. RapidJSON escapes
+// only what JSON must, which would let DEL through.
+void JsonSink::Text(std::u16string_view text)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    escaped_.assign(1, '"');
+    auto escape = [&](char16_t unit) {
+        const char sequence[] = {'\\', 'u', Digits[unit >> 12], Digits[unit >> 8 & 0xF], Digits[unit >> 4 & 0xF],
+                                 Digits[unit & 0xF]};
+        escaped_.append(sequence, sizeof sequence);
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t codePoint;
+        const std::size_t units = DecodeUtf16(text.data() + at, text.size() - at, codePoint);
+        if (units == 2) {
+            escape(text[at]);
+            escape(text[at + 1]);
+        } else if (codePoint == u'"' || codePoint == u'\\') {
+            escaped_.push_back('\\');
+            escaped_.push_back(static_cast<char>(codePoint));
+        } else if (codePoint < 0x20 || codePoint >= 0x7F) {
+            escape(static_cast<char16_t>(codePoint));
+        } else {
+            escaped_.push_back(static_cast<char>(codePoint));
+        }
+        at += units;
+    }
+    escaped_.push_back('"');
+    writer_.RawValue(escaped_.data(), escaped_.size(), rapidjson::kStringType);
+}
+
+void JsonSink::Ascii(std::string_view text)
+{
+    writer_.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+}
+
+void JsonSink::Guid(const GUID& value)
+{
+    WCHAR text[39];
+    StringFromGUID2(value, text, 39);
+    Text(text);
+}
+
+void JsonSink::BeginObject() { writer_.StartObject(); }
+void JsonSink::EndObject() { writer_.EndObject(); }
+void JsonSink::BeginArray() { writer_.StartArray(); }
+void JsonSink::EndArray() { writer_.EndArray(); }

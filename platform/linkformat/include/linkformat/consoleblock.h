@@ -1,0 +1,12 @@
+// The fields of the console block (NT_CONSOLE_PROPS): the window, buffer,
+// font, editing modes and colour table of a console program's window.
+#pragma once
+
+#include "linkformat/datablocks.h"
+#include "linkformat/fieldsink.h"
+
+namespace linkformat {
+
+void WriteConsoleFields(FieldSink& sink, const ConsoleBlock& console);
+
+}  // namespace linkformat

@@ -1,0 +1,18 @@
+// The fields of one extra data block by its signature: its name and what its
+// view reads, for every block the format documents; the bytes of any other
+// block (or of a known one too short for its layout) as data.
+#pragma once
+
+#include "linkformat/datablocks.h"
+#include "linkformat/fieldsink.h"
+
+namespace linkformat {
+
+// The block's name ("TRACKER", "SZ_LINK", ...), or null for an unknown signature.
+const char* DataBlockName(DWORD signature);
+
+// Writes `name` and the decoded fields of the block. False when a known block
+// is damaged inside (its fields up to the damage are written).
+bool WriteDataBlockFields(FieldSink& sink, const DataBlock& block);
+
+}  // namespace linkformat

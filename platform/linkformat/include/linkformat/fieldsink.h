@@ -1,0 +1,50 @@
+// Where the field writers of the format name the fields that its views read:
+// every field is handed over by name, in file order, to a sink that writes it
+// as it likes (Inspect writes JSON). Keys are snake_case.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "linkformat/boundedbytes.h"
+#include "linkformat/text.h"
+
+namespace linkformat {
+
+class FieldSink {
+public:
+    virtual ~FieldSink() = default;
+    virtual void Key(std::string_view name) = 0;
+    virtual void Null() = 0;
+    virtual void Bool(bool value) = 0;
+    virtual void Unsigned(ULONGLONG value) = 0;
+    virtual void Signed(LONGLONG value) = 0;
+    // Text from the file, as UTF-16 (narrow text decoded from the ANSI code page first).
+    virtual void Text(std::u16string_view text) = 0;
+    // Text the writer makes itself: names and formatted values, all ASCII.
+    virtual void Ascii(std::string_view text) = 0;
+    virtual void Guid(const GUID& value) = 0;
+    virtual void BeginObject() = 0;
+    virtual void EndObject() = 0;
+    virtual void BeginArray() = 0;
+    virtual void EndArray() = 0;
+};
+
+// The most bytes a writer shows as hexadecimal data.
+inline constexpr SIZE_T MaxShownDataBytes = 4096;
+
+// Lower-case hexadecimal of at most `limit` bytes.
+std::string HexText(const BoundedBytes& bytes, SIZE_T limit = MaxShownDataBytes);
+
+// Small writers for the shapes that recur: a keyed value, and `{value, name}`.
+void KeyUnsigned(FieldSink& sink, std::string_view key, ULONGLONG value);
+void KeySigned(FieldSink& sink, std::string_view key, LONGLONG value);
+void KeyBool(FieldSink& sink, std::string_view key, bool value);
+void KeyText(FieldSink& sink, std::string_view key, std::u16string_view text);
+void KeyTextOrNull(FieldSink& sink, std::string_view key, const std::optional<std::u16string>& text);
+void KeyAsciiOrNull(FieldSink& sink, std::string_view key, const char* text);
+void KeyGuid(FieldSink& sink, std::string_view key, const GUID& value);
+void KeyHex(FieldSink& sink, std::string_view key, const BoundedBytes& bytes);
+void KeyValueName(FieldSink& sink, std::string_view key, ULONGLONG value, const char* name);
+
+}  // namespace linkformat

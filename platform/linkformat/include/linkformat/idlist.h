@@ -1,0 +1,117 @@
+// An item ID list: shell items packed back to back, each led by its 16-bit
+// size (the size field included); a size of 0 is the end marker. The view
+// walks the items within the list's bytes, and typed views read the kinds of
+// item that the shell writes.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "linkformat/boundedbytes.h"
+#include "linkformat/linklayout.h"
+#include "linkformat/packedwalk.h"
+#include "linkformat/text.h"
+
+namespace linkformat {
+
+// One item: where it starts and all of its bytes, its size field first.
+struct IdListItem {
+    std::size_t offset = 0;  // in the file (or the buffer) that holds the list
+    std::size_t position = 0;  // 0 for the first item
+    BoundedBytes bytes;
+
+    WORD Size() const { return static_cast<WORD>(bytes.size()); }
+    // The type byte; nothing for an item of fewer than 3 bytes.
+    std::optional<BYTE> Type() const { return bytes.Byte(ItemTypeOffset); }
+    // The item's bytes after its size field.
+    BoundedBytes Data() const { return bytes.From(sizeof(WORD)); }
+};
+
+// How the walk of a list ended.
+enum class IdListEnd {
+    Marker,      // at the end marker
+    EndOfBytes,  // the items filled the bytes exactly, with no end marker
+    Cut,         // a size field, or an item, runs past the end of the bytes
+};
+
+// The item at `at` of a list's bytes (an item of 1 or 2 bytes is an item too):
+// nothing at the end marker, or where the size field or the item runs past the bytes.
+[[nodiscard]] std::optional<IdListItem> ReadIdListItem(const BoundedBytes& bytes, std::size_t base, std::size_t at,
+                                                       std::size_t position);
+
+class IdListView {
+public:
+    // The list in `bytes` (from its first item; the list's own 16-bit size, in
+    // a link file, is not part of it). `baseOffset` is where `bytes` start in
+    // the file, for the items' offsets.
+    explicit IdListView(BoundedBytes bytes, std::size_t baseOffset = 0) : bytes_(bytes), base_(baseOffset) {}
+
+    using Iterator = PackedIterator<IdListItem, ReadIdListItem>;
+
+    Iterator begin() const { return Iterator(bytes_, base_, 0); }
+    Iterator end() const { return Iterator(); }
+
+    struct Extent {
+        std::size_t itemBytes = 0;  // the whole items from the start
+        IdListEnd end = IdListEnd::Marker;
+        std::size_t items = 0;
+    };
+    // How far the whole items reach, and what comes after them.
+    Extent Measure() const;
+
+    BoundedBytes Bytes() const { return bytes_; }
+    std::size_t BaseOffset() const { return base_; }
+
+private:
+    BoundedBytes bytes_;
+    std::size_t base_ = 0;
+};
+
+// A GUID item (a root item 0x1F, or 0x2E below the root, compared without the
+// high bit) of its 20 bytes: the folder's class.
+[[nodiscard]] std::optional<GUID> GuidItemFolder(const IdListItem& item, BYTE type);
+
+// The drive item's "C:\" text, from its offset to the end of the item.
+TextAt DriveItemText(const IdListItem& item);
+
+// A date and time as MS-DOS keeps them: the date in the low word, the time in the high.
+struct DosDateTime {
+    WORD date = 0;
+    WORD time = 0;
+};
+
+// A file-system item (class 0x30): a file (0x32) or a folder (0x31).
+struct FileEntryItem {
+    BYTE type = 0;
+    bool isDirectory = false;
+    DWORD fileSize = 0;
+    DosDateTime modified;
+    WORD attributes = 0;
+    TextAt shortName;  // UTF-16 when the type says so, else ANSI; to the end of the item
+    // From the extension block (0xBEEF0004), when there is one.
+    struct Extension {
+        WORD version = 0;
+        DosDateTime created;
+        DosDateTime accessed;
+        std::optional<std::u16string> longName;  // a known version's, up to its NUL
+        std::optional<ULONGLONG> mftEntry;         // 48 bits, version 7 and later
+        std::optional<WORD> mftSequence;
+    };
+    std::optional<Extension> extension;
+};
+// Nothing when the item is not of the file-system class or has no name.
+[[nodiscard]] std::optional<FileEntryItem> ReadFileEntryItem(const IdListItem& item);
+
+// A network item (class 0x40): the location, and the description and comment
+// that its flags announce; the UTF-16 forms when the flags say they follow.
+struct NetworkItem {
+    BYTE flags = 0;
+    std::u16string location;
+    std::optional<std::u16string> description;
+    std::optional<std::u16string> comments;
+};
+// Nothing when the item is not of the network class or its location has no NUL.
+[[nodiscard]] std::optional<NetworkItem> ReadNetworkItem(const IdListItem& item);
+
+}  // namespace linkformat

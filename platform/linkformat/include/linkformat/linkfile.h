@@ -1,0 +1,53 @@
+// A whole link file held in memory, its sections located in file order: the
+// header, the target ID list, the LinkInfo, the string sections (read as
+// Windows reads them), the extra data blocks and whatever follows the
+// terminal block. A file damaged part way keeps every section before the damage.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+
+#include "linkformat/boundedbytes.h"
+#include "linkformat/datablocks.h"
+#include "linkformat/header.h"
+#include "linkformat/idlist.h"
+#include "linkformat/linkinfo.h"
+#include "linkformat/stringsections.h"
+
+namespace linkformat {
+
+enum class LinkSection { File, Header, TargetIdList, LinkInfo, Strings, ExtraData };
+
+struct LinkFileSections {
+    std::optional<SHELL_LINK_HEADER> header;
+    // The ID list's items (from offset 78, after its 16-bit size).
+    std::optional<IdListView> idList;
+    // The LinkInfo structure: where it starts and its bytes by its own size; the
+    // view when it holds at least its 28-byte header.
+    std::optional<std::size_t> linkInfoOffset;
+    BoundedBytes linkInfoBytes;
+    std::optional<LinkInfoView> linkInfo;
+    std::array<std::optional<StringSection>, StringSectionCount> strings;
+    std::optional<DataBlockListView> blocks;  // the whole blocks; see blocksEnd for how the list ended
+    DataBlockListEnd blocksEnd;
+    // The bytes after the terminal block.
+    std::size_t overlayOffset = 0;
+    BoundedBytes overlay;
+
+    // Where the file could not be read further: the section and its offset.
+    struct Damage {
+        LinkSection section;
+        std::size_t offset;
+    };
+    std::optional<Damage> damage;
+};
+
+// The sections of `file`, as the shell's loader reads them: a header that is
+// not a shell link's is damage in the header, an ID list whose items do not fit
+// its size is damage in the list, a section that runs past the end is damage
+// where it starts, and the block list must end at a terminal block or at the
+// end of the file.
+LinkFileSections ReadLinkFileSections(const BoundedBytes& file);
+
+}  // namespace linkformat

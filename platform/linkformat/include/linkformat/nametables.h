@@ -1,0 +1,36 @@
+// The names of the numbers and GUIDs a link holds, from the public
+// documentation, each kept once: the shell's root folders (with the display
+// names the shell shows), known folders, CSIDLs, common property keys, show
+// commands, file attributes, drive types and network provider types.
+// Each lookup gives null for a value it does not know.
+#pragma once
+
+#include "platform/guids.h"
+
+namespace linkformat {
+
+struct ShellFolderName {
+    GUID folder;
+    const char16_t* displayName;
+};
+// The root folders an item ID list starts with, as the shell names them.
+extern const ShellFolderName ShellFolderNames[15];
+
+const char16_t* ShellFolderDisplayName(const GUID& folder);
+// A known folder's canonical name ("Desktop", "ProgramFilesX86", ...).
+const char* KnownFolderName(const GUID& folder);
+// "CSIDL_SYSTEM" and so on.
+const char* CsidlName(DWORD csidl);
+// "System.Link.TargetParsingPath" and so on.
+const char* PropertyKeyName(const GUID& formatId, DWORD id);
+const char* ShowCommandName(DWORD command);
+const char* DriveTypeName(DWORD type);
+const char* NetworkProviderName(DWORD type);
+
+struct FileAttributeName {
+    DWORD value;
+    const char* name;
+};
+extern const FileAttributeName FileAttributeNames[20];
+
+}  // namespace linkformat

@@ -1,0 +1,16 @@
+// The fields of the shell items of an item ID list, by the item's kind:
+// root and namespace folders, volumes, file entries (with their extension
+// block's long name, times and MFT reference), network locations, control
+// panel items; the bytes of any other item as data.
+#pragma once
+
+#include "linkformat/fieldsink.h"
+#include "linkformat/idlist.h"
+
+namespace linkformat {
+
+// An array of the list's whole items, each with its offset in the file.
+// False when the list is cut: an item runs past its bytes.
+bool WriteShellItems(FieldSink& sink, const IdListView& list);
+
+}  // namespace linkformat

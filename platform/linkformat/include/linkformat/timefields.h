@@ -1,0 +1,25 @@
+// The two kinds of time a link holds: FILETIME (100-nanosecond ticks since
+// 1601-01-01 UTC) in the header, the tracker and property stores, and MS-DOS
+// date-times (local, two-second steps) in shell items.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "linkformat/fieldsink.h"
+#include "linkformat/idlist.h"
+
+namespace linkformat {
+
+// "2015-12-04T19:46:21.7640604Z"; nothing for 0 or for a time past 9999-12-31.
+std::optional<std::string> FileTimeUtcText(ULONGLONG ticks);
+// "2015-12-04T19:46:20"; nothing when zero or not a valid date and time.
+std::optional<std::string> DosDateTimeText(WORD date, WORD time);
+
+// {"utc": ..., "filetime": ...}
+void KeyFileTime(FieldSink& sink, std::string_view key, ULONGLONG ticks);
+// {"local": ...}, or null
+void KeyDosDateTime(FieldSink& sink, std::string_view key, const DosDateTime& value);
+
+}  // namespace linkformat

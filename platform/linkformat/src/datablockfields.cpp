@@ -1,0 +1,130 @@
+#include "linkformat/datablockfields.h"
+
+#include "linkformat/consoleblock.h"
+#include "linkformat/linklayout.h"
+#include "linkformat/nametables.h"
+#include "linkformat/propertystore.h"
+#include "linkformat/shellitemfields.h"
+#include "linkformat/trackerblock.h"
+
+namespace linkformat {
+
+namespace {
+
+struct BlockName {
+    DWORD signature;
+    const char* name;
+};
+
+constexpr BlockName BlockNames[] = {
+    {EXP_SZ_LINK_SIG, "SZ_LINK"},
+    {NT_CONSOLE_PROPS_SIG, "CONSOLE"},
+    {EXP_TRACKER_SIG, "TRACKER"},
+    {NT_FE_CONSOLE_PROPS_SIG, "CONSOLE_FE"},
+    {EXP_SPECIAL_FOLDER_SIG, "SPECIAL_FOLDER"},
+    {EXP_DARWIN_ID_SIG, "DARWIN"},
+    {EXP_SZ_ICON_SIG, "SZ_ICON"},
+    {EXP_SHIM_SIG, "SHIM"},
+    {EXP_PROPERTYSTORAGE_SIG, "PROPERTY_STORE"},
+    {EXP_KNOWN_FOLDER_SIG, "KNOWN_FOLDER"},
+    {EXP_VISTA_ID_LIST_SIG, "VISTA_IDLIST"},
+};
+
+bool WriteTextPair(FieldSink& sink, const DataBlock& block)
+{
+    if (block.size <= ExpSzWideOffset)
+        return false;
+    const EnvironmentBlock texts = ReadEnvironmentBlock(block);
+    KeyText(sink, "ansi", texts.ansi.UpTo(MAX_PATH));
+    KeyText(sink, "unicode", texts.unicode.UpTo(MAX_PATH));
+    return true;
+}
+
+void WriteFolder(FieldSink& sink, const char* name, DWORD offset)
+{
+    KeyAsciiOrNull(sink, "folder_name", name);
+    KeyUnsigned(sink, "offset_in_id_list", offset);
+}
+
+void WriteData(FieldSink& sink, const DataBlock& block)
+{
+    const BoundedBytes data = block.bytes.From(DataBlockHeaderSize);
+    KeyUnsigned(sink, "data_size", data.size());
+    KeyHex(sink, "data", data);
+}
+
+}  // namespace
+
+const char* DataBlockName(DWORD signature)
+{
+    for (const BlockName& row : BlockNames)
+        if (row.signature == signature)
+            return row.name;
+    return nullptr;
+}
+
+bool WriteDataBlockFields(FieldSink& sink, const DataBlock& block)
+{
+    KeyAsciiOrNull(sink, "name", DataBlockName(block.signature));
+    bool whole = true;
+    bool decoded = true;
+    switch (block.signature) {
+    case EXP_SZ_LINK_SIG:
+    case EXP_SZ_ICON_SIG:
+    case EXP_DARWIN_ID_SIG:
+        decoded = WriteTextPair(sink, block);
+        break;
+    case NT_CONSOLE_PROPS_SIG:
+        if (std::optional<ConsoleBlock> console = ReadConsoleBlock(block))
+            WriteConsoleFields(sink, *console);
+        else
+            decoded = false;
+        break;
+    case NT_FE_CONSOLE_PROPS_SIG:
+        if (std::optional<DWORD> codePage = ReadConsoleCodePage(block))
+            KeyUnsigned(sink, "code_page", *codePage);
+        else
+            decoded = false;
+        break;
+    case EXP_TRACKER_SIG:
+        if (std::optional<TrackerBlock> tracker = ReadTrackerBlock(block))
+            WriteTrackerFields(sink, *tracker);
+        else
+            decoded = false;
+        break;
+    case EXP_SPECIAL_FOLDER_SIG:
+        if (std::optional<SpecialFolderBlock> folder = ReadSpecialFolderBlock(block)) {
+            KeyUnsigned(sink, "folder_id", folder->folderId);
+            WriteFolder(sink, CsidlName(folder->folderId), folder->offset);
+        } else {
+            decoded = false;
+        }
+        break;
+    case EXP_KNOWN_FOLDER_SIG:
+        if (std::optional<KnownFolderBlock> folder = ReadKnownFolderBlock(block)) {
+            KeyGuid(sink, "folder_id", folder->folderId);
+            WriteFolder(sink, KnownFolderName(folder->folderId), folder->offset);
+        } else {
+            decoded = false;
+        }
+        break;
+    case EXP_SHIM_SIG:
+        KeyText(sink, "layer_name", ReadShimLayerName(block).UpTo(NoCharacterLimit));
+        break;
+    case EXP_PROPERTYSTORAGE_SIG:
+        whole = WritePropertyStore(sink, ReadPropertyStoreData(block));
+        break;
+    case EXP_VISTA_ID_LIST_SIG:
+        sink.Key("items");
+        whole = WriteShellItems(sink, ReadVistaIdList(block));
+        break;
+    default:
+        decoded = false;
+        break;
+    }
+    if (!decoded)
+        WriteData(sink, block);
+    return whole;
+}
+
+}  // namespace linkformat

@@ -1,0 +1,81 @@
+#include "linkformat/fieldsink.h"
+
+namespace linkformat {
+
+std::string HexText(const BoundedBytes& bytes, SIZE_T limit)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string text;
+    const SIZE_T shown = bytes.size() < limit ? bytes.size() : limit;
+    text.reserve(shown * 2);
+    for (SIZE_T at = 0; at < shown; ++at) {
+        text.push_back(Digits[bytes.data()[at] >> 4]);
+        text.push_back(Digits[bytes.data()[at] & 0xF]);
+    }
+    return text;
+}
+
+void KeyUnsigned(FieldSink& sink, std::string_view key, ULONGLONG value)
+{
+    sink.Key(key);
+    sink.Unsigned(value);
+}
+
+void KeySigned(FieldSink& sink, std::string_view key, LONGLONG value)
+{
+    sink.Key(key);
+    sink.Signed(value);
+}
+
+void KeyBool(FieldSink& sink, std::string_view key, bool value)
+{
+    sink.Key(key);
+    sink.Bool(value);
+}
+
+void KeyText(FieldSink& sink, std::string_view key, std::u16string_view text)
+{
+    sink.Key(key);
+    sink.Text(text);
+}
+
+void KeyTextOrNull(FieldSink& sink, std::string_view key, const std::optional<std::u16string>& text)
+{
+    sink.Key(key);
+    if (text)
+        sink.Text(*text);
+    else
+        sink.Null();
+}
+
+void KeyAsciiOrNull(FieldSink& sink, std::string_view key, const char* text)
+{
+    sink.Key(key);
+    if (text)
+        sink.Ascii(text);
+    else
+        sink.Null();
+}
+
+void KeyGuid(FieldSink& sink, std::string_view key, const GUID& value)
+{
+    sink.Key(key);
+    sink.Guid(value);
+}
+
+void KeyHex(FieldSink& sink, std::string_view key, const BoundedBytes& bytes)
+{
+    sink.Key(key);
+    sink.Ascii(HexText(bytes));
+}
+
+void KeyValueName(FieldSink& sink, std::string_view key, ULONGLONG value, const char* name)
+{
+    sink.Key(key);
+    sink.BeginObject();
+    KeyUnsigned(sink, "value", value);
+    KeyAsciiOrNull(sink, "name", name);
+    sink.EndObject();
+}
+
+}  // namespace linkformat

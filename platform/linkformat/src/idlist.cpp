@@ -1,0 +1,143 @@
+#include "linkformat/idlist.h"
+
+namespace linkformat {
+
+namespace {
+
+DosDateTime DosDateTimeAt(const BoundedBytes& bytes, std::size_t offset)
+{
+    return {bytes.U16(offset).value_or(0), bytes.U16(offset + 2).value_or(0)};
+}
+
+constexpr std::size_t FileEntrySizeOffset = 4;
+constexpr std::size_t FileEntryModifiedOffset = 8;
+constexpr std::size_t FileEntryAttributesOffset = 12;
+constexpr BYTE FileEntryDirectoryBit = 0x01;
+constexpr std::size_t ExtensionVersionOffset = 2;
+constexpr std::size_t ExtensionSignatureOffset = 4;
+constexpr std::size_t ExtensionCreatedOffset = 8;
+constexpr std::size_t ExtensionAccessedOffset = 12;
+constexpr std::size_t ExtensionFileReferenceOffset = 0x14;
+constexpr WORD FileReferenceVersion = 7;
+
+// The extension block that the offset in the item's last two bytes points at.
+std::optional<FileEntryItem::Extension> ReadExtension(const BoundedBytes& item)
+{
+    std::optional<WORD> offset = item.size() >= 2 ? item.U16(item.size() - 2) : std::nullopt;
+    if (!offset || *offset < FileSystemItemNameOffset)
+        return std::nullopt;
+    std::optional<WORD> size = item.U16(*offset);
+    if (!size || *size < FileEntryExtensionHeaderSize + 2)
+        return std::nullopt;
+    std::optional<BoundedBytes> block = item.Part(*offset, *size);
+    if (!block)
+        return std::nullopt;
+    std::optional<WORD> version = block->U16(ExtensionVersionOffset);
+    std::optional<DWORD> signature = block->U32(ExtensionSignatureOffset);
+    if (!version || signature != FileEntryExtensionSignature)
+        return std::nullopt;
+    FileEntryItem::Extension extension;
+    extension.version = *version;
+    extension.created = DosDateTimeAt(*block, ExtensionCreatedOffset);
+    extension.accessed = DosDateTimeAt(*block, ExtensionAccessedOffset);
+    // The block's last two bytes are the offset, not text.
+    const BoundedBytes text = *block->Part(0, *size - 2);
+    for (const FileEntryLongName& known : FileEntryLongNames)
+        if (known.version == *version)
+            extension.longName = TextIn(text, known.offset, TextEncoding::Utf16).Terminated();
+    if (*version >= FileReferenceVersion) {
+        std::optional<DWORD> low = text.U32(ExtensionFileReferenceOffset);
+        std::optional<WORD> high = text.U16(ExtensionFileReferenceOffset + 4);
+        if (low && high)
+            extension.mftEntry = static_cast<ULONGLONG>(*high) << 32 | *low;
+        extension.mftSequence = text.U16(ExtensionFileReferenceOffset + 6);
+    }
+    return extension;
+}
+
+}  // namespace
+
+std::optional<IdListItem> ReadIdListItem(const BoundedBytes& bytes, std::size_t base, std::size_t at,
+                                         std::size_t position)
+{
+    std::optional<WORD> size = bytes.U16(at);
+    std::optional<BoundedBytes> item = size && *size != 0 ? bytes.Part(at, *size) : std::nullopt;
+    if (!item)
+        return std::nullopt;
+    return IdListItem{base + at, position, *item};
+}
+
+IdListView::Extent IdListView::Measure() const
+{
+    Extent extent;
+    for (const IdListItem& item : *this) {
+        extent.itemBytes += item.bytes.size();
+        ++extent.items;
+    }
+    if (extent.itemBytes == bytes_.size())
+        extent.end = IdListEnd::EndOfBytes;
+    else
+        extent.end = bytes_.U16(extent.itemBytes) == WORD{0} ? IdListEnd::Marker : IdListEnd::Cut;
+    return extent;
+}
+
+std::optional<GUID> GuidItemFolder(const IdListItem& item, BYTE type)
+{
+    std::optional<BYTE> stored = item.Type();
+    if (item.Size() != GuidItemSize || !stored || (*stored & GuidItemTypeBits) != type)
+        return std::nullopt;
+    return item.bytes.Guid(GuidItemGuidOffset);
+}
+
+TextAt DriveItemText(const IdListItem& item) { return TextIn(item.bytes, DriveItemTextOffset, TextEncoding::Ansi); }
+
+std::optional<FileEntryItem> ReadFileEntryItem(const IdListItem& item)
+{
+    std::optional<BYTE> type = item.Type();
+    if (!type || (*type & ItemClassBits) != FileSystemItemClass || item.Size() <= FileSystemItemNameOffset)
+        return std::nullopt;
+    FileEntryItem entry;
+    entry.type = *type;
+    entry.isDirectory = (*type & FileEntryDirectoryBit) != 0;
+    entry.fileSize = item.bytes.U32(FileEntrySizeOffset).value_or(0);
+    entry.modified = DosDateTimeAt(item.bytes, FileEntryModifiedOffset);
+    entry.attributes = item.bytes.U16(FileEntryAttributesOffset).value_or(0);
+    entry.shortName = TextIn(item.bytes, FileSystemItemNameOffset,
+                             (*type & FileSystemWideShortName) != 0 ? TextEncoding::Utf16 : TextEncoding::Ansi);
+    entry.extension = ReadExtension(item.bytes);
+    return entry;
+}
+
+std::optional<NetworkItem> ReadNetworkItem(const IdListItem& item)
+{
+    std::optional<BYTE> type = item.Type();
+    std::optional<BYTE> flags = item.bytes.Byte(NetworkItemFlagsOffset);
+    if (!type || (*type & ItemClassBits) != NetworkItemClass || !flags)
+        return std::nullopt;
+    std::optional<TerminatedBytes> location = item.bytes.Narrow(NetworkItemNameOffset);
+    if (!location)
+        return std::nullopt;
+    NetworkItem network;
+    network.flags = *flags;
+    network.location = DecodeAnsi(location->text);
+    // The description and the comment follow when their flags say so; what
+    // cannot be read ends the item there.
+    std::optional<std::size_t> next = location->next;
+    auto readAnsi = [&](BYTE flag, std::optional<std::u16string>& text) {
+        if (!next || (*flags & flag) == 0)
+            return;
+        std::optional<TerminatedBytes> read = item.bytes.Narrow(*next);
+        if (read)
+            text = DecodeAnsi(read->text);
+        next = read ? std::optional<std::size_t>(read->next) : std::nullopt;
+    };
+    readAnsi(NetworkHasDescription, network.description);
+    readAnsi(NetworkHasComment, network.comments);
+    if ((*flags & NetworkHasWideStrings) != 0 && next) {
+        if (std::optional<std::u16string> wide = TextIn(item.bytes, *next, TextEncoding::Utf16).Terminated())
+            network.location = *wide;
+    }
+    return network;
+}
+
+}  // namespace linkformat

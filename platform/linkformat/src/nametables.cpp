@@ -1,0 +1,328 @@
+#include "linkformat/nametables.h"
+
+#include "platform/kernel32.h"
+#include "platform/shelltypes.h"
+
+namespace linkformat {
+
+namespace {
+
+template <class Row, std::size_t Count, class Key>
+auto Lookup(const Row (&table)[Count], const Key& key) -> decltype(table[0].name)
+{
+    for (const Row& row : table)
+        if (row.key == key)
+            return row.name;
+    return nullptr;
+}
+
+struct GuidName {
+    GUID key;
+    const char* name;
+};
+
+struct NumberName {
+    DWORD key;
+    const char* name;
+};
+
+constexpr GuidName KnownFolders[] = {
+    {{0xB4BFCC3A, 0xDB2C, 0x424C, {0xB0, 0x29, 0x7F, 0xE9, 0x9A, 0x87, 0xC6, 0x41}}, "Desktop"},
+    {{0xFDD39AD0, 0x238F, 0x46AF, {0xAD, 0xB4, 0x6C, 0x85, 0x48, 0x03, 0x69, 0xC7}}, "Personal"},
+    {{0x374DE290, 0x123F, 0x4565, {0x91, 0x64, 0x39, 0xC4, 0x92, 0x5E, 0x46, 0x7B}}, "Downloads"},
+    {{0x4BD8D571, 0x6D19, 0x48D3, {0xBE, 0x97, 0x42, 0x22, 0x20, 0x08, 0x0E, 0x43}}, "My Music"},
+    {{0x33E28130, 0x4E1E, 0x4676, {0x83, 0x5A, 0x98, 0x39, 0x5C, 0x3B, 0xC3, 0xBB}}, "My Pictures"},
+    {{0x18989B1D, 0x99B5, 0x455B, {0x84, 0x1C, 0xAB, 0x7C, 0x74, 0xE4, 0xDD, 0xFC}}, "My Video"},
+    {{0x5E6C858F, 0x0E22, 0x4760, {0x9A, 0xFE, 0xEA, 0x33, 0x17, 0xB6, 0x71, 0x73}}, "Profile"},
+    {{0xDFDF76A2, 0xC82A, 0x4D63, {0x90, 0x6A, 0x56, 0x44, 0xAC, 0x45, 0x73, 0x85}}, "Public"},
+    {{0x905E63B6, 0xC1BF, 0x494E, {0xB2, 0x9C, 0x65, 0xB7, 0x32, 0xD3, 0xD2, 0x1A}}, "ProgramFiles"},
+    {{0x7C5A40EF, 0xA0FB, 0x4BFC, {0x87, 0x4A, 0xC0, 0xF2, 0xE0, 0xB9, 0xFA, 0x8E}}, "ProgramFilesX86"},
+    {{0xF7F1ED05, 0x9F6D, 0x47A2, {0xAA, 0xAE, 0x29, 0xD3, 0x17, 0xC6, 0xF0, 0x66}}, "ProgramFilesCommon"},
+    {{0xF38BF404, 0x1D43, 0x42F2, {0x93, 0x05, 0x67, 0xDE, 0x0B, 0x28, 0xFC, 0x23}}, "Windows"},
+    {{0x1AC14E77, 0x02E7, 0x4E5D, {0xB7, 0x44, 0x2E, 0xB1, 0xAE, 0x51, 0x98, 0xB7}}, "System"},
+    {{0xD65231B0, 0xB2F1, 0x4857, {0xA4, 0xCE, 0xA8, 0xE7, 0xC6, 0xEA, 0x7D, 0x27}}, "SystemX86"},
+    {{0xA77F5D77, 0x2E2B, 0x44C3, {0xA6, 0xA2, 0xAB, 0xA6, 0x01, 0x05, 0x4A, 0x51}}, "Programs"},
+    {{0x0139D44E, 0x6AFE, 0x49F2, {0x86, 0x90, 0x3D, 0xAF, 0xCA, 0xE6, 0xFF, 0xB8}}, "Common Programs"},
+    {{0x625B53C3, 0xAB48, 0x4EC1, {0xBA, 0x1F, 0xA1, 0xEF, 0x41, 0x46, 0xFC, 0x19}}, "Start Menu"},
+    {{0xA4115719, 0xD62E, 0x491D, {0xAA, 0x7C, 0xE7, 0x4B, 0x8B, 0xE3, 0xB0, 0x67}}, "Common Start Menu"},
+    {{0xB97D20BB, 0xF46A, 0x4C97, {0xBA, 0x10, 0x5E, 0x36, 0x08, 0x43, 0x08, 0x54}}, "Startup"},
+    {{0x82A5EA35, 0xD9CD, 0x47C5, {0x96, 0x29, 0xE1, 0x5D, 0x2F, 0x71, 0x4E, 0x6E}}, "Common Startup"},
+    {{0x3EB685DB, 0x65F9, 0x4CF6, {0xA0, 0x3A, 0xE3, 0xEF, 0x65, 0x72, 0x9F, 0x3D}}, "AppData"},
+    {{0xF1B32785, 0x6FBA, 0x4FCF, {0x9D, 0x55, 0x7B, 0x8E, 0x7F, 0x15, 0x70, 0x91}}, "Local AppData"},
+    {{0x62AB5D82, 0xFDC1, 0x4DC3, {0xA9, 0xDD, 0x07, 0x0D, 0x1D, 0x49, 0x5D, 0x97}}, "Common AppData"},
+    {{0xC4AA340D, 0xF20F, 0x4863, {0xAF, 0xEF, 0xF8, 0x7E, 0xF2, 0xE6, 0xBA, 0x25}}, "Common Desktop"},
+    {{0xED4824AF, 0xDCE4, 0x45A8, {0x81, 0xE2, 0xFC, 0x79, 0x65, 0x08, 0x36, 0x34}}, "Common Documents"},
+    {{0x724EF170, 0xA42D, 0x4FEF, {0x9F, 0x26, 0xB6, 0x0E, 0x84, 0x6F, 0xBA, 0x4F}}, "Administrative Tools"},
+    {{0xD0384E7D, 0xBAC3, 0x4797, {0x8F, 0x14, 0xCB, 0xA2, 0x29, 0xB3, 0x92, 0xB5}}, "Common Administrative Tools"},
+    {{0xFD228CB7, 0xAE11, 0x4AE3, {0x86, 0x4C, 0x16, 0xF3, 0x91, 0x0A, 0xB8, 0xFE}}, "Fonts"},
+    {{0x1777F761, 0x68AD, 0x4D8A, {0x87, 0xBD, 0x30, 0xB7, 0x59, 0xFA, 0x33, 0xDD}}, "Favorites"},
+    {{0x8983036C, 0x27C0, 0x404B, {0x8F, 0x08, 0x10, 0x2D, 0x10, 0xDC, 0xFD, 0x74}}, "SendTo"},
+    {{0x0762D272, 0xC50A, 0x4BB0, {0xA3, 0x82, 0x69, 0x7D, 0xCD, 0x72, 0x9B, 0x80}}, "UserProfiles"},
+    {{0xF3CE0F7C, 0x4901, 0x4ACC, {0x86, 0x48, 0xD5, 0xD4, 0x4B, 0x04, 0xEF, 0x8F}}, "UsersFilesFolder"},
+    {{0x0AC0837C, 0xBBF8, 0x452A, {0x85, 0x0D, 0x79, 0xD0, 0x8E, 0x66, 0x7C, 0xA7}}, "MyComputerFolder"},
+    {{0xD20BEEC4, 0x5CA8, 0x4905, {0xAE, 0x3B, 0xBF, 0x25, 0x1E, 0xA0, 0x9B, 0x53}}, "NetworkPlacesFolder"},
+    {{0x82A74AEB, 0xAEB4, 0x465C, {0xA0, 0x14, 0xD0, 0x97, 0xEE, 0x34, 0x6D, 0x63}}, "ControlPanelFolder"},
+    {{0xB7534046, 0x3ECB, 0x4C18, {0xBE, 0x4E, 0x64, 0xCD, 0x4C, 0xB7, 0xD6, 0xAC}}, "RecycleBinFolder"},
+    {{0x52A4F021, 0x7B75, 0x48A9, {0x9F, 0x6B, 0x4B, 0x87, 0xA2, 0x10, 0xBC, 0x8F}}, "Quick Launch"},
+    {{0x9E3995AB, 0x1F9C, 0x4F13, {0xB8, 0x27, 0x48, 0xB2, 0x4B, 0x6C, 0x71, 0x74}}, "User Pinned"},
+    {{0xBFB9D5E0, 0xC6A9, 0x404C, {0xB2, 0xB2, 0xAE, 0x6D, 0xB6, 0xAF, 0x49, 0x68}}, "Links"},
+    {{0xAE50C081, 0xEBD2, 0x438A, {0x86, 0x55, 0x8A, 0x09, 0x2E, 0x34, 0x98, 0x7A}}, "Recent"},
+    {{0x4C5C32FF, 0xBB9D, 0x43B0, {0xB5, 0xB4, 0x2D, 0x72, 0xE5, 0x4E, 0xAA, 0xA4}}, "SavedGames"},
+    {{0xA63293E8, 0x664E, 0x48DB, {0xA0, 0x79, 0xDF, 0x75, 0x9E, 0x05, 0x09, 0xF7}}, "Templates"},
+    {{0x1E87508D, 0x89C2, 0x42F0, {0x8A, 0x7E, 0x64, 0x5A, 0x0F, 0x50, 0xCA, 0x58}}, "AppsFolder"},
+};
+
+// A table row of a constant and its own name.
+#define NAMED(constant) {constant, #constant}
+
+constexpr NumberName Csidls[] = {
+    NAMED(CSIDL_DESKTOP),
+    NAMED(CSIDL_INTERNET),
+    NAMED(CSIDL_PROGRAMS),
+    NAMED(CSIDL_CONTROLS),
+    NAMED(CSIDL_PRINTERS),
+    NAMED(CSIDL_PERSONAL),
+    NAMED(CSIDL_FAVORITES),
+    NAMED(CSIDL_STARTUP),
+    NAMED(CSIDL_RECENT),
+    NAMED(CSIDL_SENDTO),
+    NAMED(CSIDL_BITBUCKET),
+    NAMED(CSIDL_STARTMENU),
+    NAMED(CSIDL_MYMUSIC),
+    NAMED(CSIDL_MYVIDEO),
+    NAMED(CSIDL_DESKTOPDIRECTORY),
+    NAMED(CSIDL_DRIVES),
+    NAMED(CSIDL_NETWORK),
+    NAMED(CSIDL_NETHOOD),
+    NAMED(CSIDL_FONTS),
+    NAMED(CSIDL_TEMPLATES),
+    NAMED(CSIDL_COMMON_STARTMENU),
+    NAMED(CSIDL_COMMON_PROGRAMS),
+    NAMED(CSIDL_COMMON_STARTUP),
+    NAMED(CSIDL_COMMON_DESKTOPDIRECTORY),
+    NAMED(CSIDL_APPDATA),
+    NAMED(CSIDL_PRINTHOOD),
+    NAMED(CSIDL_LOCAL_APPDATA),
+    NAMED(CSIDL_ALTSTARTUP),
+    NAMED(CSIDL_COMMON_ALTSTARTUP),
+    NAMED(CSIDL_COMMON_FAVORITES),
+    NAMED(CSIDL_INTERNET_CACHE),
+    NAMED(CSIDL_COOKIES),
+    NAMED(CSIDL_HISTORY),
+    NAMED(CSIDL_COMMON_APPDATA),
+    NAMED(CSIDL_WINDOWS),
+    NAMED(CSIDL_SYSTEM),
+    NAMED(CSIDL_PROGRAM_FILES),
+    NAMED(CSIDL_MYPICTURES),
+    NAMED(CSIDL_PROFILE),
+    NAMED(CSIDL_SYSTEMX86),
+    NAMED(CSIDL_PROGRAM_FILESX86),
+    NAMED(CSIDL_PROGRAM_FILES_COMMON),
+    NAMED(CSIDL_PROGRAM_FILES_COMMONX86),
+    NAMED(CSIDL_COMMON_TEMPLATES),
+    NAMED(CSIDL_COMMON_DOCUMENTS),
+    NAMED(CSIDL_COMMON_ADMINTOOLS),
+    NAMED(CSIDL_ADMINTOOLS),
+    NAMED(CSIDL_CONNECTIONS),
+    NAMED(CSIDL_COMMON_MUSIC),
+    NAMED(CSIDL_COMMON_PICTURES),
+    NAMED(CSIDL_COMMON_VIDEO),
+    NAMED(CSIDL_RESOURCES),
+    NAMED(CSIDL_RESOURCES_LOCALIZED),
+    NAMED(CSIDL_COMMON_OEM_LINKS),
+    NAMED(CSIDL_CDBURN_AREA),
+    NAMED(CSIDL_COMPUTERSNEARME),
+};
+
+struct PropertyKeyRow {
+    GUID formatId;
+    DWORD id;
+    const char* name;
+};
+
+constexpr GUID LinkFormat = {0xB9B4B3FC, 0x2B51, 0x4A42, {0xB5, 0xD8, 0x32, 0x41, 0x46, 0xAF, 0xCF, 0x25}};
+constexpr GUID AppUserModelFormat = {0x9F4C2855, 0x9F79, 0x4B39, {0xA8, 0xD0, 0xE1, 0xD4, 0x2D, 0xE1, 0xD5, 0xF3}};
+constexpr GUID StorageFormat = {0xB725F130, 0x47EF, 0x101A, {0xA5, 0xF1, 0x02, 0x60, 0x8C, 0x9E, 0xEB, 0xAC}};
+constexpr GUID ShellFormat = {0x28636AA6, 0x953D, 0x11D2, {0xB5, 0xD6, 0x00, 0xC0, 0x4F, 0xD9, 0x18, 0xD0}};
+constexpr GUID SummaryFormat = {0xF29F85E0, 0x4FF9, 0x1068, {0xAB, 0x91, 0x08, 0x00, 0x2B, 0x27, 0xB3, 0xD9}};
+
+constexpr PropertyKeyRow PropertyKeys[] = {
+    {LinkFormat, 2, "System.Link.TargetParsingPath"},
+    {LinkFormat, 8, "System.Link.TargetSFGAOFlags"},
+    {{0x436F2667, 0x14E2, 0x4FEB, {0xB3, 0x0A, 0x14, 0x6C, 0x53, 0xB5, 0xB6, 0x74}}, 100, "System.Link.Arguments"},
+    {{0x7A7D76F4, 0xB630, 0x4BD7, {0x95, 0xFF, 0x37, 0xCC, 0x51, 0xA9, 0x75, 0xC9}}, 2, "System.Link.TargetExtension"},
+    {{0x5CBF2787, 0x48CF, 0x4208, {0xB9, 0x0E, 0xEE, 0x5E, 0x5D, 0x42, 0x02, 0x94}}, 2, "System.Link.TargetUrl"},
+    {AppUserModelFormat, 2, "System.AppUserModel.RelaunchCommand"},
+    {AppUserModelFormat, 3, "System.AppUserModel.RelaunchIconResource"},
+    {AppUserModelFormat, 4, "System.AppUserModel.RelaunchDisplayNameResource"},
+    {AppUserModelFormat, 5, "System.AppUserModel.ID"},
+    {AppUserModelFormat, 8, "System.AppUserModel.ExcludeFromShowInNewInstall"},
+    {AppUserModelFormat, 9, "System.AppUserModel.PreventPinning"},
+    {AppUserModelFormat, 11, "System.AppUserModel.IsDualMode"},
+    {AppUserModelFormat, 12, "System.AppUserModel.StartPinOption"},
+    {AppUserModelFormat, 26, "System.AppUserModel.ToastActivatorCLSID"},
+    {StorageFormat, 4, "System.ItemTypeText"},
+    {StorageFormat, 10, "System.ItemNameDisplay"},
+    {StorageFormat, 12, "System.Size"},
+    {StorageFormat, 13, "System.FileAttributes"},
+    {StorageFormat, 14, "System.DateModified"},
+    {StorageFormat, 15, "System.DateCreated"},
+    {StorageFormat, 16, "System.DateAccessed"},
+    {ShellFormat, 2, "System.DescriptionID"},
+    {ShellFormat, 11, "System.ItemType"},
+    {ShellFormat, 24, "System.ParsingName"},
+    {ShellFormat, 25, "System.SFGAOFlags"},
+    {ShellFormat, 30, "System.ParsingPath"},
+    {SummaryFormat, 2, "System.Title"},
+    {SummaryFormat, 4, "System.Author"},
+    {SummaryFormat, 6, "System.Comment"},
+};
+
+constexpr NumberName ShowCommands[] = {NAMED(SW_SHOWNORMAL), NAMED(SW_SHOWMAXIMIZED), NAMED(SW_SHOWMINNOACTIVE)};
+
+constexpr NumberName DriveTypes[] = {
+    NAMED(DRIVE_UNKNOWN), NAMED(DRIVE_NO_ROOT_DIR), NAMED(DRIVE_REMOVABLE), NAMED(DRIVE_FIXED),
+    NAMED(DRIVE_REMOTE),  NAMED(DRIVE_CDROM),       NAMED(DRIVE_RAMDISK),
+};
+
+constexpr NumberName NetworkProviders[] = {
+    NAMED(WNNC_NET_MSNET),
+    NAMED(WNNC_NET_LANMAN),
+    NAMED(WNNC_NET_NETWARE),
+    NAMED(WNNC_NET_VINES),
+    NAMED(WNNC_NET_10NET),
+    NAMED(WNNC_NET_LOCUS),
+    NAMED(WNNC_NET_SUN_PC_NFS),
+    NAMED(WNNC_NET_LANSTEP),
+    NAMED(WNNC_NET_9TILES),
+    NAMED(WNNC_NET_LANTASTIC),
+    NAMED(WNNC_NET_AS400),
+    NAMED(WNNC_NET_FTP_NFS),
+    NAMED(WNNC_NET_PATHWORKS),
+    NAMED(WNNC_NET_LIFENET),
+    NAMED(WNNC_NET_POWERLAN),
+    NAMED(WNNC_NET_BWNFS),
+    NAMED(WNNC_NET_COGENT),
+    NAMED(WNNC_NET_FARALLON),
+    NAMED(WNNC_NET_APPLETALK),
+    NAMED(WNNC_NET_INTERGRAPH),
+    NAMED(WNNC_NET_SYMFONET),
+    NAMED(WNNC_NET_CLEARCASE),
+    NAMED(WNNC_NET_FRONTIER),
+    NAMED(WNNC_NET_BMC),
+    NAMED(WNNC_NET_DCE),
+    NAMED(WNNC_NET_AVID),
+    NAMED(WNNC_NET_DOCUSPACE),
+    NAMED(WNNC_NET_MANGOSOFT),
+    NAMED(WNNC_NET_SERNET),
+    NAMED(WNNC_NET_RIVERFRONT1),
+    NAMED(WNNC_NET_RIVERFRONT2),
+    NAMED(WNNC_NET_DECORB),
+    NAMED(WNNC_NET_PROTSTOR),
+    NAMED(WNNC_NET_FJ_REDIR),
+    NAMED(WNNC_NET_DISTINCT),
+    NAMED(WNNC_NET_TWINS),
+    NAMED(WNNC_NET_RDR2SAMPLE),
+    NAMED(WNNC_NET_CSC),
+    NAMED(WNNC_NET_3IN1),
+    NAMED(WNNC_NET_EXTENDNET),
+    NAMED(WNNC_NET_STAC),
+    NAMED(WNNC_NET_FOXBAT),
+    NAMED(WNNC_NET_YAHOO),
+    NAMED(WNNC_NET_EXIFS),
+    NAMED(WNNC_NET_DAV),
+    NAMED(WNNC_NET_KNOWARE),
+    NAMED(WNNC_NET_OBJECT_DIRE),
+    NAMED(WNNC_NET_MASFAX),
+    NAMED(WNNC_NET_HOB_NFS),
+    NAMED(WNNC_NET_SHIVA),
+    NAMED(WNNC_NET_IBMAL),
+    NAMED(WNNC_NET_LOCK),
+    NAMED(WNNC_NET_TERMSRV),
+    NAMED(WNNC_NET_SRT),
+    NAMED(WNNC_NET_QUINCY),
+    NAMED(WNNC_NET_OPENAFS),
+    NAMED(WNNC_NET_AVID1),
+    NAMED(WNNC_NET_DFS),
+    NAMED(WNNC_NET_KWNP),
+    NAMED(WNNC_NET_ZENWORKS),
+    NAMED(WNNC_NET_DRIVEONWEB),
+    NAMED(WNNC_NET_VMWARE),
+    NAMED(WNNC_NET_RSFX),
+    NAMED(WNNC_NET_MFILES),
+    NAMED(WNNC_NET_MS_NFS),
+    NAMED(WNNC_NET_GOOGLE),
+};
+
+}  // namespace
+
+const ShellFolderName ShellFolderNames[15] = {
+    {CLSID_MyComputer, u"This PC"},
+    {CLSID_NetworkPlaces, u"Network"},
+    {CLSID_NetworkExplorerFolder, u"Network"},
+    {CLSID_RecycleBin, u"Recycle Bin"},
+    {CLSID_ControlPanel, u"Control Panel"},
+    {CLSID_ControlPanelCategories, u"Control Panel"},
+    {CLSID_LibrariesFolder, u"Libraries"},
+    {CLSID_QuickAccess, u"Quick access"},
+    {CLSID_OneDrive, u"OneDrive"},
+    {CLSID_Internet, u"Internet Explorer"},
+    {CLSID_MyDocuments, u"Documents"},
+    {CLSID_UsersFilesFolder, u"User's Files"},
+    {CLSID_Printers, u"Printers"},
+    {CLSID_HomeGroup, u"Homegroup"},
+    {CLSID_NetworkConnections, u"Network Connections"},
+};
+
+// The attributes' names are their constants' without the prefix.
+#define ATTRIBUTE(name) {FILE_ATTRIBUTE_##name, #name}
+const FileAttributeName FileAttributeNames[20] = {
+    ATTRIBUTE(READONLY),
+    ATTRIBUTE(HIDDEN),
+    ATTRIBUTE(SYSTEM),
+    ATTRIBUTE(DIRECTORY),
+    ATTRIBUTE(ARCHIVE),
+    ATTRIBUTE(DEVICE),
+    ATTRIBUTE(NORMAL),
+    ATTRIBUTE(TEMPORARY),
+    ATTRIBUTE(SPARSE_FILE),
+    ATTRIBUTE(REPARSE_POINT),
+    ATTRIBUTE(COMPRESSED),
+    ATTRIBUTE(OFFLINE),
+    ATTRIBUTE(NOT_CONTENT_INDEXED),
+    ATTRIBUTE(ENCRYPTED),
+    ATTRIBUTE(INTEGRITY_STREAM),
+    ATTRIBUTE(VIRTUAL),
+    ATTRIBUTE(NO_SCRUB_DATA),
+    ATTRIBUTE(RECALL_ON_OPEN),
+    ATTRIBUTE(PINNED),
+    ATTRIBUTE(RECALL_ON_DATA_ACCESS),
+};
+
+const char16_t* ShellFolderDisplayName(const GUID& folder)
+{
+    for (const ShellFolderName& row : ShellFolderNames)
+        if (row.folder == folder)
+            return row.displayName;
+    return nullptr;
+}
+
+const char* KnownFolderName(const GUID& folder) { return Lookup(KnownFolders, folder); }
+
+const char* CsidlName(DWORD csidl) { return Lookup(Csidls, csidl); }
+
+const char* PropertyKeyName(const GUID& formatId, DWORD id)
+{
+    for (const PropertyKeyRow& row : PropertyKeys)
+        if (row.id == id && row.formatId == formatId)
+            return row.name;
+    return nullptr;
+}
+
+const char* ShowCommandName(DWORD command) { return Lookup(ShowCommands, command); }
+
+const char* DriveTypeName(DWORD type) { return Lookup(DriveTypes, type); }
+
+const char* NetworkProviderName(DWORD type) { return Lookup(NetworkProviders, type); }
+
+}  // namespace linkformat

@@ -1,0 +1,62 @@
+#include "linkformat/text.h"
+
+#include "text/windows1252.h"
+
+namespace linkformat {
+
+std::u16string Decode(const BoundedBytes& bytes, TextEncoding encoding)
+{
+    const TextAt text{bytes, encoding};
+    std::u16string decoded(bytes.size() / text.UnitSize(), u'\0');
+    for (std::size_t index = 0; index < decoded.size(); ++index)
+        decoded[index] = *text.Unit(index);
+    return decoded;
+}
+
+std::u16string DecodeUtf16(const BoundedBytes& bytes) { return Decode(bytes, TextEncoding::Utf16); }
+
+std::u16string DecodeAnsi(const BoundedBytes& bytes) { return Decode(bytes, TextEncoding::Ansi); }
+
+std::optional<char16_t> TextAt::Unit(std::size_t index) const
+{
+    if (encoding == TextEncoding::Ansi) {
+        std::optional<BYTE> byte = bytes.Byte(index);
+        if (!byte)
+            return std::nullopt;
+        return Windows1252ToUnicode(*byte);
+    }
+    if (index > SIZE_MAX / 2)
+        return std::nullopt;
+    std::optional<WORD> unit = bytes.U16(2 * index);
+    if (!unit)
+        return std::nullopt;
+    return static_cast<char16_t>(*unit);
+}
+
+std::optional<std::u16string> TextAt::Terminated() const
+{
+    std::optional<TerminatedBytes> text =
+        encoding == TextEncoding::Utf16 ? bytes.Wide(0) : bytes.Narrow(0);
+    if (!text)
+        return std::nullopt;
+    return Decode(text->text, encoding);
+}
+
+std::u16string TextAt::UpTo(std::size_t maxChars) const
+{
+    std::u16string text;
+    for (std::optional<char16_t> unit; text.size() < maxChars && (unit = Unit(text.size())) && *unit != 0;)
+        text.push_back(*unit);
+    return text;
+}
+
+std::optional<std::size_t> TextAt::End() const
+{
+    std::optional<TerminatedBytes> text =
+        encoding == TextEncoding::Utf16 ? bytes.Wide(0) : bytes.Narrow(0);
+    if (!text)
+        return std::nullopt;
+    return text->next;
+}
+
+}  // namespace linkformat

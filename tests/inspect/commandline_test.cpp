@@ -1,0 +1,175 @@
+// Inspect's command line: files named or found in folders, standard input,
+// damaged and foreign files, and the exit status.
+
+#include <unistd.h>
+
+#include "inspectlinks.h"
+
+namespace {
+
+using namespace inspecttest;
+
+Bytes GoodLink()
+{
+    LinkSpec spec;
+    spec.flags |= 0x2;
+    spec.linkInfo = LocalLinkInfo("C:\\Windows\\notepad.exe");
+    return spec.Build();
+}
+
+std::vector<std::string> Paths(const Inspection& inspection)
+{
+    std::vector<std::string> paths;
+    for (const std::string& line : inspection.lines)
+        paths.push_back(At(line, "/path"));
+    return paths;
+}
+
+TEST(InspectCommandLine, WithoutAPathPrintsTheUsageAndFails)
+{
+    testsupport::RunResult run = testsupport::RunTrellick({"Inspect"});
+    EXPECT_EQ(run.exitCode, 87);
+    EXPECT_EQ(run.out.rfind("trellick <Create|Dump|RemoveDatablock> <LnkFile> [Options]\n", 0), 0u) << run.out;
+}
+
+// Links are found by their header whatever their names, in byte order of the
+// names, in folders below; other files and symbolic links to folders are
+// passed over, a symbolic link to a link is taken.
+TEST(InspectCommandLine, WalksAFolderInByteOrder)
+{
+    testsupport::TempDir dir;
+    const fs::path root = dir / "walk";
+    fs::create_directories(root / "sub");
+    fs::create_directories(dir / "elsewhere");
+    testsupport::WriteBytes(root / "b.lnk", GoodLink());
+    testsupport::WriteBytes(root / "Z.dat", GoodLink());
+    testsupport::WriteBytes(root / "notes.txt", {'h', 'i'});
+    testsupport::WriteBytes(root / "sub" / "c.test", GoodLink());
+    testsupport::WriteBytes(dir / "elsewhere" / "hidden.lnk", GoodLink());
+    fs::create_directory_symlink(dir / "elsewhere", root / "a-folder-link");
+    fs::create_symlink(root / "b.lnk", root / "y-file-link");
+
+    const Inspection inspection = Inspect({root.string()});
+    const std::string base = "\"" + root.string() + "/";
+    EXPECT_EQ(Paths(inspection), (std::vector<std::string>{base + "Z.dat\"", base + "b.lnk\"", base + "sub/c.test\"",
+                                                           base + "y-file-link\""}));
+    EXPECT_EQ(inspection.exitCode, 0);
+    EXPECT_EQ(inspection.err, "");
+    // The same input gives the same bytes.
+    EXPECT_EQ(Inspect({root.string()}).out, inspection.out);
+}
+
+TEST(InspectCommandLine, AnEmptyFolderGivesNothing)
+{
+    testsupport::TempDir dir;
+    const Inspection inspection = Inspect({dir.path().string()});
+    EXPECT_EQ(inspection.out, "");
+    EXPECT_EQ(inspection.exitCode, 0);
+}
+
+struct BrokenFile {
+    std::string name;
+    Bytes bytes;
+    std::string result;
+    std::string section;
+    std::string header;  // the header part of the record: what was read before the damage
+};
+void PrintTo(const BrokenFile& c, std::ostream* os) { *os << c.name; }
+
+class BrokenFileTest : public testing::TestWithParam<BrokenFile> {};
+
+// A named file is always reported: its record tells why it could not be read
+// whole, keeps what came before, and the run fails.
+TEST_P(BrokenFileTest, IsReportedWithItsError)
+{
+    testsupport::TempDir dir;
+    int exitCode = 0;
+    const std::string record = RecordOf(dir, GetParam().bytes, &exitCode);
+    EXPECT_EQ(At(record, "/error/result"), "\"" + GetParam().result + "\"") << record;
+    EXPECT_EQ(At(record, "/error/section"), "\"" + GetParam().section + "\"") << record;
+    EXPECT_NE(At(record, "/error/message"), "\"?\"");
+    EXPECT_EQ(At(record, "/header").substr(0, GetParam().header.size()), GetParam().header);
+    EXPECT_EQ(At(record, "/findings/0/code"), "\"damaged\"");
+    EXPECT_EQ(exitCode, 1);
+}
+
+Bytes Cut(Bytes bytes, std::size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inspect, BrokenFileTest,
+    testing::Values(BrokenFile{"NotALink", {'P', 'K', 3, 4, 0, 0}, "0x8007000B", "header", "null"},
+                    BrokenFile{"EmptyFile", {}, "0x8007000B", "header", "null"},
+                    BrokenFile{"HeaderCut", Cut(GoodLink(), 40), "0x80070026", "header", "null"},
+                    BrokenFile{"LinkInfoCut", Cut(GoodLink(), 100), "0x80070026", "link_info",
+                               R"({"link_flags":{"value":130,)"}),
+    testsupport::CaseName());
+
+TEST(InspectCommandLine, AMissingFileIsReportedAsUnreadable)
+{
+    testsupport::TempDir dir;
+    const Inspection inspection = Inspect({(dir / "absent.lnk").string()});
+    ASSERT_EQ(inspection.lines.size(), 1u);
+    EXPECT_EQ(At(inspection.lines[0], "/error"),
+              R"({"result":"0x80070002","message":"The system cannot find the file specified.","section":"file","offset":0})");
+    EXPECT_EQ(inspection.exitCode, 1);
+}
+
+// One good link among damaged and foreign files named together: one record
+// each, in the order given, and the run fails.
+TEST(InspectCommandLine, MixedFilesGiveOneRecordEach)
+{
+    testsupport::TempDir dir;
+    testsupport::WriteBytes(dir / "good.lnk", GoodLink());
+    testsupport::WriteBytes(dir / "cut.lnk", Cut(GoodLink(), 90));
+    testsupport::WriteBytes(dir / "text.txt", {'t'});
+    const Inspection inspection =
+        Inspect({(dir / "good.lnk").string(), (dir / "cut.lnk").string(), (dir / "text.txt").string()});
+    ASSERT_EQ(inspection.lines.size(), 3u);
+    EXPECT_EQ(At(inspection.lines[0], "/error"), "null");
+    EXPECT_EQ(At(inspection.lines[1], "/error/section"), "\"link_info\"");
+    EXPECT_EQ(At(inspection.lines[2], "/error/section"), "\"header\"");
+    EXPECT_EQ(inspection.exitCode, 1);
+    // In a folder, the text file is passed over; the cut link still fails the run.
+    const Inspection walked = Inspect({dir.path().string()});
+    EXPECT_EQ(walked.lines.size(), 2u);
+    EXPECT_EQ(walked.exitCode, 1);
+}
+
+TEST(InspectCommandLine, ReadsStandardInputFromAPipe)
+{
+    testsupport::TempDir dir;
+    testsupport::WriteBytes(dir / "good.lnk", GoodLink());
+    const std::string file = (dir / "good.lnk").string();
+    testsupport::RunResult piped =
+        testsupport::Run({"/bin/sh", "-c", "cat '" + file + "' | '" + testsupport::TrellickBinary() + "' Inspect -"});
+    const Inspection named = Inspect({file});
+    ASSERT_EQ(named.lines.size(), 1u);
+    EXPECT_EQ(piped.exitCode, 0);
+    std::string expected = named.out;
+    expected.replace(expected.find(file), file.size(), "-");
+    EXPECT_EQ(piped.out, expected);
+}
+
+TEST(InspectCommandLine, RefusesStandardInputOverTheLimit)
+{
+    testsupport::RunResult piped = testsupport::Run(
+        {"/bin/sh", "-c", "head -c 67108865 /dev/zero | '" + testsupport::TrellickBinary() + "' Inspect -"});
+    EXPECT_EQ(At(piped.out, "/error/result"), "\"0x800700DF\"") << piped.out.substr(0, 300);
+    EXPECT_EQ(piped.exitCode, 1);
+}
+
+// A name that is not UTF-8 shows its bytes as \xHH; the line stays valid.
+TEST(InspectCommandLine, ShowsANameThatIsNotUtf8ByItsBytes)
+{
+    testsupport::TempDir dir;
+    testsupport::WriteBytes(dir / "caf\xE9.lnk", GoodLink());
+    const Inspection inspection = Inspect({dir.path().string()});
+    ASSERT_EQ(inspection.lines.size(), 1u);
+    EXPECT_EQ(At(inspection.lines[0], "/path"), "\"" + dir.path().string() + "/caf\\\\xe9.lnk\"");
+}
+
+}  // namespace

@@ -1,0 +1,351 @@
+// The parts of Inspect's record for byte-built links: one case for each kind
+// of shell item, data block and property type, and for the header's fields.
+
+#include <functional>
+
+#include "inspectlinks.h"
+
+namespace {
+
+using namespace inspecttest;
+using testsupport::PutU16;
+using testsupport::PutU32;
+
+struct RecordCase {
+    std::string name;
+    std::function<LinkSpec()> link;
+    std::vector<std::pair<std::string, std::string>> expected;  // JSON pointer, compact JSON text
+};
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+
+class RecordTest : public testing::TestWithParam<RecordCase> {};
+
+TEST_P(RecordTest, HoldsTheFieldsOfItsPart)
+{
+    testsupport::TempDir dir;
+    int exitCode = -1;
+    const std::string record = RecordOf(dir, GetParam().link().Build(), &exitCode);
+    for (const auto& [pointer, json] : GetParam().expected)
+        EXPECT_EQ(At(record, pointer), json) << pointer << "\n" << record;
+    EXPECT_EQ(At(record, "/error"), "null") << record;
+    EXPECT_EQ(exitCode, 0);
+}
+
+LinkSpec WithItems(std::vector<Bytes> items)
+{
+    LinkSpec spec;
+    spec.flags |= 0x1;
+    spec.items = std::move(items);
+    return spec;
+}
+
+LinkSpec WithBlock(const Bytes& block)
+{
+    LinkSpec spec;
+    spec.blocks = {block};
+    return spec;
+}
+
+// A property store of one storage with integer ids: each property's id, type and value bytes.
+Bytes PropertyStore(const Bytes& formatId, const std::vector<std::tuple<unsigned long, unsigned, Bytes>>& properties)
+{
+    Bytes storage;
+    PutU32(storage, 0);  // size, set below
+    PutU32(storage, 0x53505331);
+    Append(storage, formatId);
+    for (const auto& [id, type, value] : properties) {
+        Bytes property;
+        PutU32(property, static_cast<unsigned long>(13 + value.size()));
+        PutU32(property, id);
+        property.push_back(0);
+        PutU16(property, type);
+        PutU16(property, 0);
+        Append(property, value);
+        Append(storage, property);
+    }
+    PutU32(storage, 0);
+    storage[0] = static_cast<unsigned char>(storage.size());
+    storage[1] = static_cast<unsigned char>(storage.size() >> 8);
+    PutU32(storage, 0);  // the end of the storages
+    return Block(0xA0000009, storage);
+}
+
+const Bytes LinkFormat = GuidBytes(GUID{0xB9B4B3FC, 0x2B51, 0x4A42, {0xB5, 0xD8, 0x32, 0x41, 0x46, 0xAF, 0xCF, 0x25}});
+
+Bytes Wide(const std::u16string& text)
+{
+    Bytes bytes;
+    PutU32(bytes, static_cast<unsigned long>(text.size() + 1));
+    Append(bytes, linkbuild::Wide(text));
+    return bytes;
+}
+
+Bytes Numbers(std::initializer_list<unsigned long long> values, int width)
+{
+    Bytes bytes;
+    for (unsigned long long value : values)
+        for (int i = 0; i < width; ++i)
+            bytes.push_back(static_cast<unsigned char>(value >> (8 * i)));
+    return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inspect, RecordTest,
+    testing::Values(
+        RecordCase{"HeaderTimesFlagsAndHotKey",
+                   [] {
+                       LinkSpec spec;
+                       spec.attributes = 0x21;
+                       spec.times[0] = 130937319817640604ull;  // 2015-12-04T19:46:21.7640604Z
+                       spec.times[2] = 0xFFFFFFFFFFFFFFFFull;  // past 9999-12-31, and past 2^63
+                       spec.iconIndex = 0xFFFFFFFF;
+                       spec.showCommand = 7;
+                       spec.hotKey = 0x0654;  // Ctrl+Alt+T
+                       return spec;
+                   },
+                   {{"/header/link_flags", R"({"value":128,"names":["UNICODE"]})"},
+                    {"/header/file_attributes", R"({"value":33,"names":["READONLY","ARCHIVE"]})"},
+                    {"/header/creation_time", R"({"utc":"2015-12-04T19:46:21.7640604Z","filetime":130937319817640604})"},
+                    {"/header/access_time", R"({"utc":null,"filetime":0})"},
+                    {"/header/write_time", R"({"utc":null,"filetime":18446744073709551615})"},
+                    {"/header/icon_index", "-1"},
+                    {"/header/show_command", R"({"value":7,"name":"SW_SHOWMINNOACTIVE"})"},
+                    {"/header/hot_key", R"({"value":1620,"text":"Ctrl+Alt+T"})"},
+                    {"/target_id_list", "null"},
+                    {"/link_info", "null"},
+                    {"/extra_data", "[]"},
+                    {"/overlay", "null"},
+                    {"/findings", "[]"}}},
+        RecordCase{"RootVolumeAndFileEntries",
+                   [] {
+                       return WithItems({RootItem(), DriveItem('C'),
+                                         FileEntryItem(0x31, "PROGRA~1", u"Program Files", 0, 0x5A21, 0x6000),
+                                         FileEntryItem(0x32, "TOOL.EXE", u"tool.exe", 4096, 0x4B84, 0x9EB1)});
+                   },
+                   {{"/target_id_list/items/0",
+                     R"({"offset":78,"size":20,"type":31,"kind":"root_folder","clsid":"{20D04FE0-3AEA-1069-A2D8-08002B30309D}","name":"This PC"})"},
+                    {"/target_id_list/items/1", R"({"offset":98,"size":25,"type":47,"kind":"volume","name":"C:\\"})"},
+                    {"/target_id_list/items/2/long_name", R"("Program Files")"},
+                    {"/target_id_list/items/2/is_directory", "true"},
+                    {"/target_id_list/items/3/short_name", R"("TOOL.EXE")"},
+                    {"/target_id_list/items/3/file_size", "4096"},
+                    {"/target_id_list/items/3/modified", R"({"local":"2017-12-04T19:53:34"})"},
+                    {"/target_id_list/items/3/created", R"({"local":"2025-01-01T12:00:00"})"},
+                    {"/target_id_list/items/3/accessed", R"({"local":"2025-01-02T12:00:02"})"},
+                    {"/target_id_list/items/3/mft_entry", "4660"},
+                    {"/target_id_list/items/3/mft_sequence", "5"},
+                    {"/target/path", R"("C:\\Program Files\\tool.exe")"},
+                    {"/target/sources", R"([{"from":"id_list","path":"C:\\Program Files\\tool.exe"}])"}}},
+        RecordCase{"NamespaceAndControlPanelItems",
+                   [] {
+                       Bytes panel(27, 0);
+                       const Bytes guid = GuidBytes(CLSID_ControlPanel);
+                       std::copy(guid.begin(), guid.end(), panel.begin() + 11);
+                       Bytes folder = {0};
+                       Append(folder, GuidBytes(GUID{0xDFDF76A2, 0xC82A, 0x4D63, {0x90, 0x6A, 0x56, 0x44, 0xAC, 0x45, 0x73, 0x85}}));
+                       return WithItems({RootItem(), Item(0x2E, folder), Item(0x71, panel), Item(0x99, {1, 2, 3})});
+                   },
+                   {{"/target_id_list/items/1/kind", R"("shell_folder")"},
+                    {"/target_id_list/items/1/name", R"("Public")"},
+                    {"/target_id_list/items/2/kind", R"("control_panel")"},
+                    {"/target_id_list/items/2/clsid", R"("{21EC2020-3AEA-1069-A2DD-08002B30309D}")"},
+                    {"/target_id_list/items/3", R"({"offset":148,"size":6,"type":153,"kind":"unknown","data":"99010203"})"},
+                    {"/target/path", R"("")"}}},
+        RecordCase{"NetworkItems",
+                   [] {
+                       Bytes share = {0, 0xC0};
+                       testsupport::PutText(share, "\\\\server\\share");
+                       testsupport::PutText(share, "Files");
+                       testsupport::PutText(share, "Team files");
+                       return WithItems({RootItem(CLSID_NetworkPlaces), Item(0xC3, share)});
+                   },
+                   {{"/target_id_list/items/1",
+                     R"({"offset":98,"size":37,"type":195,"kind":"network","flags":192,"location":"\\\\server\\share","description":"Files","comments":"Team files"})"},
+                    {"/target/path", R"("\\\\server\\share")"}}},
+        RecordCase{"LinkInfoAndStrings",
+                   [] {
+                       LinkSpec spec;
+                       spec.flags |= 0x2 | 0x4 | 0x10 | 0x20 | 0x40;
+                       spec.linkInfo = LocalLinkInfo("C:\\Windows\\notepad.exe");
+                       spec.strings = {{5, u"Notes"}, {3, u"C:\\"}, {7, u"a.txt b"}, {4, u"x.ic"}};
+                       return spec;
+                   },
+                   {{"/link_info/volume", R"({"drive_type":{"value":3,"name":"DRIVE_FIXED"},"serial":305441741,"label":"DISK"})"},
+                    {"/link_info/local_base_path", R"("C:\\Windows\\notepad.exe")"},
+                    {"/link_info/network", "null"},
+                    {"/link_info/path", R"("C:\\Windows\\notepad.exe")"},
+                    {"/strings/description", R"({"value":"Notes","count":5,"read":5})"},
+                    {"/strings/relative_path", "null"},
+                    {"/strings/arguments", R"({"value":"a.txt b","count":7,"read":7})"},
+                    {"/target", R"({"path":"C:\\Windows\\notepad.exe","arguments":"a.txt b","sources":[{"from":"link_info","path":"C:\\Windows\\notepad.exe"}]})"}}},
+        RecordCase{"PublicFolderTakesItsPathFromTheLinkInfo",
+                   [] {
+                       Bytes folder = {0};
+                       Append(folder, GuidBytes(GUID{0x4336A54D, 0x038B, 0x4685, {0xAB, 0x02, 0x99, 0xBB, 0x52, 0xD3, 0xFB, 0x8B}}));
+                       LinkSpec spec = WithItems({RootItem(CLSID_UsersFilesFolder), Item(0x2E, folder)});
+                       spec.flags |= 0x2;
+                       spec.linkInfo = LocalLinkInfo("C:\\Users\\Public");
+                       return spec;
+                   },
+                   {{"/target/path", R"("C:\\Users\\Public")"}}},
+        RecordCase{"EnvironmentBlocks",
+                   [] {
+                       LinkSpec spec;
+                       spec.blocks = {Block(0xA0000001, EnvironmentData("%windir%\\a.exe", u"%windir%\\a.exe")),
+                                      Block(0xA0000007, EnvironmentData("%windir%\\a.ico", u"%windir%\\a.ico")),
+                                      Block(0xA0000006, EnvironmentData("{app}", u"{app}"))};
+                       return spec;
+                   },
+                   {{"/extra_data/0", R"({"offset":76,"size":788,"signature":2684354561,"name":"SZ_LINK","ansi":"%windir%\\a.exe","unicode":"%windir%\\a.exe"})"},
+                    {"/extra_data/1/name", R"("SZ_ICON")"},
+                    {"/extra_data/2/name", R"("DARWIN")"},
+                    {"/extra_data/2/unicode", R"("{app}")"},
+                    {"/target/sources", R"([{"from":"environment","path":"%windir%\\a.exe"}])"}}},
+        RecordCase{"ConsoleBlocks",
+                   [] {
+                       Bytes console;
+                       PutU16(console, 0x07);
+                       PutU16(console, 0xF5);
+                       Append(console, Numbers({120, 3000, 120, 30, 5, 6}, 2));
+                       PutU32(console, 0);
+                       PutU32(console, 0);
+                       Append(console, Numbers({8, 16}, 2));  // font size
+                       PutU32(console, 54);
+                       PutU32(console, 400);
+                       Bytes face;
+                       Append(face, linkbuild::Wide(u"Consolas"));
+                       face.resize(64, 0);
+                       Append(console, face);
+                       Append(console, Numbers({25, 0, 1, 1, 1, 50, 4, 0}, 4));
+                       for (unsigned long color = 0; color < 16; ++color)
+                           PutU32(console, color * 0x111111);
+                       LinkSpec spec;
+                       spec.blocks = {Block(0xA0000002, console), Block(0xA0000004, Numbers({936}, 4))};
+                       return spec;
+                   },
+                   {{"/extra_data/0/name", R"("CONSOLE")"},
+                    {"/extra_data/0/screen_buffer_size", R"({"x":120,"y":3000})"},
+                    {"/extra_data/0/window_origin", R"({"x":5,"y":6})"},
+                    {"/extra_data/0/font_size", R"({"x":8,"y":16})"},
+                    {"/extra_data/0/face_name", R"("Consolas")"},
+                    {"/extra_data/0/quick_edit", "1"},
+                    {"/extra_data/0/history_buffer_size", "50"},
+                    {"/extra_data/0/color_table/15", "16777215"},
+                    {"/extra_data/1", R"({"offset":280,"size":12,"signature":2684354564,"name":"CONSOLE_FE","code_page":936})"}}},
+        RecordCase{"TrackerWithAVersionOneFileId",
+                   [] {
+                       Bytes tracker;
+                       PutU32(tracker, 0x58);
+                       PutU32(tracker, 0);
+                       Bytes machine(16, 0);
+                       std::string name = "wks-01";
+                       std::copy(name.begin(), name.end(), machine.begin());
+                       Append(tracker, machine);
+                       const Bytes volume = GuidBytes(GUID{0xA8F56EDA, 0xFDC9, 0x4D88, {0xAB, 0x07, 0x72, 0x62, 0xC1, 0x7F, 0x9D, 0xE2}});
+                       const Bytes file = GuidBytes(GUID{0xDF5F60BE, 0xC68F, 0x11E5, {0xB2, 0xB2, 0xA4, 0x34, 0xD9, 0x43, 0xF3, 0x63}});
+                       Append(tracker, volume);
+                       Append(tracker, file);
+                       Append(tracker, volume);
+                       Append(tracker, file);
+                       return WithBlock(Block(0xA0000003, tracker));
+                   },
+                   {{"/extra_data/0/name", R"("TRACKER")"},
+                    {"/extra_data/0/version", "0"},
+                    {"/extra_data/0/machine_id", R"("wks-01")"},
+                    {"/extra_data/0/droid_volume_id", R"("{A8F56EDA-FDC9-4D88-AB07-7262C17F9DE2}")"},
+                    {"/extra_data/0/birth_droid_file_id", R"("{DF5F60BE-C68F-11E5-B2B2-A434D943F363}")"},
+                    {"/extra_data/0/mac_address", R"("a4:34:d9:43:f3:63")"},
+                    {"/extra_data/0/time/utc", R"("2016-01-29T13:54:53.4860990Z")"}}},
+        RecordCase{"FolderBlocksAndShim",
+                   [] {
+                       LinkSpec spec;
+                       Bytes known = GuidBytes(GUID{0x905E63B6, 0xC1BF, 0x494E, {0xB2, 0x9C, 0x65, 0xB7, 0x32, 0xD3, 0xD2, 0x1A}});
+                       PutU32(known, 0x75);
+                       Bytes shim;
+                       Append(shim, linkbuild::Wide(u"WinXPSp3"));
+                       spec.blocks = {Block(0xA0000005, Numbers({0x25, 0xDD}, 4)), Block(0xA000000B, known),
+                                      Block(0xA0000008, shim)};
+                       return spec;
+                   },
+                   {{"/extra_data/0", R"({"offset":76,"size":16,"signature":2684354565,"name":"SPECIAL_FOLDER","folder_id":37,"folder_name":"CSIDL_SYSTEM","offset_in_id_list":221})"},
+                    {"/extra_data/1", R"({"offset":92,"size":28,"signature":2684354571,"name":"KNOWN_FOLDER","folder_id":"{905E63B6-C1BF-494E-B29C-65B732D3D21A}","folder_name":"ProgramFiles","offset_in_id_list":117})"},
+                    {"/extra_data/2/layer_name", R"("WinXPSp3")"}}},
+        RecordCase{"VistaIdListAndAnUnknownBlock",
+                   [] {
+                       LinkSpec spec;
+                       Bytes list = RootItem();
+                       PutU16(list, 0);
+                       spec.blocks = {Block(0xA000000C, list), Block(0xA00000FF, {0xDE, 0xAD})};
+                       return spec;
+                   },
+                   {{"/extra_data/0/items/0/offset", "84"},
+                    {"/extra_data/0/items/0/name", R"("This PC")"},
+                    {"/extra_data/1", R"({"offset":106,"size":10,"signature":2684354815,"name":null,"data_size":2,"data":"dead"})"}}},
+        RecordCase{"PropertyTypes",
+                   [] {
+                       const Bytes clsid = GuidBytes(GUID{0x0AC0837C, 0xBBF8, 0x452A, {0x85, 0x0D, 0x79, 0xD0, 0x8E, 0x66, 0x7C, 0xA7}});
+                       return WithBlock(PropertyStore(
+                           LinkFormat, {{2, 31, Wide(u"C:\\a.exe")},
+                                        {8, 19, Numbers({0x40000000}, 4)},
+                                        {3, 3, Numbers({0xFFFFFFFE}, 4)},
+                                        {4, 11, Numbers({0xFFFF}, 2)},
+                                        {5, 64, Numbers({130937319817640604ull}, 8)},
+                                        {6, 72, clsid},
+                                        {7, 21, Numbers({0xFFFFFFFFFFFFFFFFull}, 8)},
+                                        {9, 65, Numbers({2, 0xAB}, 4)},
+                                        {10, 0x101F, Numbers({0}, 4)}}));
+                   },
+                   {{"/extra_data/0/name", R"("PROPERTY_STORE")"},
+                    {"/extra_data/0/storages/0/format_id", R"("{B9B4B3FC-2B51-4A42-B5D8-324146AFCF25}")"},
+                    {"/extra_data/0/storages/0/properties/0",
+                     R"({"id":2,"key_name":"System.Link.TargetParsingPath","type":"VT_LPWSTR","value":"C:\\a.exe"})"},
+                    {"/extra_data/0/storages/0/properties/1", R"({"id":8,"key_name":"System.Link.TargetSFGAOFlags","type":"VT_UI4","value":1073741824})"},
+                    {"/extra_data/0/storages/0/properties/2/value", "-2"},
+                    {"/extra_data/0/storages/0/properties/3/value", "true"},
+                    {"/extra_data/0/storages/0/properties/4/value", R"({"utc":"2015-12-04T19:46:21.7640604Z","filetime":130937319817640604})"},
+                    {"/extra_data/0/storages/0/properties/5/value", R"("{0AC0837C-BBF8-452A-850D-79D08E667CA7}")"},
+                    {"/extra_data/0/storages/0/properties/6/value", "18446744073709551615"},
+                    {"/extra_data/0/storages/0/properties/7", R"({"id":9,"key_name":null,"type":"VT_BLOB","data":"02000000ab000000"})"},
+                    {"/extra_data/0/storages/0/properties/8/type", R"("VT_VECTOR|VT_LPWSTR")"}}},
+        RecordCase{"StringNamedProperties",
+                   [] {
+                       Bytes storage;
+                       PutU32(storage, 0);
+                       PutU32(storage, 0x53505331);
+                       Append(storage, GuidBytes(GUID{0xD5CDD505, 0x2E9C, 0x101B, {0x93, 0x97, 0x08, 0x00, 0x2B, 0x2C, 0xF9, 0xAE}}));
+                       Bytes name;
+                       Append(name, linkbuild::Wide(u"Owner"));
+                       Bytes property;
+                       PutU32(property, static_cast<unsigned long>(9 + name.size() + 4 + 4));
+                       PutU32(property, static_cast<unsigned long>(name.size()));
+                       property.push_back(0);
+                       Append(property, name);
+                       PutU16(property, 19);
+                       PutU16(property, 0);
+                       PutU32(property, 7);
+                       Append(storage, property);
+                       PutU32(storage, 0);
+                       storage[0] = static_cast<unsigned char>(storage.size());
+                       PutU32(storage, 0);
+                       return WithBlock(Block(0xA0000009, storage));
+                   },
+                   {{"/extra_data/0/storages/0/properties", R"([{"name":"Owner","key_name":null,"type":"VT_UI4","value":7}])"}}}),
+    testsupport::CaseName());
+
+// Text from the file reaches the output escaped: control and direction
+// characters as \u escapes, a lone surrogate as U+FFFD, and the line is ASCII.
+TEST(InspectRecord, EscapesTextFromTheFileAndStaysAscii)
+{
+    testsupport::TempDir dir;
+    LinkSpec spec;
+    spec.flags |= 0x4;
+    spec.strings = {{6, std::u16string(u"a\x1b\x202e\x7f") + char16_t(0xD800) + u"\x00e9"}};
+    const std::string record = RecordOf(dir, spec.Build());
+    EXPECT_NE(record.find(R"("value":"a\u001b\u202e\u007f\ufffd\u00e9")"), std::string::npos) << record;
+    for (char c : record)
+        EXPECT_TRUE(c >= 0x20 && c < 0x7F) << static_cast<int>(c);
+    // Read back, the text is the file's, the lone surrogate aside.
+    EXPECT_EQ(At(record, "/strings/description/value"), "\"a\\u001B\xE2\x80\xAE\x7F\xEF\xBF\xBD\xC3\xA9\"");
+}
+
+}  // namespace
