@@ -270,6 +270,41 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"/extra_data/0", R"({"offset":76,"size":16,"signature":2684354565,"name":"SPECIAL_FOLDER","folder_id":37,"folder_name":"CSIDL_SYSTEM","offset_in_id_list":221})"},
                     {"/extra_data/1", R"({"offset":92,"size":28,"signature":2684354571,"name":"KNOWN_FOLDER","folder_id":"{905E63B6-C1BF-494E-B29C-65B732D3D21A}","folder_name":"ProgramFiles","offset_in_id_list":117})"},
                     {"/extra_data/2/layer_name", R"("WinXPSp3")"}}},
+        // The folders' children are named from the block's offset on; the first
+        // item after the drive is at 45 in the list, the last at 145, and the
+        // items end at 235.
+        RecordCase{"FolderBlocksNameTheirTargets",
+                   [] {
+                       LinkSpec spec = WithItems({RootItem(), DriveItem('C'),
+                                                  FileEntryItem(0x31, "PROGRA~1", u"Program Files", 0, 0x5A21, 0x6000),
+                                                  FileEntryItem(0x32, "TOOL.EXE", u"tool.exe", 4096, 0x4B84, 0x9EB1)});
+                       Bytes known = GuidBytes(GUID{0x905E63B6, 0xC1BF, 0x494E, {0xB2, 0x9C, 0x65, 0xB7, 0x32, 0xD3, 0xD2, 0x1A}});
+                       PutU32(known, 145);
+                       spec.blocks = {Block(0xA000000B, known), Block(0xA0000005, Numbers({0x24, 45}, 4)),
+                                      Block(0xA0000005, Numbers({0x25, 235}, 4))};
+                       return spec;
+                   },
+                   {{"/target/sources",
+                     R"([{"from":"id_list","path":"C:\\Program Files\\tool.exe"},)"
+                     R"({"from":"known_folder","path":"%ProgramFiles%\\tool.exe"},)"
+                     R"({"from":"special_folder","path":"%SystemRoot%\\Program Files\\tool.exe"},)"
+                     R"({"from":"special_folder","path":"%SystemRoot%\\System32"}])"},
+                    {"/findings", "[]"}}},
+        // No source for an offset inside an item, a folder without a known
+        // location (virtual, or unknown), or a child that is no file entry.
+        RecordCase{"FolderBlocksThatNameNoTarget",
+                   [] {
+                       LinkSpec spec = WithItems({RootItem(), DriveItem('C'),
+                                                  FileEntryItem(0x31, "PROGRA~1", u"Program Files", 0, 0x5A21, 0x6000)});
+                       Bytes unknown = GuidBytes(GUID{0x01234567, 0x89AB, 0xCDEF, {1, 2, 3, 4, 5, 6, 7, 8}});
+                       PutU32(unknown, 45);
+                       Bytes computer = GuidBytes(GUID{0x0AC0837C, 0xBBF8, 0x452A, {0x85, 0x0D, 0x79, 0xD0, 0x8E, 0x66, 0x7C, 0xA7}});
+                       PutU32(computer, 20);
+                       spec.blocks = {Block(0xA0000005, Numbers({0x25, 46}, 4)), Block(0xA000000B, unknown),
+                                      Block(0xA000000B, computer), Block(0xA0000005, Numbers({0x24, 0}, 4))};
+                       return spec;
+                   },
+                   {{"/target/sources", R"([{"from":"id_list","path":"C:\\Program Files"}])"}}},
         RecordCase{"VistaIdListAndAnUnknownBlock",
                    [] {
                        LinkSpec spec;
