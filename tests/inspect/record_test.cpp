@@ -10,6 +10,8 @@ namespace {
 using namespace inspecttest;
 using testsupport::PutU16;
 using testsupport::PutU32;
+using linkbuild::U16;
+using linkbuild::U32;
 
 struct RecordCase {
     std::string name;
@@ -305,6 +307,40 @@ INSTANTIATE_TEST_SUITE_P(
                        return spec;
                    },
                    {{"/target/sources", R"([{"from":"id_list","path":"C:\\Program Files"}])"}}},
+        // A delegate item keeps a file entry after "CFSF" and the two CLSIDs
+        // after it; the extension block is where the outer item's last two
+        // bytes point. A URI item's URL is UTF-16 by its flag, else ANSI; one
+        // with data before its URL stays data.
+        RecordCase{"DelegateAndUriItems",
+                   [] {
+                       const Bytes full = FileEntryItem(0x31, "APPDATA", u"AppData", 0, 0x5A21, 0x6000);
+                       const std::size_t extensionAt = full[full.size() - 2] | (full[full.size() - 1] << 8);
+                       Bytes inner = U16(22) + Bytes{0x31, 0} + U32(0) + U16(0x5A21) + U16(0x6000) + U16(0x10) +
+                                     linkbuild::Narrow("APPDATA");
+                       Bytes delegate = Bytes{0} + U16(4 + inner.size() + 2) + linkbuild::Narrow("CFSF", false) + inner +
+                                        U16(0) + GuidBytes("5E591A74-DF96-48D3-8D67-1733BCEE28BA") +
+                                        GuidBytes("DFFACDC5-679F-4156-8947-C5C76BC0B67F");
+                       const std::size_t outerAt = 3 + delegate.size();
+                       Append(delegate, Bytes(full.begin() + extensionAt, full.end() - 2));
+                       Append(delegate, U16(outerAt));
+                       return WithItems({RootItem(CLSID_UsersFilesFolder), Item(0x74, delegate),
+                                         Item(0x61, Bytes{0x80} + U32(0) + linkbuild::Wide(u"ms-settings:about")),
+                                         Item(0x61, Bytes{0x00} + U32(0) + linkbuild::Narrow("http://a.example/")),
+                                         Item(0x61, Bytes{0x80} + U16(2) + U16(0) + Bytes{1, 2})});
+                   },
+                   {{"/target_id_list/items/1/kind", R"("delegate")"},
+                    {"/target_id_list/items/1/delegate_clsid", R"("{5E591A74-DF96-48D3-8D67-1733BCEE28BA}")"},
+                    {"/target_id_list/items/1/item_clsid", R"("{DFFACDC5-679F-4156-8947-C5C76BC0B67F}")"},
+                    {"/target_id_list/items/1/short_name", R"("APPDATA")"},
+                    {"/target_id_list/items/1/long_name", R"("AppData")"},
+                    {"/target_id_list/items/1/is_directory", "true"},
+                    {"/target_id_list/items/1/file_attributes", "16"},
+                    {"/target_id_list/items/1/mft_entry", "4660"},
+                    {"/target_id_list/items/2/url", R"("ms-settings:about")"},
+                    {"/target_id_list/items/2/flags", "128"},
+                    {"/target_id_list/items/3/url", R"("http://a.example/")"},
+                    {"/target_id_list/items/4/kind", R"("uri")"},
+                    {"/target_id_list/items/4/data", R"("6180020000000102")"}}},
         RecordCase{"VistaIdListAndAnUnknownBlock",
                    [] {
                        LinkSpec spec;
