@@ -120,7 +120,8 @@ std::optional<DelegateItem> ReadDelegateItem(const IdListItem& item)
         return std::nullopt;
     const std::optional<GUID> delegateClsid = item.bytes.Guid(DelegateSignatureOffset + *dataSize);
     const std::optional<GUID> itemClsid = item.bytes.Guid(DelegateSignatureOffset + *dataSize + sizeof(GUID));
-    std::optional<FileEntryItem> entry = ReadFileEntryItem(IdListItem{item.offset + DelegateInnerItemOffset, 0, *inner});
+    std::optional<FileEntryItem> entry =
+        ReadFileEntryItem(IdListItem{item.offset + DelegateInnerItemOffset, 0, *inner});
     if (!delegateClsid || !itemClsid || !entry)
         return std::nullopt;
     entry->extension = ReadExtension(item.bytes);
