@@ -10,6 +10,8 @@ namespace {
 using namespace inspecttest;
 using testsupport::PutU16;
 using testsupport::PutU32;
+using linkbuild::U16;
+using linkbuild::U32;
 
 struct RecordCase {
     std::string name;
@@ -270,6 +272,75 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"/extra_data/0", R"({"offset":76,"size":16,"signature":2684354565,"name":"SPECIAL_FOLDER","folder_id":37,"folder_name":"CSIDL_SYSTEM","offset_in_id_list":221})"},
                     {"/extra_data/1", R"({"offset":92,"size":28,"signature":2684354571,"name":"KNOWN_FOLDER","folder_id":"{905E63B6-C1BF-494E-B29C-65B732D3D21A}","folder_name":"ProgramFiles","offset_in_id_list":117})"},
                     {"/extra_data/2/layer_name", R"("WinXPSp3")"}}},
+        // The folders' children are named from the block's offset on; the first
+        // item after the drive is at 45 in the list, the last at 145, and the
+        // items end at 235.
+        RecordCase{"FolderBlocksNameTheirTargets",
+                   [] {
+                       LinkSpec spec = WithItems({RootItem(), DriveItem('C'),
+                                                  FileEntryItem(0x31, "PROGRA~1", u"Program Files", 0, 0x5A21, 0x6000),
+                                                  FileEntryItem(0x32, "TOOL.EXE", u"tool.exe", 4096, 0x4B84, 0x9EB1)});
+                       Bytes known = GuidBytes(GUID{0x905E63B6, 0xC1BF, 0x494E, {0xB2, 0x9C, 0x65, 0xB7, 0x32, 0xD3, 0xD2, 0x1A}});
+                       PutU32(known, 145);
+                       spec.blocks = {Block(0xA000000B, known), Block(0xA0000005, Numbers({0x24, 45}, 4)),
+                                      Block(0xA0000005, Numbers({0x25, 235}, 4))};
+                       return spec;
+                   },
+                   {{"/target/sources",
+                     R"([{"from":"id_list","path":"C:\\Program Files\\tool.exe"},)"
+                     R"({"from":"known_folder","path":"%ProgramFiles%\\tool.exe"},)"
+                     R"({"from":"special_folder","path":"%SystemRoot%\\Program Files\\tool.exe"},)"
+                     R"({"from":"special_folder","path":"%SystemRoot%\\System32"}])"},
+                    {"/findings", "[]"}}},
+        // No source for an offset inside an item, a folder without a known
+        // location (virtual, or unknown), or a child that is no file entry.
+        RecordCase{"FolderBlocksThatNameNoTarget",
+                   [] {
+                       LinkSpec spec = WithItems({RootItem(), DriveItem('C'),
+                                                  FileEntryItem(0x31, "PROGRA~1", u"Program Files", 0, 0x5A21, 0x6000)});
+                       Bytes unknown = GuidBytes(GUID{0x01234567, 0x89AB, 0xCDEF, {1, 2, 3, 4, 5, 6, 7, 8}});
+                       PutU32(unknown, 45);
+                       Bytes computer = GuidBytes(GUID{0x0AC0837C, 0xBBF8, 0x452A, {0x85, 0x0D, 0x79, 0xD0, 0x8E, 0x66, 0x7C, 0xA7}});
+                       PutU32(computer, 20);
+                       spec.blocks = {Block(0xA0000005, Numbers({0x25, 46}, 4)), Block(0xA000000B, unknown),
+                                      Block(0xA000000B, computer), Block(0xA0000005, Numbers({0x24, 0}, 4))};
+                       return spec;
+                   },
+                   {{"/target/sources", R"([{"from":"id_list","path":"C:\\Program Files"}])"}}},
+        // A delegate item keeps a file entry after "CFSF" and the two CLSIDs
+        // after it; the extension block is where the outer item's last two
+        // bytes point. A URI item's URL is UTF-16 by its flag, else ANSI; one
+        // with data before its URL stays data.
+        RecordCase{"DelegateAndUriItems",
+                   [] {
+                       const Bytes full = FileEntryItem(0x31, "APPDATA", u"AppData", 0, 0x5A21, 0x6000);
+                       const std::size_t extensionAt = full[full.size() - 2] | (full[full.size() - 1] << 8);
+                       Bytes inner = U16(22) + Bytes{0x31, 0} + U32(0) + U16(0x5A21) + U16(0x6000) + U16(0x10) +
+                                     linkbuild::Narrow("APPDATA");
+                       Bytes delegate = Bytes{0} + U16(4 + inner.size() + 2) + linkbuild::Narrow("CFSF", false) + inner +
+                                        U16(0) + GuidBytes("5E591A74-DF96-48D3-8D67-1733BCEE28BA") +
+                                        GuidBytes("DFFACDC5-679F-4156-8947-C5C76BC0B67F");
+                       const std::size_t outerAt = 3 + delegate.size();
+                       Append(delegate, Bytes(full.begin() + extensionAt, full.end() - 2));
+                       Append(delegate, U16(outerAt));
+                       return WithItems({RootItem(CLSID_UsersFilesFolder), Item(0x74, delegate),
+                                         Item(0x61, Bytes{0x80} + U32(0) + linkbuild::Wide(u"ms-settings:about")),
+                                         Item(0x61, Bytes{0x00} + U32(0) + linkbuild::Narrow("http://a.example/")),
+                                         Item(0x61, Bytes{0x80} + U16(2) + U16(0) + Bytes{1, 2})});
+                   },
+                   {{"/target_id_list/items/1/kind", R"("delegate")"},
+                    {"/target_id_list/items/1/delegate_clsid", R"("{5E591A74-DF96-48D3-8D67-1733BCEE28BA}")"},
+                    {"/target_id_list/items/1/item_clsid", R"("{DFFACDC5-679F-4156-8947-C5C76BC0B67F}")"},
+                    {"/target_id_list/items/1/short_name", R"("APPDATA")"},
+                    {"/target_id_list/items/1/long_name", R"("AppData")"},
+                    {"/target_id_list/items/1/is_directory", "true"},
+                    {"/target_id_list/items/1/file_attributes", "16"},
+                    {"/target_id_list/items/1/mft_entry", "4660"},
+                    {"/target_id_list/items/2/url", R"("ms-settings:about")"},
+                    {"/target_id_list/items/2/flags", "128"},
+                    {"/target_id_list/items/3/url", R"("http://a.example/")"},
+                    {"/target_id_list/items/4/kind", R"("uri")"},
+                    {"/target_id_list/items/4/data", R"("6180020000000102")"}}},
         RecordCase{"VistaIdListAndAnUnknownBlock",
                    [] {
                        LinkSpec spec;

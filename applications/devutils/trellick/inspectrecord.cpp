@@ -206,6 +206,8 @@ private:
     void Network(const NetworkView& network);
     void Strings();
     void ExtraData();
+    // The source that a known or special folder block names, if any.
+    void FolderSource(const DataBlock& block);
     void Overlay();
     void Error();
 
@@ -357,6 +359,54 @@ void LinkRecord::Strings()
         facts_.sources.push_back({"relative_path", relative->value});
 }
 
+// The path that a folder block names: the folder's default location, then the
+// names of the ID list's items from the block's offset on (the folder's
+// children). Nothing for a folder without a known location, an offset that is
+// not where an item starts or the items end, or a child that is no file entry.
+std::optional<std::u16string> FolderBlockPath(const char* location, const std::optional<IdListView>& list,
+                                              DWORD offset)
+{
+    if (!location || !list)
+        return std::nullopt;
+    std::u16string path(location, location + std::char_traits<char>::length(location));
+    bool reached = false;
+    for (const IdListItem& item : *list) {
+        const std::size_t at = item.offset - list->BaseOffset();
+        reached = reached || at == offset;
+        if (at > offset && !reached)
+            return std::nullopt;
+        if (!reached)
+            continue;
+        const std::optional<FileEntryItem> entry = ReadFileEntryItem(item);
+        const std::optional<std::u16string> shortName = entry ? entry->shortName.Terminated() : std::nullopt;
+        if (!shortName)
+            return std::nullopt;
+        const bool hasLongName = entry->extension && entry->extension->longName;
+        path += u'\\';
+        path += hasLongName ? *entry->extension->longName : *shortName;
+    }
+    if (!reached && list->Measure().itemBytes != offset)
+        return std::nullopt;
+    return path;
+}
+
+void LinkRecord::FolderSource(const DataBlock& block)
+{
+    std::optional<std::u16string> path;
+    const char* from = nullptr;
+    if (block.signature == EXP_KNOWN_FOLDER_SIG) {
+        if (const std::optional<KnownFolderBlock> folder = ReadKnownFolderBlock(block))
+            path = FolderBlockPath(KnownFolderLocation(folder->folderId), sections_.idList, folder->offset);
+        from = "known_folder";
+    } else if (block.signature == EXP_SPECIAL_FOLDER_SIG) {
+        if (const std::optional<SpecialFolderBlock> folder = ReadSpecialFolderBlock(block))
+            path = FolderBlockPath(CsidlLocation(folder->folderId), sections_.idList, folder->offset);
+        from = "special_folder";
+    }
+    if (path)
+        facts_.sources.push_back({from, *path});
+}
+
 void LinkRecord::ExtraData()
 {
     if (!Begin(LinkSection::ExtraData, sections_.blocks.has_value()))
@@ -373,6 +423,7 @@ void LinkRecord::ExtraData()
             const EnvironmentBlock texts = ReadEnvironmentBlock(block);
             facts_.environments.push_back({block.signature, texts.ansi.UpTo(MAX_PATH), texts.unicode.UpTo(MAX_PATH)});
         }
+        FolderSource(block);
         // A block damaged inside is where the reading ends.
         if (!whole && !damage_) {
             damage_ = {HRESULT_FROM_WIN32(ERROR_INVALID_DATA), LinkSection::ExtraData, block.offset};

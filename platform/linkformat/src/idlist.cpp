@@ -108,6 +108,39 @@ std::optional<FileEntryItem> ReadFileEntryItem(const IdListItem& item)
     return entry;
 }
 
+std::optional<DelegateItem> ReadDelegateItem(const IdListItem& item)
+{
+    if (item.Type() != DelegateItemType || item.bytes.U32(DelegateSignatureOffset) != DelegateSignature)
+        return std::nullopt;
+    const std::optional<WORD> dataSize = item.bytes.U16(DelegateDataSizeOffset);
+    const std::optional<WORD> innerSize = item.bytes.U16(DelegateInnerItemOffset);
+    const std::optional<BoundedBytes> inner =
+        innerSize ? item.bytes.Part(DelegateInnerItemOffset, *innerSize) : std::nullopt;
+    if (!dataSize || !inner)
+        return std::nullopt;
+    const std::optional<GUID> delegateClsid = item.bytes.Guid(DelegateSignatureOffset + *dataSize);
+    const std::optional<GUID> itemClsid = item.bytes.Guid(DelegateSignatureOffset + *dataSize + sizeof(GUID));
+    std::optional<FileEntryItem> entry =
+        ReadFileEntryItem(IdListItem{item.offset + DelegateInnerItemOffset, 0, *inner});
+    if (!delegateClsid || !itemClsid || !entry)
+        return std::nullopt;
+    entry->extension = ReadExtension(item.bytes);
+    return DelegateItem{*delegateClsid, *itemClsid, *entry};
+}
+
+std::optional<UriItem> ReadUriItem(const IdListItem& item)
+{
+    const std::optional<BYTE> flags = item.bytes.Byte(UriFlagsOffset);
+    if (item.Type() != UriItemType || !flags || item.bytes.U32(UriDataSizeOffset) != DWORD{0})
+        return std::nullopt;
+    const std::optional<std::u16string> url =
+        TextIn(item.bytes, UriTextOffset, (*flags & UriWideText) != 0 ? TextEncoding::Utf16 : TextEncoding::Ansi)
+            .Terminated();
+    if (!url)
+        return std::nullopt;
+    return UriItem{*flags, *url};
+}
+
 std::optional<NetworkItem> ReadNetworkItem(const IdListItem& item)
 {
     std::optional<BYTE> type = item.Type();

@@ -10,8 +10,6 @@ namespace {
 
 constexpr BYTE ControlPanelItemType = 0x71;
 constexpr std::size_t ControlPanelGuidOffset = 14;
-constexpr BYTE UriItemType = 0x61;
-constexpr BYTE DelegateItemType = 0x74;
 
 void KeyFolderName(FieldSink& sink, const GUID& folder)
 {
@@ -41,20 +39,16 @@ bool WriteVolume(FieldSink& sink, const IdListItem& item)
     return true;
 }
 
-bool WriteFileEntry(FieldSink& sink, const IdListItem& item)
+// A file entry's fields, after its kind.
+void WriteFileEntryFields(FieldSink& sink, const FileEntryItem& entry, const std::u16string& shortName)
 {
-    const std::optional<FileEntryItem> entry = ReadFileEntryItem(item);
-    const std::optional<std::u16string> shortName = entry ? entry->shortName.Terminated() : std::nullopt;
-    if (!shortName)
-        return false;
-    const FileEntryItem::Extension* extension = entry->extension ? &*entry->extension : nullptr;
-    KeyAsciiOrNull(sink, "kind", "file_entry");
-    KeyText(sink, "short_name", *shortName);
+    const FileEntryItem::Extension* extension = entry.extension ? &*entry.extension : nullptr;
+    KeyText(sink, "short_name", shortName);
     KeyTextOrNull(sink, "long_name", extension ? extension->longName : std::nullopt);
-    KeyBool(sink, "is_directory", entry->isDirectory);
-    KeyUnsigned(sink, "file_attributes", entry->attributes);
-    KeyUnsigned(sink, "file_size", entry->fileSize);
-    KeyDosDateTime(sink, "modified", entry->modified);
+    KeyBool(sink, "is_directory", entry.isDirectory);
+    KeyUnsigned(sink, "file_attributes", entry.attributes);
+    KeyUnsigned(sink, "file_size", entry.fileSize);
+    KeyDosDateTime(sink, "modified", entry.modified);
     KeyDosDateTime(sink, "created", extension ? extension->created : DosDateTime{});
     KeyDosDateTime(sink, "accessed", extension ? extension->accessed : DosDateTime{});
     sink.Key("mft_entry");
@@ -67,6 +61,40 @@ bool WriteFileEntry(FieldSink& sink, const IdListItem& item)
         sink.Unsigned(*extension->mftSequence);
     else
         sink.Null();
+}
+
+bool WriteFileEntry(FieldSink& sink, const IdListItem& item)
+{
+    const std::optional<FileEntryItem> entry = ReadFileEntryItem(item);
+    const std::optional<std::u16string> shortName = entry ? entry->shortName.Terminated() : std::nullopt;
+    if (!shortName)
+        return false;
+    KeyAsciiOrNull(sink, "kind", "file_entry");
+    WriteFileEntryFields(sink, *entry, *shortName);
+    return true;
+}
+
+bool WriteDelegate(FieldSink& sink, const IdListItem& item)
+{
+    const std::optional<DelegateItem> delegate = ReadDelegateItem(item);
+    const std::optional<std::u16string> shortName = delegate ? delegate->entry.shortName.Terminated() : std::nullopt;
+    if (!shortName)
+        return false;
+    KeyAsciiOrNull(sink, "kind", "delegate");
+    KeyGuid(sink, "delegate_clsid", delegate->delegateClsid);
+    KeyGuid(sink, "item_clsid", delegate->itemClsid);
+    WriteFileEntryFields(sink, delegate->entry, *shortName);
+    return true;
+}
+
+bool WriteUri(FieldSink& sink, const IdListItem& item)
+{
+    const std::optional<UriItem> uri = ReadUriItem(item);
+    if (!uri)
+        return false;
+    KeyAsciiOrNull(sink, "kind", "uri");
+    KeyUnsigned(sink, "flags", uri->flags);
+    KeyText(sink, "url", uri->url);
     return true;
 }
 
@@ -104,6 +132,10 @@ bool WriteKindFields(FieldSink& sink, const IdListItem& item, BYTE type)
             WriteFolder(sink, "control_panel", *panel);
         return panel.has_value();
     }
+    if (type == DelegateItemType)
+        return WriteDelegate(sink, item);
+    if (type == UriItemType)
+        return WriteUri(sink, item);
     switch (type & ItemClassBits) {
     case DriveItemClass:
         return (type & GuidItemTypeBits) != NamespaceItemType && WriteVolume(sink, item);

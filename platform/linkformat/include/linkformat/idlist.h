@@ -103,6 +103,26 @@ struct FileEntryItem {
 // Nothing when the item is not of the file-system class or has no name.
 [[nodiscard]] std::optional<FileEntryItem> ReadFileEntryItem(const IdListItem& item);
 
+// A delegate item (0x74): a file entry that a delegate folder keeps, led by
+// "CFSF"; after it the delegate's CLSID and the CLSID of the item's folder. The
+// extension block is the outer item's, where its last two bytes point.
+struct DelegateItem {
+    GUID delegateClsid{};
+    GUID itemClsid{};
+    FileEntryItem entry;
+};
+// Nothing when the item is not of that shape or its inner entry has no name.
+[[nodiscard]] std::optional<DelegateItem> ReadDelegateItem(const IdListItem& item);
+
+// A URI item (0x61) with no data before its URL: the flags, and the URL to its
+// NUL, UTF-16 when the flags' 0x80 bit is set, else ANSI.
+struct UriItem {
+    BYTE flags = 0;
+    std::u16string url;
+};
+// Nothing for another shape (the URL led by data is not read).
+[[nodiscard]] std::optional<UriItem> ReadUriItem(const IdListItem& item);
+
 // A network item (class 0x40): the location, and the description and comment
 // that its flags announce; the UTF-16 forms when the flags say they follow.
 struct NetworkItem {

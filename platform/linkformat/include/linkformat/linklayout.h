@@ -132,6 +132,21 @@ inline constexpr BYTE NetworkHasWideStrings = 0x10;
 // the bit below), then the extension block that holds the long name, found
 // through the offset in the item's last two bytes.
 inline constexpr std::size_t FileSystemItemNameOffset = 14;
+
+// The delegate item: its data's size, then "CFSF" and the inner item.
+inline constexpr BYTE DelegateItemType = 0x74;
+inline constexpr std::size_t DelegateDataSizeOffset = 4;
+inline constexpr std::size_t DelegateSignatureOffset = 6;
+inline constexpr DWORD DelegateSignature = 0x46534643;  // "CFSF"
+inline constexpr std::size_t DelegateInnerItemOffset = 10;
+
+// The URI item: flags, the size of the data before the URL (with two more
+// bytes, all four zero when there is none), then the URL.
+inline constexpr BYTE UriItemType = 0x61;
+inline constexpr std::size_t UriFlagsOffset = 3;
+inline constexpr std::size_t UriDataSizeOffset = 4;
+inline constexpr std::size_t UriTextOffset = 8;
+inline constexpr BYTE UriWideText = 0x80;
 inline constexpr BYTE FileSystemWideShortName = 0x04;
 inline constexpr DWORD FileEntryExtensionSignature = 0xBEEF0004;
 inline constexpr std::size_t FileEntryExtensionHeaderSize = 8;  // size, version, signature

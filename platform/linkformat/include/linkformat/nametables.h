@@ -1,7 +1,8 @@
 // The names of the numbers and GUIDs a link holds, from the public
 // documentation, each kept once: the shell's root folders (with the display
-// names the shell shows), known folders, CSIDLs, common property keys, show
-// commands, file attributes, drive types and network provider types.
+// names the shell shows), known folders and CSIDLs (with their default
+// locations), common property keys, show commands, file attributes, drive
+// types and network provider types.
 // Each lookup gives null for a value it does not know.
 #pragma once
 
@@ -21,6 +22,10 @@ const char16_t* ShellFolderDisplayName(const GUID& folder);
 const char* KnownFolderName(const GUID& folder);
 // "CSIDL_SYSTEM" and so on.
 const char* CsidlName(DWORD csidl);
+// Where the folder is on a machine with the default locations, written with
+// environment variables (%SystemRoot%\System32); null for a virtual folder.
+const char* KnownFolderLocation(const GUID& folder);
+const char* CsidlLocation(DWORD csidl);
 // "System.Link.TargetParsingPath" and so on.
 const char* PropertyKeyName(const GUID& formatId, DWORD id);
 const char* ShowCommandName(DWORD command);
