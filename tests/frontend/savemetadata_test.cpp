@@ -19,7 +19,7 @@ using testsupport::TempDir;
 namespace fs = std::filesystem;
 
 constexpr std::uint32_t Tracker = 0xA0000003;
-constexpr uid_t Nobody = 65534;
+constexpr uid_t NobodyId = 65534;
 
 struct Metadata {
     std::string acl, attributes, flags;
@@ -123,8 +123,8 @@ TEST_P(SaveKeepsMetadata, BeforeAndAfterTheSave)
     const std::string name = link.string();
     if (row.ownedByNobody || row.saver == Saver::Nobody) {
         fs::permissions(dir.path(), fs::perms::others_exec, fs::perm_options::add);
-        ASSERT_EQ(chown(folder.c_str(), Nobody, Nobody), 0);
-        ASSERT_EQ(chown(link.c_str(), Nobody, Nobody), 0);
+        ASSERT_EQ(chown(folder.c_str(), NobodyId, NobodyId), 0);
+        ASSERT_EQ(chown(link.c_str(), NobodyId, NobodyId), 0);
     }
     ASSERT_EQ(chmod(link.c_str(), 0640), 0);
     ASSERT_TRUE(Succeeds({"/usr/bin/setfacl", "-m", "u:nobody:rw,g::r", name}));

@@ -111,10 +111,10 @@ struct LinkSpec {
         fields.hotKey = hotKey;
         Bytes file = linkbuild::Header(fields);
         // The three times, which the shared header leaves at zero.
-        Bytes times;
-        for (unsigned long long time : this->times)
-            PutU64(times, time);
-        std::copy(times.begin(), times.end(), file.begin() + 28);
+        Bytes timeBytes;
+        for (unsigned long long time : times)
+            PutU64(timeBytes, time);
+        std::copy(timeBytes.begin(), timeBytes.end(), file.begin() + 28);
         if (flags & 0x1)
             Append(file, linkbuild::StoredIDList(items));
         Append(file, linkInfo);
