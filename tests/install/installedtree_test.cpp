@@ -36,8 +36,8 @@ TEST(Install, PlacesExactlyTheFilesAndTheProgramRunsFromThere)
     EXPECT_EQ(testsupport::ReadBytes(root / "usr/share/bash-completion/completions/trellick"),
               testsupport::ReadBytes(source / "completion/trellick"));
 
-    const auto installed = installtree::DumpSample((root / "usr/bin/trellick").string());
-    const auto built = installtree::DumpSample(testsupport::TrellickBinary());
+    const auto installed = installtree::DumpSample(testsupport::TargetCommand((root / "usr/bin/trellick").string()));
+    const auto built = installtree::DumpSample({testsupport::TrellickBinary()});
     EXPECT_EQ(installed.exitCode, 0) << installed.err;
     EXPECT_EQ(installed.out, built.out);
     EXPECT_NE(installed.out.find("GetPath(00): C:\\Windows\\System32\\cmd.exe\n"), std::string::npos);
@@ -104,9 +104,9 @@ TEST(Package, HoldsTheInstalledFilesWithFilledFieldsAndItsProgramRuns)
     const auto extracted = Bash("dpkg-deb -x " + Quoted(package.string()) + " " + Quoted(unpacked.string()));
     ASSERT_EQ(extracted.exitCode, 0) << extracted.err;
     EXPECT_EQ(installtree::FilesBelow(unpacked), installtree::ExpectedFiles());
-    const auto run = installtree::DumpSample((unpacked / "usr/bin/trellick").string());
+    const auto run = installtree::DumpSample(testsupport::TargetCommand((unpacked / "usr/bin/trellick").string()));
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, installtree::DumpSample(testsupport::TrellickBinary()).out);
+    EXPECT_EQ(run.out, installtree::DumpSample({testsupport::TrellickBinary()}).out);
 }
 
 }  // namespace
