@@ -146,8 +146,13 @@ TEST(Package, HoldsTheInstalledFilesWithFilledFieldsAndItsProgramRuns)
     EXPECT_GT(std::count(description.begin(), description.end(), '\n'), 1) << description;
     // The released program is linked statically, and mervane.so needs the C
     // library alone; the sanitizer build's program needs the sanitizers' too.
+    // A cross build's package is for the target, whose C library dpkg names
+    // with its architecture beside the build machine's.
+    std::string architecture = Field(package, "Architecture");
+    architecture.pop_back();
+    const std::string libc = testsupport::UnderEmulator() ? "libc6:" + architecture : "libc6";
     const std::string depends = Field(package, "Depends");
-    EXPECT_NE(depends.find("libc6 (>= "), std::string::npos) << depends;
+    EXPECT_NE(depends.find(libc + " (>= "), std::string::npos) << depends;
     if (!TRELLICK_SANITIZE_BUILD) {
         EXPECT_EQ(depends.find(','), std::string::npos) << depends;
     }
