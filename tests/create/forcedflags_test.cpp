@@ -44,9 +44,11 @@ TEST_P(ForcedFlagsSave, ChangesOnlyTheFlagWordOfWhatTheObjectWrites)
     const Bytes forced = SavedBytes(link.get());
     ASSERT_EQ(forced.size(), plain.size());
     EXPECT_EQ(U32At(forced, 20), (U32At(plain, 20) & ~row.clear) | row.set) << std::hex << U32At(forced, 20);
-    for (size_t i = 0; i < plain.size(); ++i)
-        if (i < 20 || i >= 24)
+    for (size_t i = 0; i < plain.size(); ++i) {
+        if (i < 20 || i >= 24) {
             EXPECT_EQ(forced[i], plain[i]) << "byte " << i;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Masks, ForcedFlagsSave,

@@ -26,10 +26,12 @@ inline int Wait(pid_t pid)
     return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
 }
 
-// Polls until `ready` holds; false when it never does within the limit.
+// Polls until `ready` holds; false when it never does within the limit, two
+// minutes, which a traced sanitizer build on a busy machine of two cores
+// still keeps well inside.
 inline bool WaitUntil(const std::function<bool()>& ready)
 {
-    for (int attempt = 0; attempt < 3000; ++attempt) {
+    for (int attempt = 0; attempt < 12000; ++attempt) {
         if (ready())
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -46,7 +46,7 @@ std::optional<std::string> FileTimeUtcText(ULONGLONG ticks)
     unsigned year, month, day;
     CivilDate(days, year, month, day);
     const unsigned inDay = static_cast<unsigned>(seconds % SecondsPerDay);
-    char text[32];
+    char text[64];  // room for any unsigned values, so the compiler sees no cut
     std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%07uZ", year, month, day, inDay / 3600,
                   inDay / 60 % 60, inDay % 60, static_cast<unsigned>(ticks % TicksPerSecond));
     return std::string(text);
