@@ -76,6 +76,13 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # (3.25) writes its md5sums with the staging folder's absolute paths.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# A cross build's package is for its target's Debian architecture, not the
+# build machine's.
+if(CMAKE_CROSSCOMPILING)
+  execute_process(COMMAND dpkg-architecture -t ${TRELLICK_TARGET} -qDEB_HOST_ARCH
+                  OUTPUT_VARIABLE CPACK_DEBIAN_PACKAGE_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE
+                  ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Two builds of one commit give the same package: every file's time in it is
 # the date of the changelog's first entry, unless the builder sets

@@ -27,6 +27,47 @@ TEST(Corpus, EveryFileDumpsWithoutAFault)
     }
 }
 
+// The first line where two outputs differ, numbered from 1, with both lines.
+std::string FirstDifference(const std::string& ours, const std::string& theirs)
+{
+    std::istringstream our(ours), their(theirs);
+    std::string mine, reference;
+    for (int line = 1;; ++line) {
+        const bool haveMine = static_cast<bool>(std::getline(our, mine));
+        const bool haveReference = static_cast<bool>(std::getline(their, reference));
+        if (!haveMine && !haveReference)
+            return "the same text";
+        if (!haveMine || !haveReference || mine != reference)
+            return "line " + std::to_string(line) + ": " + (haveMine ? "\"" + mine + "\"" : "(end)") +
+                   ", the reference program " + (haveReference ? "\"" + reference + "\"" : "(end)");
+    }
+}
+
+// A build for another machine dumps every file as the reference program (the
+// host's release build) does: the same output and exit status, whatever the
+// machine's byte order and word size.
+TEST(Corpus, EveryFileDumpsAsTheReferenceProgramDoes)
+{
+    REQUIRE_CORPUS();
+    const std::string reference = TRELLICK_REFERENCE_PROGRAM;
+    if (reference.empty())
+        GTEST_SKIP() << "skipped: no reference program to compare with (tools/test gives the cross builds the "
+                        "release build's, as -DTRELLICK_REFERENCE_PROGRAM=...)";
+    const std::vector<fs::path> files = testsupport::CorpusFiles();
+    std::size_t differing = 0;
+    for (const fs::path& file : files) {
+        const testsupport::RunResult ours = testsupport::RunTrellick({"Dump", file.string()});
+        const testsupport::RunResult theirs = testsupport::Run({reference, "Dump", file.string()});
+        if (ours.out == theirs.out && ours.exitCode == theirs.exitCode)
+            continue;
+        // The first few in full; the count says the rest.
+        if (++differing <= 10)
+            ADD_FAILURE() << file << ": exit status " << ours.exitCode << ", the reference program's "
+                          << theirs.exitCode << "; " << FirstDifference(ours.out, theirs.out);
+    }
+    EXPECT_EQ(differing, 0u) << "of " << files.size() << " files dump otherwise than with " << reference;
+}
+
 // Dumps in-process every prefix of some corpus files: every section and every
 // block cut at every byte.
 TEST(Corpus, EveryPrefixOfASampleDumpsWithoutAFault)

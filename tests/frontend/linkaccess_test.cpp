@@ -7,6 +7,7 @@
 #include <map>
 
 #include "linkaccess.h"
+#include "linkbuild.h"
 #include "linkbytes.h"
 #include "platform/kernel32.h"
 #include "platform/ole32.h"
@@ -236,8 +237,8 @@ TEST_P(RemoveDatablockCall, RemovesThenChangesFlags)
     object->Release();
     // The saved file: the blocks cut out, the new flag word at offset 20.
     Bytes expected = WithoutBlocks(before, c.removed);
-    const DWORD savedFlags = (frontendtest::U32At(before, 20) & ~c.clear) | c.set;
-    std::memcpy(expected.data() + 20, &savedFlags, 4);
+    const Bytes savedFlags = linkbuild::U32((frontendtest::U32At(before, 20) & ~c.clear) | c.set);
+    std::copy(savedFlags.begin(), savedFlags.end(), expected.begin() + 20);
     EXPECT_EQ(saved, expected);
 }
 

@@ -229,7 +229,9 @@ TEST(SaveNames, FolderDeeperThanThePathLimitWorks)
 {
     TempDir dir;
     DeepFolder deep(dir.path());
-    ASSERT_GT(fs::current_path().string().size(), 4800u);
+    // The system cannot name the working folder within the path limit.
+    char name[PATH_MAX];
+    ASSERT_EQ(getcwd(name, sizeof name), nullptr);
     WriteBytes("deep.lnk", frontendtest::RichLink());
     const auto removal = RunTrellick({"RemoveDatablock", "deep.lnk", "TRACKER"});
     EXPECT_EQ(removal.exitCode, 0) << removal.out;

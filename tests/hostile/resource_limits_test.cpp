@@ -31,12 +31,20 @@ Usage RunMeasured(const std::vector<std::string>& args)
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status), usage.ru_maxrss};
 }
 
+// Under an emulator the peak holds the emulator's own memory too: the peak of
+// a run that only prints the usage text.
+long EmulatorKiB()
+{
+    static const long emulator = UnderEmulator() ? RunMeasured({}).peakKiB : 0;
+    return emulator;
+}
+
 // The sanitizers' shadow memory says nothing about the program's own use.
 void ExpectPeakWithin(const Usage& usage, long limitKiB)
 {
     if (SanitizerBuild())
         return;
-    EXPECT_LE(usage.peakKiB, limitKiB);
+    EXPECT_LE(usage.peakKiB, limitKiB + EmulatorKiB());
 }
 
 }  // namespace

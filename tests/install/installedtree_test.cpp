@@ -48,8 +48,8 @@ TEST(Install, PlacesExactlyTheFilesAndTheProgramRunsFromThere)
     EXPECT_EQ(page.exitCode, 0) << page.err;
     EXPECT_NE(page.out.find("inspect, create and edit Windows shell link files"), std::string::npos) << page.out;
 
-    const auto installed = installtree::DumpSample((root / "usr/bin/trellick").string());
-    const auto built = installtree::DumpSample(testsupport::TrellickBinary());
+    const auto installed = installtree::DumpSample(testsupport::TargetCommand((root / "usr/bin/trellick").string()));
+    const auto built = installtree::DumpSample({testsupport::TrellickBinary()});
     EXPECT_EQ(installed.exitCode, 0) << installed.err;
     EXPECT_EQ(installed.out, built.out);
     EXPECT_NE(installed.out.find("GetPath(00): C:\\Windows\\System32\\cmd.exe\n"), std::string::npos);
@@ -146,8 +146,13 @@ TEST(Package, HoldsTheInstalledFilesWithFilledFieldsAndItsProgramRuns)
     EXPECT_GT(std::count(description.begin(), description.end(), '\n'), 1) << description;
     // The released program is linked statically, and mervane.so needs the C
     // library alone; the sanitizer build's program needs the sanitizers' too.
+    // A cross build's package is for the target, whose C library dpkg names
+    // with its architecture beside the build machine's.
+    std::string architecture = Field(package, "Architecture");
+    architecture.pop_back();
+    const std::string libc = testsupport::UnderEmulator() ? "libc6:" + architecture : "libc6";
     const std::string depends = Field(package, "Depends");
-    EXPECT_NE(depends.find("libc6 (>= "), std::string::npos) << depends;
+    EXPECT_NE(depends.find(libc + " (>= "), std::string::npos) << depends;
     if (!TRELLICK_SANITIZE_BUILD) {
         EXPECT_EQ(depends.find(','), std::string::npos) << depends;
     }
@@ -172,9 +177,9 @@ TEST(Package, HoldsTheInstalledFilesWithFilledFieldsAndItsProgramRuns)
         EXPECT_EQ(sections.out.find(" .symtab "), std::string::npos) << binary;
         EXPECT_EQ(sections.out.find(" .debug_"), std::string::npos) << binary;
     }
-    const auto run = installtree::DumpSample((unpacked / "usr/bin/trellick").string());
+    const auto run = installtree::DumpSample(testsupport::TargetCommand((unpacked / "usr/bin/trellick").string()));
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, installtree::DumpSample(testsupport::TrellickBinary()).out);
+    EXPECT_EQ(run.out, installtree::DumpSample({testsupport::TrellickBinary()}).out);
 }
 
 }  // namespace

@@ -56,9 +56,12 @@ std::set<std::string> ExpectedFiles()
     return files;
 }
 
-testsupport::RunResult DumpSample(const std::string& program)
+testsupport::RunResult DumpSample(const std::vector<std::string>& program)
 {
-    return Bash("cd " + Quoted(TRELLICK_SOURCE_ROOT) + " && " + Quoted(program) + " Dump samples/cmd.lnk");
+    std::string command;
+    for (const std::string& word : program)
+        command += Quoted(word) + " ";
+    return Bash("cd " + Quoted(TRELLICK_SOURCE_ROOT) + " && " + command + "Dump samples/cmd.lnk");
 }
 
 }  // namespace installtree

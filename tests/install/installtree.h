@@ -25,7 +25,8 @@ std::set<std::string> FilesBelow(const testsupport::fs::path& root);
 // The files that an install with the prefix /usr places, relative to the root.
 std::set<std::string> ExpectedFiles();
 
-// Runs `program Dump samples/cmd.lnk` from the repository root.
-testsupport::RunResult DumpSample(const std::string& program);
+// Runs `program Dump samples/cmd.lnk` from the repository root; `program` is
+// a command line (testsupport::TargetCommand for an installed trellick).
+testsupport::RunResult DumpSample(const std::vector<std::string>& program);
 
 }  // namespace installtree

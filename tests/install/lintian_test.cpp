@@ -31,6 +31,8 @@ TEST(Lintian, FindsNoErrorOrWarningInThePackage)
 {
     if (TRELLICK_SANITIZE_BUILD)
         GTEST_SKIP() << "skipped: the sanitizer build's package is not the one released; the release build's tests check it";
+    if (testsupport::UnderEmulator())
+        GTEST_SKIP() << "skipped: a cross build's package is not the one released; the release build's tests check it";
     if (Bash("command -v lintian").exitCode != 0)
         GTEST_SKIP() << "skipped: lintian is not installed (Debian package lintian)";
     testsupport::TempDir work;

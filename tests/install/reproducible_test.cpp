@@ -37,8 +37,9 @@ std::string PackageScript(const fs::path& tree)
 
 TEST(Reproducible, TwoCleanTreesInTwoFoldersGiveTheSamePackage)
 {
-    if (TRELLICK_SANITIZE_BUILD)
-        GTEST_SKIP() << "skipped: the package is built as a release whatever this build is; the release build's tests check it";
+    if (TRELLICK_SANITIZE_BUILD || testsupport::UnderEmulator())
+        GTEST_SKIP() << "skipped: the package is built as a host release whatever this build is; the release build's "
+                        "tests check it";
     if (Bash("git -C " + Quoted(TRELLICK_SOURCE_ROOT) + " rev-parse --git-dir").exitCode != 0)
         GTEST_SKIP() << "skipped: the source is not a git checkout, so its files cannot be told from build output";
     testsupport::TempDir work;

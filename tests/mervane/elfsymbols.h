@@ -1,6 +1,7 @@
-// The dynamic linking view of a 64-bit little-endian ELF shared library: the
-// symbols it defines for others, the symbols it takes from others, and the
-// libraries it needs. Read from the file's own tables, bounded by the file.
+// The dynamic linking view of an ELF shared library of either class (32 or
+// 64 bits) and byte order: the symbols it defines for others, the symbols it
+// takes from others, and the libraries it needs. Read from the file's own
+// tables, bounded by the file.
 #pragma once
 
 #include <filesystem>

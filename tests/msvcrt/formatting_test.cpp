@@ -94,7 +94,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"%hd truncates to 16 bits", [] { return Format(u"%hd", 0x18000); }, u"-32768"},
         FormatCase{"%hx", [] { return Format(u"%hx", 0x12345); }, u"2345"},
         FormatCase{"%hhu", [] { return Format(u"%hhu", 0x1FF); }, u"255"},
-        FormatCase{"%zu", [] { return Format(u"%zu", static_cast<size_t>(123456789012ULL)); }, u"123456789012"},
+        // Sizes and pointers are as wide as the machine's.
+        FormatCase{"%zu", [] { return Format(u"%zu", SIZE_MAX); },
+                   sizeof(size_t) == 8 ? u"18446744073709551615" : u"4294967295"},
         // Strings: %s and %ls wide, %hs narrow; precision counts stored characters.
         FormatCase{"%hs", [] { return Format(u"%hs", "Flags"); }, u"Flags"},
         FormatCase{"%ls", [] { return Format(u"%ls", u"C:\\dir"); }, u"C:\\dir"},
@@ -132,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"%%", [] { return Format(u"100%%"); }, u"100%"},
         FormatCase{"an unknown conversion stands as written", [] { return Format(u"%q|%d", 5); }, u"%q|5"},
         FormatCase{"a format that ends in a directive", [] { return Format(u"abc%-"); }, u"abc%-"},
-        FormatCase{"%p", [] { return Format(u"%p", reinterpret_cast<void*>(0x1234)); }, u"0000000000001234"},
+        FormatCase{"%p", [] { return Format(u"%p", reinterpret_cast<void*>(0x1234)); },
+                   sizeof(void*) == 8 ? u"0000000000001234" : u"00001234"},
         FormatCase{"%.2f", [] { return Format(u"%.2f", 3.14159); }, u"3.14"},
         FormatCase{"a line of the dump", [] { return Format(u"%hs%hs=%#.8x\n", " ", "Size", 0x314); }, u" Size=0x00000314\n"},
         FormatCase{"the error line", [] { return Format(u"Error 0x%.8X %s\n", 0x80070057u, u"The parameter is incorrect."); },

@@ -217,6 +217,18 @@ pid_t Start(const std::vector<std::string>& argv)
 }
 
 std::string TrellickBinary() { return TRELLICK_BINARY; }
+
+std::vector<std::string> TargetCommand(const std::string& program)
+{
+    std::vector<std::string> command;
+    std::istringstream emulator(TRELLICK_EMULATOR);
+    for (std::string word; emulator >> word;)
+        command.push_back(word);
+    command.push_back(program);
+    return command;
+}
+
+bool UnderEmulator() { return TargetCommand("").size() > 1; }
 std::string MervaneLibrary() { return MERVANE_LIBRARY; }
 
 RunResult RunTrellick(const std::vector<std::string>& args)

@@ -53,7 +53,14 @@ RunResult Run(const std::vector<std::string>& argv);
 pid_t Start(const std::vector<std::string>& argv);
 // Runs the built trellick with these arguments.
 RunResult RunTrellick(const std::vector<std::string>& args);
+// The built trellick (in a cross build, a launcher that runs it under the
+// emulator, so that it can be started by name like any program).
 std::string TrellickBinary();
+// The command line that starts a program built for the target (an installed
+// trellick): the program itself, or the emulator and the program in a cross build.
+std::vector<std::string> TargetCommand(const std::string& program);
+// Whether the tests run under an emulator (a cross build under qemu-user).
+bool UnderEmulator();
 std::string MervaneLibrary();
 
 // The system-call tracer, for the tests that watch what the program does.
@@ -62,6 +69,9 @@ constexpr const char* StraceProgram = "/usr/bin/strace";
     do {                                                                                    \
         if (!::testsupport::fs::exists(::testsupport::StraceProgram))                       \
             GTEST_SKIP() << "skipped: strace is not installed (tools/install-deps adds it)"; \
+        if (::testsupport::UnderEmulator())                                                 \
+            GTEST_SKIP() << "skipped: under qemu-user strace sees the emulator's system "   \
+                            "calls, not the program's";                                     \
     } while (0)
 // The command line that runs trellick with `args` under strace with the options
 // `strace`. The leak checker of the sanitizer build cannot run under a tracer,
