@@ -38,6 +38,14 @@ testsupport::RunResult InspectAs(const std::string& format, const std::string& p
     return testsupport::RunTrellick({"Inspect", "--format", format, path});
 }
 
+// Inspect's output for `path` in `format`, also saved as `file` for a peer to read.
+std::string SavedAs(const std::string& format, const std::string& path, const fs::path& file)
+{
+    const std::string out = InspectAs(format, path).out;
+    testsupport::WriteBytes(file, Bytes(out.begin(), out.end()));
+    return out;
+}
+
 const rapidjson::Value* Get(const rapidjson::Value& record, const char* pointer)
 {
     const rapidjson::Value* value = rapidjson::Pointer(pointer).Get(record);
@@ -163,8 +171,7 @@ TEST(CorpusFormats, BodyfileIsReadByMactime)
     REQUIRE_CORPUS();
     REQUIRE_PROGRAM(MactimeProgram, "sleuthkit");
     testsupport::TempDir dir;
-    const testsupport::RunResult body = InspectAs("bodyfile", testsupport::CorpusDir().string());
-    testsupport::WriteBytes(dir / "corpus.body", Bytes(body.out.begin(), body.out.end()));
+    SavedAs("bodyfile", testsupport::CorpusDir().string(), dir / "corpus.body");
     const Inspection records = Inspect({testsupport::CorpusDir().string()});
     const std::vector<std::string> expected = ExpectedRows(records.lines);
     EXPECT_GT(expected.size(), 400u);
@@ -184,10 +191,8 @@ TEST(InspectFormats, MactimeReadsEscapedNamesBack)
     spec.times[0] = 130937319817640604ull;
     const fs::path link = dir / "x|y%z.lnk";
     testsupport::WriteBytes(link, spec.Build());
-    const testsupport::RunResult body = InspectAs("bodyfile", link.string());
-    EXPECT_NE(body.out.find("x%7Cy%25z.lnk -> C:\\Windows\\notepad.exe a%7Cb %251%25|"), std::string::npos)
-        << body.out;
-    testsupport::WriteBytes(dir / "link.body", Bytes(body.out.begin(), body.out.end()));
+    const std::string body = SavedAs("bodyfile", link.string(), dir / "link.body");
+    EXPECT_NE(body.find("x%7Cy%25z.lnk -> C:\\Windows\\notepad.exe a%7Cb %251%25|"), std::string::npos) << body;
     const Inspection records = Inspect({link.string()});
     EXPECT_EQ(Differences(MactimeRows(dir / "link.body"), ExpectedRows(records.lines)), "");
 }
@@ -222,12 +227,11 @@ TEST(CorpusFormats, CsvIsReadByACsvParser)
     REQUIRE_CORPUS();
     REQUIRE_PROGRAM(PythonProgram, "python3");
     testsupport::TempDir dir;
-    const testsupport::RunResult csv = InspectAs("csv", testsupport::CorpusDir().string());
-    testsupport::WriteBytes(dir / "corpus.csv", Bytes(csv.out.begin(), csv.out.end()));
+    const std::string csv = SavedAs("csv", testsupport::CorpusDir().string(), dir / "corpus.csv");
     // RFC 4180: every line ends with CR LF.
     std::size_t lineFeeds = 0, lineBreaks = 0;
-    for (std::size_t at = 0; (at = csv.out.find('\n', at)) != std::string::npos; ++at, ++lineFeeds)
-        lineBreaks += at > 0 && csv.out[at - 1] == '\r';
+    for (std::size_t at = 0; (at = csv.find('\n', at)) != std::string::npos; ++at, ++lineFeeds)
+        lineBreaks += at > 0 && csv[at - 1] == '\r';
     EXPECT_EQ(lineBreaks, lineFeeds);
 
     const rapidjson::Document rows = CsvRows(dir / "corpus.csv");

@@ -99,8 +99,10 @@ std::string BlockNames(const RowSource& row)
     for (const Value& block : blocks->GetArray()) {
         if (!names.empty())
             names += '|';
-        const std::string_view name = Text(Member(&block, "name"));
-        names += name.empty() ? "0x" + SerialText(Member(&block, "signature")) : std::string(name);
+        if (const std::string_view name = Text(Member(&block, "name")); !name.empty())
+            names += name;
+        else
+            names.append("0x").append(SerialText(Member(&block, "signature")));
     }
     return names;
 }
@@ -173,8 +175,11 @@ constexpr Column Columns[] = {
          const Value* findings = Member(row.link ? row.link : &row.record, "findings");
          std::string codes;
          if (findings && findings->IsArray())
-             for (const Value& finding : findings->GetArray())
-                 codes += (codes.empty() ? "" : "|") + ScalarText(Member(&finding, "code"));
+             for (const Value& finding : findings->GetArray()) {
+                 if (!codes.empty())
+                     codes += '|';
+                 codes += ScalarText(Member(&finding, "code"));
+             }
          return codes;
      }},
     {"Error", ErrorText},
