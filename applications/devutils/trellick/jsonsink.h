@@ -31,7 +31,7 @@ public:
     void Put(char c)
     {
         buffer_.push_back(c);
-        if (buffer_.size() >= Capacity && !receiver_)
+        if (buffer_.size() >= Capacity)
             Flush();
     }
     // Writes out what the buffer holds; nothing when records go to a receiver.
@@ -40,7 +40,6 @@ public:
     void EndRecord();
 
 private:
-
     static constexpr std::size_t Capacity = 64 * 1024;
     RecordReceiver* receiver_;
     std::string buffer_;
@@ -53,7 +52,8 @@ class JsonSink final : public linkformat::FieldSink {
 public:
     // Records go to standard output, or whole to `receiver` when there is one.
     explicit JsonSink(RecordReceiver* receiver = nullptr);
-    // Starts a record; EndRecord ends its line and writes it out.
+    // Starts a record; EndRecord ends its line and writes it out (or hands it
+    // to the receiver).
     void BeginRecord();
     void EndRecord();
 
