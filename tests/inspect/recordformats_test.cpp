@@ -59,11 +59,15 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, TimelineTest,
     testing::Values(
         // Zero and null times are left out; the filetime is a decimal string.
-        FormatCase{"HeaderTimes", LinkRecord("/e/a.lnk", Time1, NoTime, "null"),
+        FormatCase{"HeaderTimes", LinkRecord("/e/a.lnk", Time1, Time2, "null"),
                    Event + R"("2015-12-04T19:46:21.7640604Z","timestamp_desc":"Target Created",)"
                            R"("message":"/e/a.lnk: C:\\x.exe /c y","path":"/e/a.lnk","field":"/header/creation_time",)"
                            R"("filetime":"130937319817640604"})"
-                           "\n"},
+                           "\n" +
+                       Event + R"("2020-01-02T03:04:05.0000000Z","timestamp_desc":"Target Accessed",)"
+                               R"("message":"/e/a.lnk: C:\\x.exe /c y","path":"/e/a.lnk","field":"/header/access_time",)"
+                               R"("filetime":"132224078450000000"})"
+                               "\n"},
         FormatCase{"OlderIntegerFiletime",
                    LinkRecord("/e/a.lnk", NoTime, NoTime,
                               R"({"utc":"2020-01-02T03:04:05.0000000Z","filetime":132224078450000000})"),
