@@ -41,7 +41,7 @@ int wmain(int argc, WCHAR** argv)
     const HRESULT oleStarted = OleInitialize(nullptr);
     int result;
     if (argc <= 2) {
-        wprintf(u"%hs", UsageText);
+        PrintUsage();
         result = argc < 2 ? 0 : static_cast<int>(ERROR_INVALID_PARAMETER);
     } else if (StrCmpIW(argv[1], u"Inspect") == 0) {
         // Its records are the whole output: a file that fails says so in its record.
@@ -63,6 +63,8 @@ int wmain(int argc, WCHAR** argv)
         OleUninitialize();
     return result;
 }
+
+void PrintUsage() { wprintf(u"%hs", UsageText); }
 
 std::u16string SystemMessage(int code)
 {

@@ -7,6 +7,7 @@
 
 int wmain(int argc, WCHAR** argv);
 int ErrMsg(int code);
+void PrintUsage();
 // The platform's message for a result, without its line break; "?" when it has none.
 std::u16string SystemMessage(int code);
 HRESULT RemoveDatablockCommand(const WCHAR* path, unsigned int count, WCHAR** names);

@@ -1,10 +1,13 @@
 #include "inspectcommand.h"
 
+#include "frontend.h"
 #include "host/hostfilename.h"
 #include "host/hostfolderwalk.h"
+#include "inspectoptions.h"
 #include "inspectrecord.h"
 #include "linkformat/boundedbytes.h"
 #include "linkformat/linklayout.h"
+#include "platform/msvcrt.h"
 
 namespace {
 
@@ -17,8 +20,37 @@ bool HasLinkHeader(const BYTE* head, SIZE_T size)
     return bytes.U32(0) == LinkHeaderSize && bytes.Guid(LinkClassIdOffset) == CLSID_ShellLink;
 }
 
+// Writes each record in a format made from its JSON text.
+class FormattedOutput final : public RecordReceiver {
+public:
+    explicit FormattedOutput(OutputFormat format) : format_(format)
+    {
+        AppendFormatHeader(format_, lines_);
+        Write();
+    }
+
+    void Record(std::string_view json) override
+    {
+        (void)AppendFormattedRecord(format_, json, lines_);
+        Write();
+    }
+
+private:
+    void Write()
+    {
+        if (!lines_.empty())
+            (void)_write(1, lines_.data(), static_cast<unsigned int>(lines_.size()));
+        lines_.clear();
+    }
+
+    OutputFormat format_;
+    std::string lines_;
+};
+
 class Inspection {
 public:
+    explicit Inspection(RecordReceiver* receiver) : sink_(receiver) {}
+
     int Status() const { return allWhole_ ? 0 : 1; }
 
     void Path(const WCHAR* argument)
@@ -87,10 +119,22 @@ private:
 
 }  // namespace
 
-int InspectCommand(unsigned int count, WCHAR** paths)
+int InspectCommand(unsigned int count, WCHAR** args)
 {
-    Inspection inspection;
-    for (unsigned int index = 0; index < count; ++index)
-        inspection.Path(paths[index]);
+    InspectOptions options;
+    const std::optional<unsigned int> firstPath = ReadInspectOptions(count, args, options);
+    if (!firstPath)
+        return ErrMsg(static_cast<int>(ERROR_INVALID_PARAMETER));
+    if (*firstPath == count) {
+        PrintUsage();
+        return static_cast<int>(ERROR_INVALID_PARAMETER);
+    }
+    // JSON Lines are the records as the sink writes them, streamed.
+    std::optional<FormattedOutput> formatted;
+    if (options.format != OutputFormat::Jsonl)
+        formatted.emplace(options.format);
+    Inspection inspection(formatted ? &*formatted : nullptr);
+    for (unsigned int index = *firstPath; index < count; ++index)
+        inspection.Path(args[index]);
     return inspection.Status();
 }

@@ -3,7 +3,8 @@
 
 #include "platform/types.h"
 
-// Writes one record for each path (a link file, a folder walked for links, or
-// "-" for standard input). 0 when every reported file was read whole as a
-// link, else 1.
-int InspectCommand(unsigned int count, WCHAR** paths);
+// Reads the options, then writes one record for each path (a link file, a
+// folder walked for links, or "-" for standard input) in the format that they
+// name. 0 when every reported file was read whole as a link, else 1; for a
+// command-line error the error line (or, without a path, the usage) and 87.
+int InspectCommand(unsigned int count, WCHAR** args);

@@ -6,20 +6,28 @@
 
 void StandardOutputJson::Flush()
 {
-    if (!buffer_.empty())
-        (void)_write(1, buffer_.data(), static_cast<unsigned int>(buffer_.size()));
+    if (receiver_ || buffer_.empty())
+        return;
+    (void)_write(1, buffer_.data(), static_cast<unsigned int>(buffer_.size()));
     buffer_.clear();
 }
 
-JsonSink::JsonSink() : writer_(output_) {}
+void StandardOutputJson::EndRecord()
+{
+    if (receiver_) {
+        receiver_->Record(buffer_);
+        buffer_.clear();
+        return;
+    }
+    Put('\n');
+    Flush();
+}
+
+JsonSink::JsonSink(RecordReceiver* receiver) : output_(receiver), writer_(output_) {}
 
 void JsonSink::BeginRecord() { writer_.Reset(output_); }
 
-void JsonSink::EndRecord()
-{
-    output_.Put('\n');
-    output_.Flush();
-}
+void JsonSink::EndRecord() { output_.EndRecord(); }
 
 void JsonSink::Key(std::string_view name) { writer_.Key(name.data(), static_cast<rapidjson::SizeType>(name.size())); }
 void JsonSink::Null() { writer_.Null(); }

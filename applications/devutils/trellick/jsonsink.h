@@ -5,27 +5,43 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "linkformat/fieldsink.h"
 
 #include <rapidjson/writer.h>
 
+// Takes each whole record, in place of standard output.
+class RecordReceiver {
+public:
+    // The record's JSON text, without its line break.
+    virtual void Record(std::string_view json) = 0;
+
+protected:
+    ~RecordReceiver() = default;
+};
+
 // RapidJSON's output stream: a buffer written to standard output when it is
 // full and at the end of each record, so that a record of any size needs no
-// more memory than the buffer.
+// more memory than the buffer; or, for a receiver, the whole record.
 class StandardOutputJson {
 public:
     using Ch = char;
+    explicit StandardOutputJson(RecordReceiver* receiver) : receiver_(receiver) {}
     void Put(char c)
     {
         buffer_.push_back(c);
         if (buffer_.size() >= Capacity)
             Flush();
     }
+    // Writes out what the buffer holds; nothing when records go to a receiver.
     void Flush();
+    // Ends the record: writes it out, or hands it to the receiver.
+    void EndRecord();
 
 private:
     static constexpr std::size_t Capacity = 64 * 1024;
+    RecordReceiver* receiver_;
     std::string buffer_;
 };
 
@@ -34,8 +50,10 @@ inline void PutUnsafe(StandardOutputJson& stream, char c) { stream.Put(c); }
 
 class JsonSink final : public linkformat::FieldSink {
 public:
-    JsonSink();
-    // Starts a record; EndRecord ends its line and writes it out.
+    // Records go to standard output, or whole to `receiver` when there is one.
+    explicit JsonSink(RecordReceiver* receiver = nullptr);
+    // Starts a record; EndRecord ends its line and writes it out (or hands it
+    // to the receiver).
     void BeginRecord();
     void EndRecord();
 

@@ -2,33 +2,38 @@
 
 #include <optional>
 
-namespace {
+#include "text/unicode.h"
 
-bool IsControl(char16_t unit)
-{
-    return (unit >= 0x01 && unit <= 0x1F) || (unit >= 0x7F && unit <= 0x9F);
-}
+namespace {
 
 // The invisible format and direction controls: they hide text or make a line
 // display in another order than it is stored.
-bool IsFormatControl(char16_t unit)
+bool IsFormatControl(char32_t unit)
 {
     return unit == 0x061C || (unit >= 0x200B && unit <= 0x200F) || unit == 0x2028 || unit == 0x2029 ||
            (unit >= 0x202A && unit <= 0x202E) || (unit >= 0x2066 && unit <= 0x2069) || unit == 0xFEFF;
 }
 
-void AppendVisible(std::u16string& out, char16_t unit)
+template <class String>
+void AppendVisible(String& out, char32_t unit)
 {
-    if (!IsControl(unit) && !IsFormatControl(unit)) {
-        out += unit;
+    if (!IsInvisibleCharacter(unit)) {
+        if constexpr (sizeof(typename String::value_type) == 1) {
+            char bytes[4];
+            out.append(bytes, static_cast<std::size_t>(EncodeUtf8(unit, bytes)));
+        } else {
+            out += static_cast<typename String::value_type>(unit);
+        }
         return;
     }
-    static constexpr char16_t digits[] = u"0123456789ABCDEF";
-    out += u"\\x{";
+    static constexpr char digits[] = "0123456789ABCDEF";
+    out += '\\';
+    out += 'x';
+    out += '{';
     // Two digits for a C0 or C1 control, four for a format control.
     for (int shift = unit > 0xFF ? 12 : 4; shift >= 0; shift -= 4)
-        out += digits[(unit >> shift) & 0xF];
-    out += u'}';
+        out += static_cast<typename String::value_type>(digits[(unit >> shift) & 0xF]);
+    out += '}';
 }
 
 // Reads characters through `unitAt` (nothing past the end of the buffer)
@@ -67,4 +72,20 @@ std::u16string VisibleWideBuffer(const WCHAR* text, std::size_t capacity)
 std::u16string VisibleWideString(const WCHAR* text)
 {
     return VisibleWideBuffer(text, std::char_traits<WCHAR>::length(text) + 1);
+}
+
+bool IsInvisibleCharacter(char32_t character)
+{
+    return character <= 0x1F || (character >= 0x7F && character <= 0x9F) || IsFormatControl(character);
+}
+
+std::string VisibleUtf8(std::string_view text)
+{
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t codePoint;
+        at += DecodeUtf8(text.data() + at, text.size() - at, codePoint);
+        AppendVisible(out, codePoint);
+    }
+    return out;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "linkformat/text.h"
 #include "platform/types.h"
@@ -30,3 +31,10 @@ std::u16string VisibleWideBuffer(const WCHAR* text, std::size_t capacity);
 
 // A whole NUL-terminated wide string, such as a command-line word, made visible.
 std::u16string VisibleWideString(const WCHAR* text);
+
+// Whether a character is one that the texts above show escaped: a C0 or C1
+// control (NUL included), DEL, or a format or direction control.
+bool IsInvisibleCharacter(char32_t character);
+
+// UTF-8 text made visible the same way, NUL included; ill-formed bytes become U+FFFD.
+std::string VisibleUtf8(std::string_view text);
