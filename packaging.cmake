@@ -39,6 +39,17 @@ Copyright: 2026 The trellick developers
 License: Expat
 Comment: The MIT licence, as LICENSE at the root of the source holds it.
 
+Files: data/property-keys.tsv
+Copyright: 2026 The trellick developers
+License: Expat
+Comment: The names of property keys that the program carries, collected from
+ Microsoft's Windows Properties reference (the MicrosoftDocs win32 repository,
+ desktop-src/properties) and from the list of one Windows system's property
+ keys published in RubicBG/Nilesoft-Shell-Snippets (docs/meta.list.md, commit
+ a8c1f358df447095090d8ca3198bc8ed31304856), which agrees with that reference on
+ every key the two share. The table's source column names the origin of each
+ key.
+
 License: Expat
  ${licence}
 ")
