@@ -87,6 +87,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # (3.25) writes its md5sums with the staging folder's absolute paths.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Inspect names the maker of a tracker's MAC address from the IEEE registry
+# that ieee-data installs; without it the vendor is null.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ieee-data)
 # A cross build's package is for its target's Debian architecture, not the
 # build machine's.
 if(CMAKE_CROSSCOMPILING)
