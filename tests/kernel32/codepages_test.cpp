@@ -230,7 +230,11 @@ INSTANTIATE_TEST_SUITE_P(
         CodePageSample{"932 Windows forms", 932, "\x81\x60\x87\x40\xFA\x40\xA0\xFD", u"\uFF5E\u2460\u2170\uF8F0\uF8F1"},
         CodePageSample{"936 Chinese", 936, "\xD6\xD0\xCE\xC4\xB2\xA5\xB7\xC5\xC6\xF7\x80", u"\u4E2D\u6587\u64AD\u653E\u5668\u20AC"},
         CodePageSample{"949 Korean", 949, "\xC7\xD1\xB1\xDB\x81\x41", u"\uD55C\uAE00\uAC02"},
-        CodePageSample{"950 Chinese", 950, "\xA4\xA4\xA4\xE5\xA1\x45", u"\u4E2D\u6587\u2027"}));
+        CodePageSample{"950 Chinese", 950, "\xA4\xA4\xA4\xE5\xA1\x45", u"\u4E2D\u6587\u2027"},
+        // The user-defined areas are private-use characters, row by row.
+        CodePageSample{"932 user-defined", 932, "\xF0\x40\xF9\xFC", u"\uE000\uE757"},
+        CodePageSample{"936 user-defined", 936, "\xAA\xA1\xF8\xA1\xA1\x40\xA7\xA0", u"\uE000\uE234\uE4C6\uE765"},
+        CodePageSample{"950 user-defined", 950, "\xFA\x40\x8E\x40\x81\x40\xC6\xA1\xC8\xFE", u"\uE000\uE311\uEEB8\uF6B1\uF848"}));
 
 // A lead byte that no trail byte follows is the default character (U+30FB in
 // 932, '?' in the others); the byte after it is read anew, unless it may trail
