@@ -150,7 +150,7 @@ BOOL IsValidCodePage(UINT codePage)
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR narrow, int narrowCount, LPWSTR wide, int wideCount)
 {
     const CodePageTable* table = FindTable(codePage);
-    if ((!IsSupportedCodePage(codePage) && codePage != Windows1252 && table == nullptr) || narrow == nullptr ||
+    if ((codePage != CP_ACP && !IsValidCodePage(codePage)) || narrow == nullptr ||
         narrowCount == 0 || narrowCount < -1 || wideCount < 0 || (wideCount > 0 && wide == nullptr))
         return Fail(ERROR_INVALID_PARAMETER);
     std::size_t length = narrowCount == -1 ? std::strlen(narrow) + 1 : static_cast<std::size_t>(narrowCount);
