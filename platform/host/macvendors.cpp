@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <string_view>
 
 #include "host/hostfile.h"
 #include "text/unicode.h"
@@ -13,48 +14,73 @@ namespace {
 // A registry larger than this is no copy of the IEEE's (some 4 MiB) and is not read.
 constexpr off_t MaxRegistrySize = 64 << 20;
 
-// Reads the CSV rows of `csv`, one vector of fields a row.
+struct FieldSpan {
+    std::size_t start;
+    std::size_t end;
+};
+
+// Splits CSV text into rows of raw fields (a quoted field keeps its quotes):
+// most rows hold no quote, and are cut at their commas.
 class CsvRows {
 public:
     explicit CsvRows(std::string_view csv) : csv_(csv) {}
 
-    bool Next(std::vector<std::string>& fields)
+    bool Next(std::vector<FieldSpan>& fields)
     {
         fields.clear();
         if (at_ >= csv_.size())
             return false;
-        std::string field;
-        bool quoted = false;
-        while (at_ < csv_.size()) {
-            const char c = csv_[at_++];
-            if (quoted) {
-                if (c != '"')
-                    field += c;
-                else if (at_ < csv_.size() && csv_[at_] == '"')
-                    field += csv_[at_++];
-                else
-                    quoted = false;
-            } else if (c == '"') {
-                quoted = true;
-            } else if (c == ',') {
-                fields.push_back(std::move(field));
-                field.clear();
-            } else if (c == '\n') {
-                break;
-            } else if (c != '\r') {
-                field += c;
-            }
+        for (;;) {
+            const std::size_t start = at_;
+            if (at_ < csv_.size() && csv_[at_] == '"')
+                SkipQuoted();
+            at_ = std::min(csv_.find_first_of(",\n", at_), csv_.size());
+            std::size_t end = at_;
+            if (end > start && csv_[end - 1] == '\r')
+                --end;
+            fields.push_back({start, end});
+            if (at_ >= csv_.size() || csv_[at_++] == '\n')
+                return true;
         }
-        fields.push_back(std::move(field));
-        return true;
     }
 
 private:
+    // Moves past a quoted field's closing quote; doubled quotes are inside it.
+    void SkipQuoted()
+    {
+        for (++at_; at_ < csv_.size();) {
+            at_ = std::min(csv_.find('"', at_), csv_.size());
+            if (at_ + 1 < csv_.size() && csv_[at_ + 1] == '"')
+                at_ += 2;
+            else {
+                at_ = std::min(at_ + 1, csv_.size());
+                return;
+            }
+        }
+    }
+
     std::string_view csv_;
     std::size_t at_ = 0;
 };
 
-bool ParseBlock(const std::string& text, std::uint32_t& block)
+// A field's text: without its quotes, a doubled quote as one.
+std::string FieldText(std::string_view raw)
+{
+    if (raw.empty() || raw.front() != '"')
+        return std::string(raw);
+    std::string text;
+    for (std::size_t index = 1; index < raw.size(); ++index) {
+        if (raw[index] == '"') {
+            if (index + 1 >= raw.size() || raw[index + 1] != '"')
+                break;
+            ++index;
+        }
+        text += raw[index];
+    }
+    return text;
+}
+
+bool ParseBlock(std::string_view text, std::uint32_t& block)
 {
     if (text.size() != 6)
         return false;
@@ -101,7 +127,7 @@ OuiRegistry ReadSystemRegistry()
         if (FAILED(file.ReadAt(0, reinterpret_cast<BYTE*>(csv.data()), csv.size(), read)))
             return {};
         csv.resize(read);
-        return OuiRegistry::FromCsv(csv);
+        return OuiRegistry::FromCsv(std::move(csv));
     } catch (const std::bad_alloc&) {
         return {};
     }
@@ -109,23 +135,32 @@ OuiRegistry ReadSystemRegistry()
 
 }  // namespace
 
-OuiRegistry OuiRegistry::FromCsv(std::string_view csv)
+OuiRegistry OuiRegistry::FromCsv(std::string csv)
 {
     OuiRegistry registry;
-    CsvRows rows(csv);
-    std::vector<std::string> fields;
+    registry.csv_ = std::move(csv);
+    const std::string_view text = registry.csv_;
+    CsvRows rows(text);
+    std::vector<FieldSpan> fields;
     if (!rows.Next(fields))
         return registry;
-    const auto column = [&](std::string_view name) {
-        return static_cast<std::size_t>(std::find(fields.begin(), fields.end(), name) - fields.begin());
-    };
-    const std::size_t assignment = column("Assignment"), organisation = column("Organization Name");
+    std::size_t assignment = fields.size(), organisation = fields.size();
+    for (std::size_t index = 0; index < fields.size(); ++index) {
+        const std::string name = FieldText(text.substr(fields[index].start, fields[index].end - fields[index].start));
+        if (name == "Assignment")
+            assignment = index;
+        else if (name == "Organization Name")
+            organisation = index;
+    }
     if (assignment == fields.size() || organisation == fields.size())
         return registry;
     while (rows.Next(fields)) {
         std::uint32_t block;
-        if (fields.size() > std::max(assignment, organisation) && ParseBlock(fields[assignment], block))
-            registry.entries_.push_back({block, TrimmedUtf16(fields[organisation])});
+        if (fields.size() <= std::max(assignment, organisation) ||
+            !ParseBlock(FieldText(text.substr(fields[assignment].start, fields[assignment].end - fields[assignment].start)),
+                        block))
+            continue;
+        registry.entries_.push_back({block, fields[organisation].start, fields[organisation].end});
     }
     // A stable sort keeps the first row of a block listed twice in front.
     std::stable_sort(registry.entries_.begin(), registry.entries_.end(),
@@ -133,15 +168,17 @@ OuiRegistry OuiRegistry::FromCsv(std::string_view csv)
     return registry;
 }
 
-const std::u16string* OuiRegistry::Vendor(const BYTE (&address)[6]) const
+std::optional<std::u16string> OuiRegistry::Vendor(const BYTE (&address)[6]) const
 {
     if ((address[0] & 0x02) != 0)
-        return nullptr;
+        return std::nullopt;
     const std::uint32_t block = static_cast<std::uint32_t>(address[0]) << 16 |
                                 static_cast<std::uint32_t>(address[1]) << 8 | address[2];
     const auto entry = std::lower_bound(entries_.begin(), entries_.end(), block,
                                         [](const Entry& e, std::uint32_t value) { return e.block < value; });
-    return entry != entries_.end() && entry->block == block ? &entry->organisation : nullptr;
+    if (entry == entries_.end() || entry->block != block)
+        return std::nullopt;
+    return TrimmedUtf16(FieldText(std::string_view(csv_).substr(entry->nameStart, entry->nameEnd - entry->nameStart)));
 }
 
 const OuiRegistry& SystemOuiRegistry()

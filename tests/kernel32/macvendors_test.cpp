@@ -32,11 +32,7 @@ TEST_P(RegistryVendor, IsTheRowsOrganisation)
 {
     const OuiRegistry registry = OuiRegistry::FromCsv(Registry);
     const VendorCase& c = GetParam();
-    const std::u16string* vendor = registry.Vendor(c.address);
-    if (c.vendor == nullptr)
-        EXPECT_EQ(vendor, nullptr) << (vendor ? std::string(vendor->begin(), vendor->end()) : "");
-    else
-        EXPECT_EQ(vendor ? *vendor : u"<none>", c.vendor);
+    EXPECT_EQ(registry.Vendor(c.address).value_or(u"<none>"), c.vendor ? c.vendor : u"<none>");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,10 +49,9 @@ TEST(OuiRegistryText, FindsItsColumnsByTheHeading)
 {
     const OuiRegistry registry = OuiRegistry::FromCsv("Organization Name,Assignment\nSwapped Ltd,00BEEF\n");
     const BYTE address[6] = {0x00, 0xBE, 0xEF, 0, 0, 0};
-    ASSERT_NE(registry.Vendor(address), nullptr);
-    EXPECT_EQ(*registry.Vendor(address), u"Swapped Ltd");
-    EXPECT_EQ(OuiRegistry::FromCsv("").Vendor(address), nullptr);
-    EXPECT_EQ(OuiRegistry::FromCsv("Registry,Block,Name\nMA-L,00BEEF,x\n").Vendor(address), nullptr);
+    EXPECT_EQ(registry.Vendor(address).value_or(u"<none>"), u"Swapped Ltd");
+    EXPECT_FALSE(OuiRegistry::FromCsv("").Vendor(address));
+    EXPECT_FALSE(OuiRegistry::FromCsv("Registry,Block,Name\nMA-L,00BEEF,x\n").Vendor(address));
 }
 
 }  // namespace

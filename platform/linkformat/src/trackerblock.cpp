@@ -78,7 +78,7 @@ void WriteTrackerFields(FieldSink& sink, const TrackerBlock& tracker)
         sink.Key("mac_address");
         sink.Ascii(MacAddressText(mac));
         sink.Key("mac_vendor");
-        if (const std::u16string* vendor = host::SystemOuiRegistry().Vendor(mac.octets))
+        if (const std::optional<std::u16string> vendor = host::SystemOuiRegistry().Vendor(mac.octets))
             sink.Text(*vendor);
         else
             sink.Null();
