@@ -39,6 +39,17 @@ Copyright: 2026 The trellick developers
 License: Expat
 Comment: The MIT licence, as LICENSE at the root of the source holds it.
 
+Files: data/property-keys.tsv
+Copyright: 2026 The trellick developers
+License: Expat
+Comment: The names of property keys that the program carries, collected from
+ Microsoft's Windows Properties reference (the MicrosoftDocs win32 repository,
+ desktop-src/properties) and from the list of one Windows system's property
+ keys published in RubicBG/Nilesoft-Shell-Snippets (docs/meta.list.md, commit
+ a8c1f358df447095090d8ca3198bc8ed31304856), which agrees with that reference on
+ every key the two share. The table's source column names the origin of each
+ key.
+
 License: Expat
  ${licence}
 ")
@@ -76,6 +87,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # (3.25) writes its md5sums with the staging folder's absolute paths.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Inspect names the maker of a tracker's MAC address from the IEEE registry
+# that ieee-data installs; without it the vendor is null.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS ieee-data)
 # A cross build's package is for its target's Debian architecture, not the
 # build machine's.
 if(CMAKE_CROSSCOMPILING)

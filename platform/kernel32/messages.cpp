@@ -48,6 +48,7 @@ constexpr Message MessageTable[] = {
     {ERROR_FILE_TOO_LARGE, u"The file size exceeds the limit allowed and cannot be saved.\r\n"},
     {ERROR_DIRECTORY, u"The directory name is invalid.\r\n"},
     {ERROR_MR_MID_NOT_FOUND, u"The system cannot find message text for this message number.\r\n"},
+    {ERROR_NO_UNICODE_TRANSLATION, u"The text holds bytes that have no character in its code page.\r\n"},
     {ERROR_IO_DEVICE, u"The request could not be performed because of an I/O device error.\r\n"},
     {ERROR_UNABLE_TO_REMOVE_REPLACED,
      u"The file could not be saved, and the temporary file of the save could not be removed from its folder.\r\n"},

@@ -156,6 +156,8 @@ TEST(Package, HoldsTheInstalledFilesWithFilledFieldsAndItsProgramRuns)
     if (!TRELLICK_SANITIZE_BUILD) {
         EXPECT_EQ(depends.find(','), std::string::npos) << depends;
     }
+    // The registry of MAC address blocks that Inspect names vendors from.
+    EXPECT_EQ(Field(package, "Recommends"), "ieee-data\n");
 
     // dpkg-deb -c lists "mode owner size date time ./path"; its regular files
     // are the installed ones.

@@ -44,9 +44,12 @@ inline constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x00001000;
 DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId, LPWSTR buffer, DWORD size,
                      va_list* arguments);
 
-// Code pages. CP_ACP is Windows-1252 here.
+// Code pages. CP_ACP is Windows-1252 here. MultiByteToWideChar also decodes
+// the Windows code pages 1250-1258, 874, 932, 936, 949, 950, 437, 850 and 866.
 inline constexpr UINT CP_ACP = 0;
 inline constexpr UINT CP_UTF8 = 65001;
+inline constexpr DWORD MB_ERR_INVALID_CHARS = 0x00000008;
+BOOL IsValidCodePage(UINT codePage);  // one that MultiByteToWideChar decodes
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount, LPSTR narrow, int narrowCount,
                         LPCSTR defaultChar, BOOL* usedDefaultChar);
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR narrow, int narrowCount, LPWSTR wide, int wideCount);

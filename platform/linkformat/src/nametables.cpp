@@ -1,5 +1,9 @@
 #include "linkformat/nametables.h"
 
+#include <algorithm>
+
+#include "propertykeytable.h"
+
 #include "platform/kernel32.h"
 #include "platform/shelltypes.h"
 
@@ -158,50 +162,6 @@ constexpr CsidlRow Csidls[] = {
     FOLDER(CSIDL_COMPUTERSNEARME, nullptr),
 };
 
-struct PropertyKeyRow {
-    GUID formatId;
-    DWORD id;
-    const char* name;
-};
-
-constexpr GUID LinkFormat = {0xB9B4B3FC, 0x2B51, 0x4A42, {0xB5, 0xD8, 0x32, 0x41, 0x46, 0xAF, 0xCF, 0x25}};
-constexpr GUID AppUserModelFormat = {0x9F4C2855, 0x9F79, 0x4B39, {0xA8, 0xD0, 0xE1, 0xD4, 0x2D, 0xE1, 0xD5, 0xF3}};
-constexpr GUID StorageFormat = {0xB725F130, 0x47EF, 0x101A, {0xA5, 0xF1, 0x02, 0x60, 0x8C, 0x9E, 0xEB, 0xAC}};
-constexpr GUID ShellFormat = {0x28636AA6, 0x953D, 0x11D2, {0xB5, 0xD6, 0x00, 0xC0, 0x4F, 0xD9, 0x18, 0xD0}};
-constexpr GUID SummaryFormat = {0xF29F85E0, 0x4FF9, 0x1068, {0xAB, 0x91, 0x08, 0x00, 0x2B, 0x27, 0xB3, 0xD9}};
-
-constexpr PropertyKeyRow PropertyKeys[] = {
-    {LinkFormat, 2, "System.Link.TargetParsingPath"},
-    {LinkFormat, 8, "System.Link.TargetSFGAOFlags"},
-    {{0x436F2667, 0x14E2, 0x4FEB, {0xB3, 0x0A, 0x14, 0x6C, 0x53, 0xB5, 0xB6, 0x74}}, 100, "System.Link.Arguments"},
-    {{0x7A7D76F4, 0xB630, 0x4BD7, {0x95, 0xFF, 0x37, 0xCC, 0x51, 0xA9, 0x75, 0xC9}}, 2, "System.Link.TargetExtension"},
-    {{0x5CBF2787, 0x48CF, 0x4208, {0xB9, 0x0E, 0xEE, 0x5E, 0x5D, 0x42, 0x02, 0x94}}, 2, "System.Link.TargetUrl"},
-    {AppUserModelFormat, 2, "System.AppUserModel.RelaunchCommand"},
-    {AppUserModelFormat, 3, "System.AppUserModel.RelaunchIconResource"},
-    {AppUserModelFormat, 4, "System.AppUserModel.RelaunchDisplayNameResource"},
-    {AppUserModelFormat, 5, "System.AppUserModel.ID"},
-    {AppUserModelFormat, 8, "System.AppUserModel.ExcludeFromShowInNewInstall"},
-    {AppUserModelFormat, 9, "System.AppUserModel.PreventPinning"},
-    {AppUserModelFormat, 11, "System.AppUserModel.IsDualMode"},
-    {AppUserModelFormat, 12, "System.AppUserModel.StartPinOption"},
-    {AppUserModelFormat, 26, "System.AppUserModel.ToastActivatorCLSID"},
-    {StorageFormat, 4, "System.ItemTypeText"},
-    {StorageFormat, 10, "System.ItemNameDisplay"},
-    {StorageFormat, 12, "System.Size"},
-    {StorageFormat, 13, "System.FileAttributes"},
-    {StorageFormat, 14, "System.DateModified"},
-    {StorageFormat, 15, "System.DateCreated"},
-    {StorageFormat, 16, "System.DateAccessed"},
-    {ShellFormat, 2, "System.DescriptionID"},
-    {ShellFormat, 11, "System.ItemType"},
-    {ShellFormat, 24, "System.ParsingName"},
-    {ShellFormat, 25, "System.SFGAOFlags"},
-    {ShellFormat, 30, "System.ParsingPath"},
-    {SummaryFormat, 2, "System.Title"},
-    {SummaryFormat, 4, "System.Author"},
-    {SummaryFormat, 6, "System.Comment"},
-};
-
 constexpr NumberName ShowCommands[] = {NAMED(SW_SHOWNORMAL), NAMED(SW_SHOWMAXIMIZED), NAMED(SW_SHOWMINNOACTIVE)};
 
 constexpr NumberName DriveTypes[] = {
@@ -341,10 +301,9 @@ const char* CsidlLocation(DWORD csidl) { return LocationOf(Csidls, csidl); }
 
 const char* PropertyKeyName(const GUID& formatId, DWORD id)
 {
-    for (const PropertyKeyRow& row : PropertyKeys)
-        if (row.id == id && row.formatId == formatId)
-            return row.name;
-    return nullptr;
+    const PropertyKeyRow* end = PropertyKeys + PropertyKeyCount;
+    const PropertyKeyRow* row = std::lower_bound(PropertyKeys, end, PropertyKeyRow{formatId, id, nullptr}, KeyOrder);
+    return row != end && row->id == id && row->formatId == formatId ? row->name : nullptr;
 }
 
 const char* ShowCommandName(DWORD command) { return Lookup(ShowCommands, command); }

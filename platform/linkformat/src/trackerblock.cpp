@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/macvendors.h"
 #include "linkformat/linklayout.h"
 #include "linkformat/timefields.h"
 
@@ -12,11 +13,21 @@ namespace {
 // From the Gregorian reform (1582-10-15), where UUID time starts, to 1601-01-01.
 constexpr ULONGLONG UuidEpochToFileTimeEpoch = 0x146BF33E42C000ull;
 
-std::string MacAddressText(const GUID& uuid)
+// A version-1 UUID's node: the MAC address of the machine that made it.
+struct MacAddress {
+    BYTE octets[6];
+};
+
+MacAddress NodeOf(const GUID& uuid)
 {
+    return {{uuid.Data4[2], uuid.Data4[3], uuid.Data4[4], uuid.Data4[5], uuid.Data4[6], uuid.Data4[7]}};
+}
+
+std::string MacAddressText(const MacAddress& mac)
+{
+    const BYTE* o = mac.octets;
     char text[18];
-    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", uuid.Data4[2], uuid.Data4[3], uuid.Data4[4],
-                  uuid.Data4[5], uuid.Data4[6], uuid.Data4[7]);
+    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", o[0], o[1], o[2], o[3], o[4], o[5]);
     return text;
 }
 
@@ -63,8 +74,14 @@ void WriteTrackerFields(FieldSink& sink, const TrackerBlock& tracker)
     if (!tracker.droidFile.value)
         return;
     if (std::optional<ULONGLONG> created = UuidFileTime(*tracker.droidFile.value)) {
+        const MacAddress mac = NodeOf(*tracker.droidFile.value);
         sink.Key("mac_address");
-        sink.Ascii(MacAddressText(*tracker.droidFile.value));
+        sink.Ascii(MacAddressText(mac));
+        sink.Key("mac_vendor");
+        if (const std::optional<std::u16string> vendor = host::SystemOuiRegistry().Vendor(mac.octets))
+            sink.Text(*vendor);
+        else
+            sink.Null();
         KeyFileTime(sink, "time", *created);
     }
 }
