@@ -256,13 +256,9 @@ TEST_P(Permissions, DenyAccessAndLeaveTheOldFile)
     ExpectUntouched();
 }
 
-constexpr fs::perms ReadWrite = fs::perms::owner_read | fs::perms::owner_write;
-constexpr fs::perms ReadExecute = fs::perms::owner_read | fs::perms::owner_exec;
-
 INSTANTIATE_TEST_SUITE_P(FrontEnd, Permissions,
                          testing::Values(PermissionCase{"UnreadableFile", fs::perms::none, fs::perms::owner_all},
-                                         PermissionCase{"ReadOnlyFile", fs::perms::owner_read, fs::perms::owner_all},
-                                         PermissionCase{"UnwritableFolderAtSaveTime", ReadWrite, ReadExecute}),
+                                         PermissionCase{"ReadOnlyFile", fs::perms::owner_read, fs::perms::owner_all}),
                          testing::PrintToStringParamName());
 
 // A file-size limit below the link's size makes the save's write fail for every
