@@ -177,26 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- interrupted saves
 
-// The saving process that strace runs: its child that runs trellick (strace
-// starts other children briefly to probe the system).
-pid_t TracedChild(pid_t strace)
-{
-    const fs::path binary = fs::canonical(testsupport::TrellickBinary());
-    pid_t found = 0;
-    WaitUntil([&] {
-        std::ifstream children("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children");
-        for (pid_t child; children >> child;) {
-            std::error_code error;
-            if (fs::read_symlink("/proc/" + std::to_string(child) + "/exe", error) == binary) {
-                found = child;
-                return true;
-            }
-        }
-        return false;
-    });
-    return found;
-}
-
 // True once the process holds a file in `folder`, other than `link`, of `size` bytes.
 bool HoldsWrittenTemporary(pid_t process, const fs::path& folder, const fs::path& link, std::uintmax_t size)
 {
@@ -244,7 +224,7 @@ TEST_P(InterruptedSave, LeavesNoTemporaryFileAndTheOldLink)
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     const pid_t tracer = Start(TracedTrellick(strace, {"RemoveDatablock", link.string(), "TRACKER"}));
-    const pid_t saver = TracedChild(tracer);
+    const pid_t saver = testsupport::TracedChild(tracer);
     ASSERT_GT(saver, 0);
     // Stalled before flushing the whole new contents: the rename is still to come.
     ASSERT_TRUE(WaitUntil([&] { return HoldsWrittenTemporary(saver, dir.path(), link, expected.size()); }));
