@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "stalledrun.h"
 #include "testsupport.h"
 
 namespace testsupport {
@@ -22,7 +23,7 @@ public:
             why_ = "needs root to mount a file system";
             return;
         }
-        const fs::path image = dir_ / "image", source = dir_ / "source";
+        const fs::path image = dir_ / "image";
         // Other users reach the mount, as tests that save as them need.
         fs::permissions(dir_.path(), fs::perms::others_exec | fs::perms::group_exec, fs::perm_options::add);
         fs::create_directory(mountPoint_);
@@ -31,8 +32,12 @@ public:
                 why_ = "bindfs is not installed (tools/install-deps adds it)";
                 return;
             }
-            fs::create_directory(source);
-            Mount({"/usr/bin/bindfs", source.string(), mountPoint_.string()});
+            fs::create_directory(backing_);
+            // bindfs stays in the background, holding whatever outputs it was
+            // given: it gets none to hold.
+            mounted_ = Wait(Start({"/usr/bin/bindfs", backing_.string(), mountPoint_.string()})) == 0;
+            if (!mounted_)
+                why_ = "bindfs cannot mount here (it needs /dev/fuse)";
             return;
         }
         // 512 KiB of 1 KiB blocks, with no blocks kept for root: a full disk is
@@ -59,6 +64,8 @@ public:
     const std::string& why() const { return why_; }
     const fs::path& path() const { return mountPoint_; }
     fs::path operator/(const std::string& name) const { return mountPoint_ / name; }
+    // The folder that a bindfs mount shows.
+    const fs::path& backing() const { return backing_; }
 
     // Writes a file `name` that takes every block left.
     void Fill(const std::string& name = "fill") const
@@ -78,6 +85,7 @@ private:
 
     TempDir dir_;
     fs::path mountPoint_ = dir_ / "mount";
+    fs::path backing_ = dir_ / "backing";
     bool mounted_ = false;
     std::string why_;
 };
