@@ -225,10 +225,7 @@ testsupport::RunResult RunUnprivileged(const TempDir& dir, const std::vector<std
     EXPECT_EQ(chown(dir.path().c_str(), Nobody, Nobody), 0);
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_EQ(chown(entry.path().c_str(), Nobody, Nobody), 0);
-    std::vector<std::string> argv{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                  testsupport::TrellickBinary()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return testsupport::Run(argv);
+    return testsupport::Run(testsupport::TrellickAsNobody(args));
 }
 
 struct PermissionCase {

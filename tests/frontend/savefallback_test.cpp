@@ -31,14 +31,6 @@ constexpr std::uint32_t Tracker = 0xA0000003, SpecialFolder = 0xA0000005;
 constexpr int SharingViolationExit = 32;
 constexpr uid_t Nobody = 65534;
 
-std::vector<std::string> AsNobody(const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                  testsupport::TrellickBinary()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
-}
-
 #define REQUIRE_ROOT_AND_SETPRIV()                                                        \
     do {                                                                                  \
         if (geteuid() != 0 || !fs::exists("/usr/bin/setpriv"))                            \
@@ -157,7 +149,7 @@ TEST_F(SaveFallback, ReadOnlyFolderHasTheLinkRewrittenInPlace)
     ASSERT_EQ(chown(link.c_str(), Nobody, Nobody), 0);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
     const ino_t inode = InodeOf(link);
-    const auto run = testsupport::Run(AsNobody({"RemoveDatablock", link.string(), "TRACKER"}));
+    const auto run = testsupport::Run(testsupport::TrellickAsNobody({"RemoveDatablock", link.string(), "TRACKER"}));
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_TRUE(ReadBytes(link) == saved);
     EXPECT_EQ(InodeOf(link), inode);
@@ -174,7 +166,7 @@ TEST_F(SaveFallback, FolderThatCannotBeReadTakesANewLink)
     const fs::path folder = dir / "dropbox", link = folder / "new.lnk";
     fs::create_directory(folder);
     fs::permissions(folder, static_cast<fs::perms>(01733));
-    const auto run = testsupport::Run(AsNobody({"Create", link.string(), "/Path", "C:\\a.txt"}));
+    const auto run = testsupport::Run(testsupport::TrellickAsNobody({"Create", link.string(), "/Path", "C:\\a.txt"}));
     EXPECT_EQ(run.exitCode, 0) << run.out;
     struct stat status {};
     ASSERT_EQ(stat(link.c_str(), &status), 0);

@@ -49,14 +49,6 @@ std::vector<std::string> CreateNew(const fs::path& link)
     return args;
 }
 
-std::vector<std::string> AsNobody(const std::vector<std::string>& args)
-{
-    std::vector<std::string> argv{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                  testsupport::TrellickBinary()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return argv;
-}
-
 enum class Fault { FullDisk, SizeLimit, WriteError, Signal };
 // Which of the save's writes to the link fails or stalls.
 enum class Write { First, Middle, Last };
@@ -134,7 +126,7 @@ TEST_P(InPlaceRewrite, LeavesTheLinkAsItWas)
     }
     const std::vector<std::string> save = CreateNew(link);
     if (c.fault == Fault::FullDisk || c.fault == Fault::SizeLimit) {
-        std::vector<std::string> argv = AsNobody(save);
+        std::vector<std::string> argv = testsupport::TrellickAsNobody(save);
         if (c.fault == Fault::FullDisk)
             scratch.Fill();
         else  // two blocks of 512 bytes: the old link fits, the new one does not
