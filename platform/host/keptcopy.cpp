@@ -4,6 +4,8 @@
 #include "host/keptcopy.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "host/hostcalls.h"
@@ -13,6 +15,19 @@ namespace host {
 namespace {
 
 constexpr const char* SpareFolder = "/var/tmp";
+
+// Whether the folder lets files be made but not removed (`chattr +a`): a copy
+// made there would stay.
+bool AppendOnly(int folder)
+{
+    const int readable = RetryOnInterrupt([&] { return ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (readable < 0)
+        return false;
+    int flags = 0;
+    const bool appendOnly = ::ioctl(readable, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
+    ::close(readable);
+    return appendOnly;
+}
 
 }  // namespace
 
@@ -25,7 +40,7 @@ KeptCopy::~KeptCopy()
 
 HRESULT KeptCopy::Write(int folder, const std::string& base, std::span<const BYTE> bytes)
 {
-    HRESULT result = WriteIn(folder, base, bytes);
+    HRESULT result = AppendOnly(folder) ? HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED) : WriteIn(folder, base, bytes);
     if (SUCCEEDED(result))
         return result;
     spareFolder_ = RetryOnInterrupt([] { return ::open(SpareFolder, O_PATH | O_DIRECTORY | O_CLOEXEC); });

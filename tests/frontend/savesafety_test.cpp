@@ -294,6 +294,28 @@ TEST_F(SaveSafety, AppendOnlyFolderTakesANewLink)
     EXPECT_EQ(RunTrellick({"Dump", created.string()}).exitCode, 0);
 }
 
+// A link with two names in an append-only folder is rewritten in place; the
+// copy of its old bytes is kept elsewhere, as it could not be removed there.
+TEST_F(SaveSafety, AppendOnlyFolderKeepsNoCopyOfAHardLinkedLink)
+{
+    const fs::path folder = dir / "appendonly";
+    fs::create_directory(folder);
+    const fs::path inside = folder / "a.lnk", second = folder / "b.lnk";
+    fs::copy_file(link, inside);
+    fs::create_hard_link(inside, second);
+    if (testsupport::Run({"/usr/bin/chattr", "+a", folder.string()}).exitCode != 0)
+        GTEST_SKIP() << "skipped: chattr +a is not available here (needs e2fsprogs, a file system with the "
+                        "attribute and the privilege to set it)";
+    struct Unset {
+        fs::path folder;
+        ~Unset() { testsupport::Run({"/usr/bin/chattr", "-a", folder.string()}); }
+    } unset{folder};
+    const auto run = RunTrellick({"RemoveDatablock", inside.string(), "TRACKER"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(ReadBytes(second) == WithoutBlocks(before, {Tracker}));
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"a.lnk", "b.lnk"}));
+}
+
 // ---------------------------------------------------------------- hard links
 
 TEST_F(SaveSafety, HardLinkedLinkIsRewrittenUnderEveryName)

@@ -12,8 +12,9 @@
 namespace host {
 
 // A private file (mode 0600) named `NAME.XXXXXXXX~`, beside the file or,
-// where its folder takes no new file (no write permission, a full disk), in
-// /var/tmp. Removed when the object ends, unless left.
+// where its folder takes no new file (no write permission, a full disk) or
+// would not let it be removed (append-only), in /var/tmp. Removed when the
+// object ends, unless left.
 class KeptCopy {
 public:
     KeptCopy() = default;
