@@ -252,21 +252,38 @@ INSTANTIATE_TEST_SUITE_P(FrontEnd, InterruptedSave,
                                          Interruption{"FileSizeLimitNamed", SIGXFSZ, true}),
                          testing::PrintToStringParamName());
 
+// A new folder, made append-only (chattr +a) once it holds what a test puts
+// there, and ordinary again at the end so that it can be removed.
+class AppendOnly {
+public:
+    static constexpr const char* Unavailable =
+        "skipped: chattr +a is not available here (needs e2fsprogs, a file system with the attribute and the "
+        "privilege to set it)";
+    explicit AppendOnly(fs::path folder) : folder_(std::move(folder)) { fs::create_directory(folder_); }
+    ~AppendOnly()
+    {
+        if (set_)
+            testsupport::Run({"/usr/bin/chattr", "-a", folder_.string()});
+    }
+    AppendOnly(const AppendOnly&) = delete;
+    AppendOnly& operator=(const AppendOnly&) = delete;
+    bool Set() { return set_ = testsupport::Run({"/usr/bin/chattr", "+a", folder_.string()}).exitCode == 0; }
+
+private:
+    fs::path folder_;
+    bool set_ = false;
+};
+
 // An append-only folder lets the temporary file be made but neither renamed
 // nor removed: the failure says that it was left.
 TEST_F(SaveSafety, AppendOnlyFolderReportsTheTemporaryFileItLeft)
 {
     const fs::path folder = dir / "appendonly";
-    fs::create_directory(folder);
+    AppendOnly appendOnly{folder};
     const fs::path inside = folder / "a.lnk";
     fs::copy_file(link, inside);
-    if (testsupport::Run({"/usr/bin/chattr", "+a", folder.string()}).exitCode != 0)
-        GTEST_SKIP() << "skipped: chattr +a is not available here (needs e2fsprogs, a file system with the "
-                        "attribute and the privilege to set it)";
-    struct Unset {
-        fs::path folder;
-        ~Unset() { testsupport::Run({"/usr/bin/chattr", "-a", folder.string()}); }
-    } unset{folder};
+    if (!appendOnly.Set())
+        GTEST_SKIP() << AppendOnly::Unavailable;
     const auto run = RunTrellick({"RemoveDatablock", inside.string(), "TRACKER"});
     const int expected = HRESULT_FROM_WIN32(ERROR_UNABLE_TO_REMOVE_REPLACED);
     EXPECT_EQ(run.out, ErrorLine(expected));
@@ -279,14 +296,9 @@ TEST_F(SaveSafety, AppendOnlyFolderReportsTheTemporaryFileItLeft)
 TEST_F(SaveSafety, AppendOnlyFolderTakesANewLink)
 {
     const fs::path folder = dir / "appendonly";
-    fs::create_directory(folder);
-    if (testsupport::Run({"/usr/bin/chattr", "+a", folder.string()}).exitCode != 0)
-        GTEST_SKIP() << "skipped: chattr +a is not available here (needs e2fsprogs, a file system with the "
-                        "attribute and the privilege to set it)";
-    struct Unset {
-        fs::path folder;
-        ~Unset() { testsupport::Run({"/usr/bin/chattr", "-a", folder.string()}); }
-    } unset{folder};
+    AppendOnly appendOnly{folder};
+    if (!appendOnly.Set())
+        GTEST_SKIP() << AppendOnly::Unavailable;
     const fs::path created = folder / "new.lnk";
     const auto run = RunTrellick({"Create", created.string(), "/Path", "C:\\a.txt"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
@@ -299,17 +311,12 @@ TEST_F(SaveSafety, AppendOnlyFolderTakesANewLink)
 TEST_F(SaveSafety, AppendOnlyFolderKeepsNoCopyOfAHardLinkedLink)
 {
     const fs::path folder = dir / "appendonly";
-    fs::create_directory(folder);
+    AppendOnly appendOnly{folder};
     const fs::path inside = folder / "a.lnk", second = folder / "b.lnk";
     fs::copy_file(link, inside);
     fs::create_hard_link(inside, second);
-    if (testsupport::Run({"/usr/bin/chattr", "+a", folder.string()}).exitCode != 0)
-        GTEST_SKIP() << "skipped: chattr +a is not available here (needs e2fsprogs, a file system with the "
-                        "attribute and the privilege to set it)";
-    struct Unset {
-        fs::path folder;
-        ~Unset() { testsupport::Run({"/usr/bin/chattr", "-a", folder.string()}); }
-    } unset{folder};
+    if (!appendOnly.Set())
+        GTEST_SKIP() << AppendOnly::Unavailable;
     const auto run = RunTrellick({"RemoveDatablock", inside.string(), "TRACKER"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_TRUE(ReadBytes(second) == WithoutBlocks(before, {Tracker}));
