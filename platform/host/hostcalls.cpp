@@ -1,5 +1,10 @@
-// The one loop that writes a whole buffer to a descriptor.
+// The loops that write a whole buffer to a descriptor, and the reopening of a
+// file that a descriptor reached.
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host/hostcalls.h"
@@ -20,4 +25,47 @@ int WriteAll(int descriptor, const void* bytes, std::size_t size, std::size_t* w
     if (written)
         *written = done;
     return error;
+}
+
+int WriteAllAt(int descriptor, const void* bytes, std::size_t size, long long offset)
+{
+    std::size_t done = 0;
+    while (done < size) {
+        const off_t at = static_cast<off_t>(offset + static_cast<long long>(done));
+        ssize_t count = RetryOnInterrupt(
+            [&] { return ::pwrite(descriptor, static_cast<const char*>(bytes) + done, size - done, at); });
+        if (count <= 0)
+            return count < 0 ? errno : ENOSPC;
+        done += static_cast<std::size_t>(count);
+    }
+    return 0;
+}
+
+void FlushFolder(int folder)
+{
+    const int readable = RetryOnInterrupt([&] { return ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
+    if (readable < 0)
+        return;
+    ::fsync(readable);
+    ::close(readable);
+}
+
+bool HaveDescriptorPaths() { return ::access("/proc/self/fd", X_OK) == 0; }
+
+int ReopenLooked(int look, int folder, const char* name, int flags)
+{
+    const std::string self = DescriptorPath(look);
+    const int reopened = RetryOnInterrupt([&] { return ::open(self.c_str(), flags); });
+    if (reopened >= 0 || errno != ENOENT || HaveDescriptorPaths())
+        return reopened;
+    const int byName = RetryOnInterrupt([&] { return ::openat(folder, name, flags); });
+    if (byName < 0)
+        return -1;
+    struct stat looked, opened;
+    if (::fstat(look, &looked) == 0 && ::fstat(byName, &opened) == 0 && looked.st_dev == opened.st_dev &&
+        looked.st_ino == opened.st_ino)
+        return byName;
+    ::close(byName);
+    errno = EAGAIN;
+    return -1;
 }

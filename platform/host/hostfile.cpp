@@ -68,8 +68,7 @@ int ReachFile(const std::string& name, const FileOpening& opening, HRESULT& resu
         return -1;
     }
     // Opened again through its descriptor, it is the same file.
-    const std::string self = DescriptorPath(reached);
-    const int descriptor = RetryOnInterrupt([&] { return ::open(self.c_str(), OpenFlags(opening) & ~O_CREAT); });
+    const int descriptor = ReopenLooked(reached, AT_FDCWD, name.c_str(), OpenFlags(opening) & ~O_CREAT);
     if (descriptor < 0)
         result = HResultFromErrno(errno);
     ::close(reached);

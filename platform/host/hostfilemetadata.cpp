@@ -101,9 +101,10 @@ int CopyFileMetadata(int source, const struct stat& status, int copy)
     return CopyInodeFlags(source, copy);
 }
 
-int GiveNewFilePermissions(int folder, int file)
+int GiveNewFilePermissions(int folder, const std::string& folderName, int file)
 {
-    acl_t inherited = acl_get_file(DescriptorPath(folder).c_str(), ACL_TYPE_DEFAULT);
+    const std::string reachable = HaveDescriptorPaths() ? DescriptorPath(folder) : folderName;
+    acl_t inherited = acl_get_file(reachable.c_str(), ACL_TYPE_DEFAULT);
     if (!inherited || acl_entries(inherited) <= 0) {
         if (inherited)
             acl_free(inherited);

@@ -118,11 +118,26 @@ HRESULT TemporaryFile::Create(int folder, const std::string& base)
 {
     folder_ = folder;
     base_ = base;
+    // An unnamed file is given its name through /proc, without which it would
+    // have none.
+    if (!HaveDescriptorPaths())
+        return CreateNamed();
     descriptor_ = RetryOnInterrupt(
         [&] { return ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0600); });
     if (descriptor_ >= 0)
         return S_OK;
     return LacksUnnamedFiles(errno) ? CreateNamed() : HResultFromErrno(errno);
+}
+
+HRESULT TemporaryFile::CreateNamed(int folder, const std::string& base)
+{
+    Discard(S_OK);
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    descriptor_ = -1;
+    folder_ = folder;
+    base_ = base;
+    return CreateNamed();
 }
 
 HRESULT TemporaryFile::CreateNamed()
@@ -148,7 +163,7 @@ HRESULT TemporaryFile::CreateNamed()
 
 // Gives the unnamed file a name beside the target: linkat through the
 // descriptor's /proc entry, which needs no privilege.
-HRESULT TemporaryFile::Name()
+HRESULT TemporaryFile::GiveName()
 {
     const std::string self = DescriptorPath(descriptor_);
     for (int attempt = 0; attempt < MaxTemporaryAttempts; ++attempt) {
@@ -172,7 +187,7 @@ HRESULT TemporaryFile::PlaceAsNew()
             return S_OK;
         if (errno != EEXIST)
             return HResultFromErrno(errno);
-        HRESULT result = Name();
+        HRESULT result = GiveName();
         if (FAILED(result))
             return result;
     }
@@ -186,21 +201,20 @@ HRESULT TemporaryFile::Replace(dev_t device, ino_t inode)
 {
     InterruptsHeld held;
     if (name_.empty()) {
-        HRESULT result = Name();
+        HRESULT result = GiveName();
         if (FAILED(result))
             return result;
     }
     if (::renameat2(folder_, name_.c_str(), folder_, base_.c_str(), RENAME_EXCHANGE) != 0) {
-        if (errno != EINVAL && errno != ENOSYS)
-            return Discard(HResultFromErrno(errno));
-        // A file system without the exchange: the name is checked just before
-        // the rename instead.
-        if (!Names(base_, device, inode))
-            return Discard(HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION));
-        if (::renameat(folder_, name_.c_str(), folder_, base_.c_str()) != 0)
-            return Discard(HResultFromErrno(errno));
-        Forget();
-        return S_OK;
+        // A file system without the exchange (EINVAL, or ENOSYS from an old
+        // kernel) or a target that is a mount point (EBUSY): nothing was
+        // replaced. A plain rename instead could replace a file renamed there
+        // meanwhile, which no check before it can rule out.
+        const int error = errno;
+        const HRESULT discarded = Discard(S_FALSE);
+        if (discarded != S_FALSE)
+            return discarded;
+        return error == EINVAL || error == ENOSYS || error == EBUSY ? S_FALSE : HResultFromErrno(error);
     }
     // The temporary name now holds what was at the target's name: the file to
     // be replaced, unless another was renamed there meanwhile, which goes back.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <map>
 
 #include "linkaccess.h"
@@ -209,6 +210,27 @@ TEST_F(LinkAccess, SaveIntoAMissingFolderFailsAndWritesNothing)
         << std::hex << result;
     object->Release();
     EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
+// A save by another name of the loaded file (a hard link to it) is a save to
+// that file: a change another writer made since the load keeps it out.
+TEST_F(LinkAccess, SaveToAnotherNameOfTheLoadedFileChangedSinceIsRefused)
+{
+    IShellLinkW* object = Load();
+    ASSERT_NE(object, nullptr);
+    const Bytes appended{'O', 'T', 'H', 'E', 'R'};
+    {
+        std::ofstream out(link, std::ios::binary | std::ios::app);
+        out.write(reinterpret_cast<const char*>(appended.data()), static_cast<std::streamsize>(appended.size()));
+    }
+    const fs::path other = dir / "b.lnk";
+    fs::create_hard_link(link, other);
+    EXPECT_EQ(Save(object, U16(other.string()).c_str()), HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION));
+    object->Release();
+    Bytes expected = before;
+    expected.insert(expected.end(), appended.begin(), appended.end());
+    EXPECT_TRUE(ReadBytes(link) == expected) << "the other writer's bytes were lost";
+    EXPECT_TRUE(fs::equivalent(link, other));
 }
 
 // RemoveDatablock: the removal's result, with the flags cleared first and then set.

@@ -225,10 +225,7 @@ testsupport::RunResult RunUnprivileged(const TempDir& dir, const std::vector<std
     EXPECT_EQ(chown(dir.path().c_str(), Nobody, Nobody), 0);
     for (const auto& entry : fs::directory_iterator(dir.path()))
         EXPECT_EQ(chown(entry.path().c_str(), Nobody, Nobody), 0);
-    std::vector<std::string> argv{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                                  testsupport::TrellickBinary()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return testsupport::Run(argv);
+    return testsupport::Run(testsupport::TrellickAsNobody(args));
 }
 
 struct PermissionCase {
@@ -256,13 +253,9 @@ TEST_P(Permissions, DenyAccessAndLeaveTheOldFile)
     ExpectUntouched();
 }
 
-constexpr fs::perms ReadWrite = fs::perms::owner_read | fs::perms::owner_write;
-constexpr fs::perms ReadExecute = fs::perms::owner_read | fs::perms::owner_exec;
-
 INSTANTIATE_TEST_SUITE_P(FrontEnd, Permissions,
                          testing::Values(PermissionCase{"UnreadableFile", fs::perms::none, fs::perms::owner_all},
-                                         PermissionCase{"ReadOnlyFile", fs::perms::owner_read, fs::perms::owner_all},
-                                         PermissionCase{"UnwritableFolderAtSaveTime", ReadWrite, ReadExecute}),
+                                         PermissionCase{"ReadOnlyFile", fs::perms::owner_read, fs::perms::owner_all}),
                          testing::PrintToStringParamName());
 
 // A file-size limit below the link's size makes the save's write fail for every

@@ -133,6 +133,38 @@ TEST_F(SaveInterplay, SameSizeChangeWithItsTimeSetBackIsKept)
     EXPECT_TRUE(ReadBytes(link) == changed) << "the other writer's change was overwritten";
 }
 
+// ---------------------------------------------------------------- as the save takes its lock
+
+// RemoveDatablock TRACKER of the link, stalled as its save takes the writer's
+// lock (its second flock; the first is its load's).
+int RemoveStalledAtTheSavesLock(const fs::path& link, const fs::path& log, const std::function<void()>& meanwhile)
+{
+    return RunStalled({"-e", "trace=flock", "-e", "inject=flock:delay_enter=2000000:when=2"},
+                      {"RemoveDatablock", link.string(), "TRACKER"}, log, "flock(", 2, meanwhile)
+        .exitCode;
+}
+
+// The file the save locked is no longer at the name: the save writes neither
+// the file now there nor the other names of the one it loaded.
+TEST_F(SaveInterplay, FileRenamedOverAHardLinkedLinkAtTheLockLeavesEveryName)
+{
+    const fs::path second = dir / "h2.lnk", third = dir / "h3.lnk";
+    fs::create_hard_link(link, second);
+    fs::create_hard_link(link, third);
+    EXPECT_EQ(RemoveStalledAtTheSavesLock(link, work / "strace.log", [&] { RenameOver(link, other); }),
+              SharingViolationExit);
+    EXPECT_TRUE(ReadBytes(link) == other) << "the file renamed over the name was rewritten";
+    EXPECT_TRUE(ReadBytes(second) == original) << "another name of the loaded file was rewritten";
+    EXPECT_TRUE(ReadBytes(third) == original);
+    EXPECT_EQ(FolderEntries(dir.path()), (std::vector<std::string>{"h2.lnk", "h3.lnk", "link.lnk"}));
+}
+
+TEST_F(SaveInterplay, LinkRemovedAtTheLockIsNotMadeAgain)
+{
+    EXPECT_EQ(RemoveStalledAtTheSavesLock(link, work / "strace.log", [&] { fs::remove(link); }), SharingViolationExit);
+    EXPECT_TRUE(FolderEntries(dir.path()).empty());
+}
+
 // ---------------------------------------------------------------- during the save
 
 // Stalled as it flushes its new file, after its checks: another file renamed

@@ -177,26 +177,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- interrupted saves
 
-// The saving process that strace runs: its child that runs trellick (strace
-// starts other children briefly to probe the system).
-pid_t TracedChild(pid_t strace)
-{
-    const fs::path binary = fs::canonical(testsupport::TrellickBinary());
-    pid_t found = 0;
-    WaitUntil([&] {
-        std::ifstream children("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children");
-        for (pid_t child; children >> child;) {
-            std::error_code error;
-            if (fs::read_symlink("/proc/" + std::to_string(child) + "/exe", error) == binary) {
-                found = child;
-                return true;
-            }
-        }
-        return false;
-    });
-    return found;
-}
-
 // True once the process holds a file in `folder`, other than `link`, of `size` bytes.
 bool HoldsWrittenTemporary(pid_t process, const fs::path& folder, const fs::path& link, std::uintmax_t size)
 {
@@ -244,7 +224,7 @@ TEST_P(InterruptedSave, LeavesNoTemporaryFileAndTheOldLink)
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     const pid_t tracer = Start(TracedTrellick(strace, {"RemoveDatablock", link.string(), "TRACKER"}));
-    const pid_t saver = TracedChild(tracer);
+    const pid_t saver = testsupport::TracedChild(tracer);
     ASSERT_GT(saver, 0);
     // Stalled before flushing the whole new contents: the rename is still to come.
     ASSERT_TRUE(WaitUntil([&] { return HoldsWrittenTemporary(saver, dir.path(), link, expected.size()); }));
@@ -272,21 +252,38 @@ INSTANTIATE_TEST_SUITE_P(FrontEnd, InterruptedSave,
                                          Interruption{"FileSizeLimitNamed", SIGXFSZ, true}),
                          testing::PrintToStringParamName());
 
+// A new folder, made append-only (chattr +a) once it holds what a test puts
+// there, and ordinary again at the end so that it can be removed.
+class AppendOnly {
+public:
+    static constexpr const char* Unavailable =
+        "skipped: chattr +a is not available here (needs e2fsprogs, a file system with the attribute and the "
+        "privilege to set it)";
+    explicit AppendOnly(fs::path folder) : folder_(std::move(folder)) { fs::create_directory(folder_); }
+    ~AppendOnly()
+    {
+        if (set_)
+            testsupport::Run({"/usr/bin/chattr", "-a", folder_.string()});
+    }
+    AppendOnly(const AppendOnly&) = delete;
+    AppendOnly& operator=(const AppendOnly&) = delete;
+    bool Set() { return set_ = testsupport::Run({"/usr/bin/chattr", "+a", folder_.string()}).exitCode == 0; }
+
+private:
+    fs::path folder_;
+    bool set_ = false;
+};
+
 // An append-only folder lets the temporary file be made but neither renamed
 // nor removed: the failure says that it was left.
 TEST_F(SaveSafety, AppendOnlyFolderReportsTheTemporaryFileItLeft)
 {
     const fs::path folder = dir / "appendonly";
-    fs::create_directory(folder);
+    AppendOnly appendOnly{folder};
     const fs::path inside = folder / "a.lnk";
     fs::copy_file(link, inside);
-    if (testsupport::Run({"/usr/bin/chattr", "+a", folder.string()}).exitCode != 0)
-        GTEST_SKIP() << "skipped: chattr +a is not available here (needs e2fsprogs, a file system with the "
-                        "attribute and the privilege to set it)";
-    struct Unset {
-        fs::path folder;
-        ~Unset() { testsupport::Run({"/usr/bin/chattr", "-a", folder.string()}); }
-    } unset{folder};
+    if (!appendOnly.Set())
+        GTEST_SKIP() << AppendOnly::Unavailable;
     const auto run = RunTrellick({"RemoveDatablock", inside.string(), "TRACKER"});
     const int expected = HRESULT_FROM_WIN32(ERROR_UNABLE_TO_REMOVE_REPLACED);
     EXPECT_EQ(run.out, ErrorLine(expected));
@@ -299,19 +296,31 @@ TEST_F(SaveSafety, AppendOnlyFolderReportsTheTemporaryFileItLeft)
 TEST_F(SaveSafety, AppendOnlyFolderTakesANewLink)
 {
     const fs::path folder = dir / "appendonly";
-    fs::create_directory(folder);
-    if (testsupport::Run({"/usr/bin/chattr", "+a", folder.string()}).exitCode != 0)
-        GTEST_SKIP() << "skipped: chattr +a is not available here (needs e2fsprogs, a file system with the "
-                        "attribute and the privilege to set it)";
-    struct Unset {
-        fs::path folder;
-        ~Unset() { testsupport::Run({"/usr/bin/chattr", "-a", folder.string()}); }
-    } unset{folder};
+    AppendOnly appendOnly{folder};
+    if (!appendOnly.Set())
+        GTEST_SKIP() << AppendOnly::Unavailable;
     const fs::path created = folder / "new.lnk";
     const auto run = RunTrellick({"Create", created.string(), "/Path", "C:\\a.txt"});
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"new.lnk"});
     EXPECT_EQ(RunTrellick({"Dump", created.string()}).exitCode, 0);
+}
+
+// A link with two names in an append-only folder is rewritten in place; the
+// copy of its old bytes is kept elsewhere, as it could not be removed there.
+TEST_F(SaveSafety, AppendOnlyFolderKeepsNoCopyOfAHardLinkedLink)
+{
+    const fs::path folder = dir / "appendonly";
+    AppendOnly appendOnly{folder};
+    const fs::path inside = folder / "a.lnk", second = folder / "b.lnk";
+    fs::copy_file(link, inside);
+    fs::create_hard_link(inside, second);
+    if (!appendOnly.Set())
+        GTEST_SKIP() << AppendOnly::Unavailable;
+    const auto run = RunTrellick({"RemoveDatablock", inside.string(), "TRACKER"});
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_TRUE(ReadBytes(second) == WithoutBlocks(before, {Tracker}));
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"a.lnk", "b.lnk"}));
 }
 
 // ---------------------------------------------------------------- hard links

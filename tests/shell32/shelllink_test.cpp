@@ -668,7 +668,8 @@ HRESULT SaveNewLink(const fs::path& file, const std::u16string& description)
     return SaveFile(link.get(), file);
 }
 
-TEST(AtomicSave, FailureInAnUnwritableFolderLeavesTheOldFileAndNoTemporary)
+// A folder that takes no new file leaves the save to rewrite the file itself.
+TEST(AtomicSave, UnwritableFolderHasTheFileRewrittenInPlace)
 {
     TempDir dir;
     const fs::path folder = dir / "folder", file = folder / "a.lnk";
@@ -681,8 +682,13 @@ TEST(AtomicSave, FailureInAnUnwritableFolderLeavesTheOldFileAndNoTemporary)
     fs::permissions(file, fs::perms::all);
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    EXPECT_EQ(InChild([&] { return SaveNewLink(file, u"new"); }, true), AccessDenied);
-    EXPECT_TRUE(ReadBytes(file) == old);
+    struct stat status {};
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    const ino_t oldInode = status.st_ino;
+    EXPECT_EQ(InChild([&] { return SaveNewLink(file, u"new"); }, true), S_OK);
+    EXPECT_FALSE(ReadBytes(file) == old);
+    ASSERT_EQ(stat(file.c_str(), &status), 0);
+    EXPECT_EQ(status.st_ino, oldInode);
     EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"a.lnk"});
 }
 

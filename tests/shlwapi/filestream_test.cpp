@@ -420,3 +420,26 @@ TEST(FileStreamBuffer, LargeFileChangedWhileReadShowsTheChangeInItsStatus)
     EXPECT_EQ(IStream_Read(stream.get(), buffer, 4), S_OK);
     EXPECT_EQ(Bytes(buffer, buffer + 4), Bytes(4, 'Y'));
 }
+
+// A read that starts at the old end of a file that has grown since its status
+// was taken, and takes as many bytes as that old size, does not read the file
+// whole: the status is taken again and tells the grown size.
+TEST(FileStreamBuffer, ReadFromTheOldEndOfAGrownFileRenewsTheStatus)
+{
+    TempDir dir;
+    Ref<IStream> stream;
+    StreamOver(dir, Content, stream);
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(Content.size());
+    ASSERT_EQ(stream->Seek(end, STREAM_SEEK_SET, nullptr), S_OK);
+    Bytes grown = Content;
+    grown.insert(grown.end(), Content.begin(), Content.end());
+    RewriteInPlace(dir / "stream.bin", grown);
+    Bytes tail(Content.size());
+    ULONG read = 0;
+    ASSERT_EQ(stream->Read(tail.data(), static_cast<ULONG>(tail.size()), &read), S_OK);
+    EXPECT_EQ(read, Content.size());
+    STATSTG stat{};
+    ASSERT_EQ(stream->Stat(&stat, STATFLAG_NONAME), S_OK);
+    EXPECT_EQ(stat.cbSize.QuadPart, grown.size());
+}

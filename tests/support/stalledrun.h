@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -49,6 +50,26 @@ inline int CountInLog(const fs::path& log, const std::string& text)
     for (std::size_t at = content.find(text); at != std::string::npos; at = content.find(text, at + 1))
         ++count;
     return count;
+}
+
+// The saving process that strace runs: its child that runs trellick (strace
+// starts other children briefly to probe the system).
+inline pid_t TracedChild(pid_t strace)
+{
+    const fs::path binary = fs::canonical(TrellickBinary());
+    pid_t found = 0;
+    WaitUntil([&] {
+        std::ifstream children("/proc/" + std::to_string(strace) + "/task/" + std::to_string(strace) + "/children");
+        for (pid_t child; children >> child;) {
+            std::error_code error;
+            if (fs::read_symlink("/proc/" + std::to_string(child) + "/exe", error) == binary) {
+                found = child;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
 }
 
 struct StalledRun {

@@ -218,6 +218,14 @@ pid_t Start(const std::vector<std::string>& argv)
 
 std::string TrellickBinary() { return TRELLICK_BINARY; }
 
+std::vector<std::string> TrellickAsNobody(const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv{"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                                  TrellickBinary()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return argv;
+}
+
 std::vector<std::string> TargetCommand(const std::string& program)
 {
     std::vector<std::string> command;

@@ -53,6 +53,9 @@ RunResult Run(const std::vector<std::string>& argv);
 pid_t Start(const std::vector<std::string>& argv);
 // Runs the built trellick with these arguments.
 RunResult RunTrellick(const std::vector<std::string>& args);
+// The command line that runs the built trellick with these arguments as the
+// user nobody (through setpriv, which a test run as root needs).
+std::vector<std::string> TrellickAsNobody(const std::vector<std::string>& args);
 // The built trellick (in a cross build, a launcher that runs it under the
 // emulator, so that it can be started by name like any program).
 std::string TrellickBinary();

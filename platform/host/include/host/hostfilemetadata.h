@@ -2,6 +2,8 @@
 // extended attributes and inode flags, taken over by the file that replaces it.
 #pragma once
 
+#include <string>
+
 #include <sys/stat.h>
 
 namespace host {
@@ -13,7 +15,8 @@ int CopyFileMetadata(int source, const struct stat& status, int copy);
 
 // Gives `file`, just made in `folder`, the permissions that any new file made
 // there gets: mode 0666 less the umask, or, where the folder has a default
-// ACL, that ACL as the kernel applies it. 0 or the errno of the failure.
-int GiveNewFilePermissions(int folder, int file);
+// ACL, that ACL as the kernel applies it. The folder's ACL is read through
+// /proc, or by `folderName` where /proc is missing. 0 or the errno of the failure.
+int GiveNewFilePermissions(int folder, const std::string& folderName, int file);
 
 }  // namespace host

@@ -20,14 +20,19 @@ using BytePiece = std::span<const BYTE>;
 // beside it, given everything the old file carries (owner, group, mode, ACL,
 // extended attributes, inode flags; a new file gets what any new file in the
 // folder gets), written whole and flushed, takes its place. A file with
-// several names, or one whose metadata cannot all be given to a new file, is
-// rewritten in place under the lock. A file that another writer holds, or
+// several names, one whose metadata cannot all be given to a new file, one
+// whose folder takes no new file or cannot exchange two names, and one that
+// is a mount point are rewritten in place under the lock, with interrupts
+// held and a copy of the old bytes on the disk meanwhile; a failure puts the
+// old bytes back. A new file over the file size limit fails before anything
+// is written. A file that another writer holds, or
 // that is not the `loaded` file when the save is to that file (by its name or
 // its inode), or that has changed since, is left alone (the sharing
 // violation); so is every file when a dangling symbolic link is at the name
 // (access denied). On success `saved` is the identity of the file now there.
 // On failure the file is as it was and no temporary file is left (or the
-// result says that one was).
+// result says that one was; or, where a rewrite in place could not put the
+// old bytes back, their copy stays).
 HRESULT SaveHostFile(const std::string& name, const std::vector<BytePiece>& pieces, const HostFileIdentity* loaded,
                      HostFileIdentity& saved);
 

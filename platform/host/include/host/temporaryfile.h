@@ -39,6 +39,9 @@ public:
 
     // Makes the file in `folder` (an open folder) for a target named `base`.
     HRESULT Create(int folder, const std::string& base);
+    // The same, named `base.XXXXXXXX~` from the start whatever the file system
+    // has; a file this object made before is removed first.
+    HRESULT CreateNamed(int folder, const std::string& base);
     int Descriptor() const { return descriptor_; }
     // Gives the file the name `base`, where no file was: directly, or, when a
     // file has appeared there meanwhile, by a rename over it. Flushed to the
@@ -47,18 +50,23 @@ public:
     // Puts the file in the place of the file `device`/`inode` at `base`, by an
     // atomic exchange of the two names; when another file has taken that name
     // meanwhile, it is put back and the result is the sharing violation.
+    // S_FALSE, with this file discarded and nothing replaced, where the folder
+    // cannot exchange the names (no RENAME_EXCHANGE, or a target that is a
+    // mount point).
     HRESULT Replace(dev_t device, ino_t inode);
     // Removes what the file left in the folder. A failure that had to leave the
     // named file there becomes the result that says so.
     HRESULT Discard(HRESULT failure);
+    // The named file is this object's to remove no more: it was renamed, or
+    // it is to stay.
+    void Forget();
+    const std::string& Name() const { return name_; }
 
 private:
     HRESULT CreateNamed();
-    HRESULT Name();
+    HRESULT GiveName();
     // Whether `name` in the folder is the file `device`/`inode`.
     bool Names(const std::string& name, dev_t device, ino_t inode) const;
-    // The file has a name of its own no more.
-    void Forget();
 
     int folder_ = -1;
     int descriptor_ = -1;
