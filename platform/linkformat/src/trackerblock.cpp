@@ -12,14 +12,6 @@ namespace {
 // From the Gregorian reform (1582-10-15), where UUID time starts, to 1601-01-01.
 constexpr ULONGLONG UuidEpochToFileTimeEpoch = 0x146BF33E42C000ull;
 
-std::string MacAddressText(const GUID& uuid)
-{
-    char text[18];
-    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", uuid.Data4[2], uuid.Data4[3], uuid.Data4[4],
-                  uuid.Data4[5], uuid.Data4[6], uuid.Data4[7]);
-    return text;
-}
-
 void KeyGuidField(FieldSink& sink, std::string_view key, const TrackerBlock::GuidField& field)
 {
     if (!field.covered)
@@ -44,6 +36,14 @@ std::optional<ULONGLONG> UuidFileTime(const GUID& uuid)
     return stamp - UuidEpochToFileTimeEpoch;
 }
 
+std::string UuidMacAddressText(const GUID& uuid)
+{
+    char text[18];
+    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", uuid.Data4[2], uuid.Data4[3], uuid.Data4[4],
+                  uuid.Data4[5], uuid.Data4[6], uuid.Data4[7]);
+    return text;
+}
+
 void WriteTrackerFields(FieldSink& sink, const TrackerBlock& tracker)
 {
     KeyUnsigned(sink, "length", tracker.length);
@@ -64,7 +64,7 @@ void WriteTrackerFields(FieldSink& sink, const TrackerBlock& tracker)
         return;
     if (std::optional<ULONGLONG> created = UuidFileTime(*tracker.droidFile.value)) {
         sink.Key("mac_address");
-        sink.Ascii(MacAddressText(*tracker.droidFile.value));
+        sink.Ascii(UuidMacAddressText(*tracker.droidFile.value));
         KeyFileTime(sink, "time", *created);
     }
 }
