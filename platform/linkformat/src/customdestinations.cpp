@@ -116,6 +116,7 @@ CustomDestinationsView ReadCustomDestinations(const BoundedBytes& file)
     std::optional<BoundedBytes> header = file.Part(0, HeaderSize);
     if (!header) {
         view.damage = Damage{0, "header"};
+        view.overlay = file;
         return view;
     }
     view.version = *header->U32(0);

@@ -46,7 +46,8 @@ struct CustomDestinationsView {
     DWORD categoryCount = 0;
     DWORD unknown = 0;
     std::vector<CustomDestinationCategory> categories;  // the whole ones, then the one where the walk ended
-    // The bytes after the last footer (after the header when no category ended).
+    // The bytes after the last footer (after the header when no category ended;
+    // the whole file when the header is cut).
     std::size_t overlayOffset = 0;
     BoundedBytes overlay;
     // Where the walk stopped short: the offset and what was cut or wrong
