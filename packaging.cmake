@@ -39,6 +39,13 @@ Copyright: 2026 The trellick developers
 License: Expat
 Comment: The MIT licence, as LICENSE at the root of the source holds it.
 
+Files: platform/linkformat/data/appids.tsv
+Copyright: 2016 Eric
+License: Expat
+Comment: The AppIDs of jump lists and the names of their applications, which
+ the program carries, come from the JumpList project under the MIT licence, as
+ platform/linkformat/data/LICENSE-appids holds it.
+
 License: Expat
  ${licence}
 ")
