@@ -454,7 +454,7 @@ CompoundFileFreeSpace CompoundFileReader::FreeSpace() const
         std::optional<ULONGLONG> start = unused.inMiniStream ? MiniSectorOffset(entry.start)
                                          : entry.start < sectorCount_ ? std::optional(SectorOffset(entry.start))
                                                                       : std::nullopt;
-        unused.startInFile = start.has_value();
+        unused.startInFile = start && *start < fileSize;
         unused.startOffset = start.value_or(0);
         space.unusedEntries.push_back(std::move(unused));
     }
