@@ -1,25 +1,14 @@
 // Opens the input as a compound file: listing its storages, reading every
 // stream, reading its DestList and telling its free space must never fault,
 // and every extent told lies within the file.
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
+#include "fuzzcheck.h"
 #include "linkformat/destlist.h"
 #include "ole32/compoundfile.h"
 #include "platform/ole32.h"
 
 namespace {
-
-// Stops the run, saying which condition did not hold.
-void Require(bool condition, int line)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "the condition at line %d does not hold\n", line);
-    std::abort();
-}
-#define Check(condition) Require(condition, __LINE__)
 
 void ReadStorage(IStorage* storage, size_t size, int depth)
 {

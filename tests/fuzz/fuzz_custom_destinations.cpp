@@ -1,25 +1,9 @@
 // Walks the input as a custom destinations jump list: the walk must never
 // fault, and every category, entry and link it gives lies within the input, in
 // order, each link ending at its terminal block.
-#include <cstdio>
-#include <cstdlib>
-
+#include "fuzzcheck.h"
 #include "linkformat/customdestinations.h"
 #include "linkformat/linkfile.h"
-
-namespace {
-
-// Stops the run, saying which condition did not hold.
-void Require(bool condition, int line)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "the condition at line %d does not hold\n", line);
-    std::abort();
-}
-#define Check(condition) Require(condition, __LINE__)
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
