@@ -339,6 +339,28 @@ TEST(StorageGuards, DifatThatLoopsIsWalkedOnce)
     EXPECT_TRUE(HasFault(outcome, "DIFAT chain loops", layout.SectorOffset(difat) + 4 * 127)) << Faults(outcome);
 }
 
+TEST(StorageOpen, VersionFourHasSectorsOf4096BytesAndSizesOf64Bits)
+{
+    Layout layout = Build({{u"DestList", Bytes(100, 0xD1)}, {u"big", Bytes(9000, 0xB1)}}, 4);
+    EXPECT_EQ(layout.entryOffsets[1], 2 * 4096u + 128);
+    const std::map<std::string, Bytes> streams = storageread::RootStreams(layout.file);
+    EXPECT_EQ(streams.at("DestList"), Bytes(100, 0xD1));
+    EXPECT_EQ(streams.at("big"), Bytes(9000, 0xB1));
+
+    // In version 4 the high bits count: the size lies beyond the file.
+    SetU32(layout.file, layout.entryOffsets[2] + 124, 1);
+    const Outcome outcome = OpenAndRead(layout.file, u"big");
+    EXPECT_EQ(outcome.stream, STG_E_DOCFILECORRUPT);
+    EXPECT_TRUE(HasFault(outcome, "stream size beyond the file", layout.entryOffsets[2] + 120)) << Faults(outcome);
+
+    Ref<IStorage> root;
+    ASSERT_EQ(ole32::OpenCompoundFile(layout.file.data(), layout.file.size(), root.put(), nullptr), S_OK);
+    Ref<ole32::ICompoundFileLayout> view;
+    ASSERT_EQ(root->QueryInterface(ole32::IID_ICompoundFileLayout, view.putVoid()), S_OK);
+    EXPECT_EQ(view->Geometry().majorVersion, 4);
+    EXPECT_EQ(view->Geometry().sectorSize, 4096u);
+}
+
 TEST(StorageGuards, VersionThreeIgnoresTheHighBitsOfAStreamSize)
 {
     Layout layout = Build({{u"DestList", Bytes(100, 0xD1)}, {u"big", Bytes(5000, 0xB1)}});

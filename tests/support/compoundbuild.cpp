@@ -6,8 +6,6 @@ namespace compoundbuild {
 
 namespace {
 
-constexpr unsigned SectorSize = 512;
-constexpr unsigned PerFatSector = SectorSize / 4;
 constexpr unsigned EndOfChain = 0xFFFFFFFE;
 constexpr unsigned FreeSector = 0xFFFFFFFF;
 constexpr unsigned FatSector = 0xFFFFFFFD;
@@ -51,9 +49,13 @@ unsigned GetU32(const Bytes& bytes, unsigned offset)
     return bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 | static_cast<unsigned>(bytes[offset + 3]) << 24;
 }
 
-Layout Build(const std::vector<Stream>& streams)
+Layout Build(const std::vector<Stream>& streams, unsigned majorVersion)
 {
     Layout layout;
+    const unsigned SectorSize = majorVersion == 4 ? 4096 : 512;
+    const unsigned PerFatSector = SectorSize / 4;
+    const unsigned PerDirectorySector = SectorSize / 128;
+    layout.sectorSize = SectorSize;
     unsigned miniSectors = 0;
     unsigned bigSectors = 0;
     for (const Stream& stream : streams) {
@@ -63,7 +65,7 @@ Layout Build(const std::vector<Stream>& streams)
         layout.sectorCounts.push_back(count);
         (mini ? miniSectors : bigSectors) += count;
     }
-    const unsigned directorySectors = Units(streams.size() + 1, 4);
+    const unsigned directorySectors = Units(streams.size() + 1, PerDirectorySector);
     const unsigned miniFatSectors = Units(miniSectors, PerFatSector);
     const unsigned miniStreamSectors = Units(miniSectors * 64, SectorSize);
     const unsigned others = directorySectors + miniFatSectors + miniStreamSectors + bigSectors;
@@ -81,10 +83,12 @@ Layout Build(const std::vector<Stream>& streams)
     const unsigned char signature[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
     std::copy(std::begin(signature), std::end(signature), file.begin());
     file[24] = 0x3E;  // minor version
-    file[26] = 3;
+    file[26] = static_cast<unsigned char>(majorVersion);
     file[28] = 0xFE;
     file[29] = 0xFF;
-    file[30] = 9;
+    file[30] = majorVersion == 4 ? 12 : 9;
+    if (majorVersion == 4)
+        SetU32(file, 40, directorySectors);
     file[32] = 6;
     SetU32(file, 44, fatSectors);
     SetU32(file, 48, directory);
@@ -104,7 +108,8 @@ Layout Build(const std::vector<Stream>& streams)
     std::vector<unsigned> miniFatTable(miniFatSectors * PerFatSector, FreeSector);
 
     for (unsigned entry = 0; entry <= streams.size(); ++entry)
-        layout.entryOffsets.push_back(layout.SectorOffset(directory + entry / 4) + entry % 4 * 128);
+        layout.entryOffsets.push_back(layout.SectorOffset(directory + entry / PerDirectorySector) +
+                                      entry % PerDirectorySector * 128);
     PutEntry(file, layout.entryOffsets[0], u"Root Entry", 5, NoStream, streams.empty() ? NoStream : 1,
              miniStreamSectors ? layout.miniStreamSector : EndOfChain, miniSectors * 64);
     for (unsigned index = 0; index < streams.size(); ++index) {
