@@ -1,6 +1,7 @@
 #include "compoundfilereader.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace ole32 {
 
@@ -222,7 +223,9 @@ CompoundFileReader::Chain CompoundFileReader::Follow(DWORD start, ULONGLONG poin
     const std::string kind = mini ? "MiniFAT" : "FAT";
     auto stop = [&](std::string what) { *fault = {STG_E_DOCFILECORRUPT, kind + " " + what, pointer, stream}; };
     Chain chain;
-    std::vector<bool> visited(count);
+    // The set grows with the chain, not with the file: a short stream of a
+    // large file costs what its own sectors cost.
+    std::unordered_set<DWORD> visited;
     DWORD sector = start;
     while (!wanted || chain.size() < *wanted) {
         if (sector == EndOfChain) {
@@ -242,11 +245,10 @@ CompoundFileReader::Chain CompoundFileReader::Follow(DWORD start, ULONGLONG poin
             stop(mini ? "chain reaches a mini sector past the MiniFAT" : "chain reaches a sector past the end of the file");
             break;
         }
-        if (visited[sector]) {
+        if (!visited.insert(sector).second) {
             stop("chain loops");
             break;
         }
-        visited[sector] = true;
         std::optional<ULONGLONG> offset = mini ? MiniSectorOffset(sector) : SectorOffset(sector);
         if (!offset) {
             stop("chain reaches a mini sector past the mini stream");
