@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "linkformat/destlist.h"
+#include "linkformat/fieldsink.h"
+#include "linkformat/propertystore.h"
 #include "storageread.h"
 #include "viewbytes.h"
 
@@ -13,6 +15,7 @@ using namespace viewtest;
 using linkformat::DestListEntry;
 using linkformat::DestListView;
 using linkformat::ReadDestList;
+using linkformat::ReadDestListPropertyStore;
 
 struct RealEntry {
     std::size_t offset;
@@ -226,6 +229,70 @@ TEST(DestListBuilt, VersionOneHasNoInteractionCountNorPropertyStore)
     EXPECT_FALSE(view->entries[0].interactionCount);
     EXPECT_TRUE(view->entries[0].propertyStore.empty());
     EXPECT_EQ(view->entries[0].size, stream.size() - 32);
+}
+
+// The numbers that a field writer hands over, in order.
+class NumberSink final : public linkformat::FieldSink {
+public:
+    std::vector<unsigned long long> numbers;
+    void Key(std::string_view) override {}
+    void Null() override {}
+    void Bool(bool) override {}
+    void Unsigned(ULONGLONG value) override { numbers.push_back(value); }
+    void Signed(LONGLONG) override {}
+    void Text(std::u16string_view) override {}
+    void Ascii(std::string_view) override {}
+    void Guid(const GUID&) override {}
+    void BeginObject() override {}
+    void EndObject() override {}
+    void BeginArray() override {}
+    void EndArray() override {}
+};
+
+// One storage of one property: id 5, VT_UI4 42.
+const Bytes PropertyStore = U32(45) + U32(0x53505331) + GuidBytes("F29F85E0-4FF9-1068-AB91-08002B27B3D9") + U32(17) +
+                            U32(5) + Bytes{0} + U16(0x13) + U16(0) + U32(42) + U32(0) + U32(0);
+
+TEST(DestListBuilt, AnEntrysPropertyStoreIsWhatThePropertyStoreDecoderReads)
+{
+    BuiltEntry entry;
+    entry.propertyStore = PropertyStore;
+    const Bytes stream = Header(6, 1) + Entry(entry);
+    std::optional<DestListView> view = ReadDestList(View(stream));
+    ASSERT_TRUE(view);
+    ASSERT_EQ(view->entries.size(), 1u);
+    const linkformat::DestListEntry& read = view->entries[0];
+    EXPECT_EQ(read.propertyStoreOffset, 32 + 134 + 2 * entry.path.size());
+    EXPECT_EQ(Bytes(read.propertyStore.data(), read.propertyStore.data() + read.propertyStore.size()), PropertyStore);
+    NumberSink sink;
+    EXPECT_TRUE(linkformat::WritePropertyStore(sink, read.propertyStore));
+    EXPECT_EQ(sink.numbers, (std::vector<unsigned long long>{0x53505331, 5, 42}));
+}
+
+TEST(DestListPropertyStore, TheSizeThenTheStore)
+{
+    struct Case {
+        const char* name;
+        Bytes stream;
+        bool read;
+        std::size_t storeSize;
+        bool cut;
+    } cases[] = {
+        {"a store", U32(PropertyStore.size()) + PropertyStore, true, PropertyStore.size(), false},
+        {"a size of 0", U32(0), false, 0, false},
+        {"an empty stream", {}, false, 0, false},
+        {"a size beyond the stream", U32(1000) + PropertyStore, true, PropertyStore.size(), true},
+        {"a cut size", Bytes{1, 0}, true, 0, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        std::optional<linkformat::DestListPropertyStoreView> view = ReadDestListPropertyStore(View(test.stream));
+        ASSERT_EQ(view.has_value(), test.read);
+        if (view) {
+            EXPECT_EQ(view->store.size(), test.storeSize);
+            EXPECT_EQ(view->cut, test.cut);
+        }
+    }
 }
 
 }  // namespace

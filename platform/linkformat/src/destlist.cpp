@@ -93,6 +93,19 @@ std::optional<std::string> DestListEntry::MacAddress() const
     return UuidMacAddressText(droidFile);
 }
 
+std::optional<DestListPropertyStoreView> ReadDestListPropertyStore(const BoundedBytes& stream)
+{
+    if (stream.empty())
+        return std::nullopt;
+    std::optional<DWORD> size = stream.U32(0);
+    if (!size)
+        return DestListPropertyStoreView{0, BoundedBytes(), true};
+    if (*size == 0)
+        return std::nullopt;
+    std::optional<BoundedBytes> store = stream.Part(4, *size);
+    return DestListPropertyStoreView{*size, store.value_or(stream.From(4)), !store};
+}
+
 std::optional<DestListView> ReadDestList(const BoundedBytes& stream)
 {
     if (stream.empty())

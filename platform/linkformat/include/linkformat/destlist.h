@@ -69,6 +69,17 @@ struct DestListView {
     std::optional<Damage> damage;
 };
 
+// The DestListPropertyStore stream (Windows 10 and later): a u32 size, then
+// a serialized property store of that size.
+struct DestListPropertyStoreView {
+    DWORD size = 0;
+    BoundedBytes store;  // from offset 4: `size` bytes, or what there is when the stream is cut
+    bool cut = false;    // the stream ends before the size or the store does
+};
+
+// Nothing for an empty stream or a size of 0.
+std::optional<DestListPropertyStoreView> ReadDestListPropertyStore(const BoundedBytes& stream);
+
 // The DestList in `stream`; nothing for an empty stream (a jump list without
 // entries). Version 1 holds the header's number of entries; later versions
 // hold entries up to the end of the stream.
