@@ -50,6 +50,13 @@ Comment: The names of property keys that the program carries, collected from
  every key the two share. The table's source column names the origin of each
  key.
 
+Files: platform/linkformat/data/appids.tsv
+Copyright: 2016 Eric
+License: Expat
+Comment: The AppIDs of jump lists and the names of their applications, which
+ the program carries, come from the JumpList project under the MIT licence, as
+ platform/linkformat/data/LICENSE-appids holds it.
+
 License: Expat
  ${licence}
 ")

@@ -1,6 +1,7 @@
 // FormatMessageW over the system's message table: an English message for every
 // code this system produces. Failing HRESULTs of the Win32 facility have no
-// entry of their own; callers look up their low 16 bits.
+// entry of their own; callers look up their low 16 bits. A few messages of
+// the structured storage hold an insert (%1), which is left as it stands.
 
 #include "platform/kernel32.h"
 #include "platform/results.h"
@@ -65,6 +66,17 @@ constexpr Message MessageTable[] = {
     {static_cast<DWORD>(CLASS_E_NOAGGREGATION), u"Class does not support aggregation (or class object is remote).\r\n"},
     {static_cast<DWORD>(REGDB_E_CLASSNOTREG), u"Class not registered.\r\n"},
     {static_cast<DWORD>(CO_E_NOTINITIALIZED), u"CoInitialize has not been called.\r\n"},
+    {static_cast<DWORD>(STG_E_INVALIDFUNCTION), u"Unable to perform requested operation.\r\n"},
+    {static_cast<DWORD>(STG_E_FILENOTFOUND), u"%1 could not be found.\r\n"},
+    {static_cast<DWORD>(STG_E_ACCESSDENIED), u"Access Denied.\r\n"},
+    {static_cast<DWORD>(STG_E_INSUFFICIENTMEMORY), u"There is insufficient memory available to complete operation.\r\n"},
+    {static_cast<DWORD>(STG_E_INVALIDPOINTER), u"Invalid pointer error.\r\n"},
+    {static_cast<DWORD>(STG_E_READFAULT), u"A disk error occurred during a read operation.\r\n"},
+    {static_cast<DWORD>(STG_E_INVALIDPARAMETER), u"Invalid parameter error.\r\n"},
+    {static_cast<DWORD>(STG_E_INVALIDHEADER), u"The file %1 is not a valid compound file.\r\n"},
+    {static_cast<DWORD>(STG_E_INVALIDNAME), u"The name %1 is not valid.\r\n"},
+    {static_cast<DWORD>(STG_E_INVALIDFLAG), u"Invalid flag error.\r\n"},
+    {static_cast<DWORD>(STG_E_DOCFILECORRUPT), u"The docfile has been corrupted.\r\n"},
 };
 
 const WCHAR* FindMessage(DWORD code)
@@ -80,8 +92,8 @@ bool IsKnownLanguage(DWORD languageId) { return languageId == 0 || (languageId &
 
 }  // namespace
 
-// Only system messages are kept, and they have no inserts, so the arguments are
-// never read. `size` counts characters; a message that does not fit with its
+// Only system messages are kept, and their inserts are never filled, so the
+// arguments are never read. `size` counts characters; a message that does not fit with its
 // terminator leaves the buffer as it was.
 DWORD FormatMessageW(DWORD flags, LPCVOID, DWORD messageId, DWORD languageId, LPWSTR buffer, DWORD size, va_list*)
 {

@@ -99,6 +99,23 @@ TEST(Install, TheCopyrightFileNamesTheLicenceAndHoldsItsText)
     EXPECT_EQ(std::vector<std::string>(copyright.end() - expected.size(), copyright.end()), expected);
 }
 
+TEST(Install, TheCopyrightFileNamesTheOriginOfTheAppIdTable)
+{
+    testsupport::TempDir root;
+    InstallInto(root.path());
+    const auto copyright = installtree::LinesOf(testsupport::ReadText(root / "usr/share/doc/trellick/copyright"));
+    const auto files = std::find(copyright.begin(), copyright.end(), "Files: platform/linkformat/data/appids.tsv");
+    ASSERT_NE(files, copyright.end());
+    ASSERT_GE(copyright.end() - files, 5);
+    EXPECT_EQ(files[1], "Copyright: 2016 Eric");
+    EXPECT_EQ(files[2], "License: Expat");
+    EXPECT_TRUE(files[3].starts_with("Comment: ")) << files[3];
+    EXPECT_NE((files[3] + files[4]).find("the JumpList project"), std::string::npos) << files[3] << files[4];
+    const auto notice = installtree::LinesOf(
+        testsupport::ReadText(path(TRELLICK_SOURCE_ROOT) / "platform/linkformat/data/LICENSE-appids"));
+    EXPECT_NE(std::find(notice.begin(), notice.end(), "Copyright (c) 2016 Eric"), notice.end());
+}
+
 TEST(Install, TheCompletionPackageLoadsTheInstalledCompletionOnDemand)
 {
     const char* loader = "/usr/share/bash-completion/bash_completion";

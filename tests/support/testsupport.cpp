@@ -318,6 +318,18 @@ bool IsDamaged(const fs::path& file) { return file.parent_path().filename() == "
 
 std::string LnkinfoProgram() { return LNKINFO_PROGRAM; }
 
+std::string OlecfinfoProgram() { return OLECFINFO_PROGRAM; }
+std::string OlecfexportProgram() { return OLECFEXPORT_PROGRAM; }
+
+bool OlecfInstallable()
+{
+    if (geteuid() != 0)
+        return false;
+    RunResult policy = Run({"apt-cache", "policy", "libolecf-utils"});
+    return policy.exitCode == 0 && policy.out.find("Candidate:") != std::string::npos &&
+           policy.out.find("Candidate: (none)") == std::string::npos;
+}
+
 fs::path FixturesDir() { return TRELLICK_FIXTURES; }
 
 void PutU16(Bytes& bytes, unsigned value)

@@ -113,6 +113,21 @@ std::string LnkinfoProgram();
             GTEST_SKIP() << "skipped: lnkinfo is not installed (liblnk-utils)";         \
     } while (0)
 
+// The independent reader of compound files (olecfinfo and olecfexport), when
+// installed. Missing, the test fails where tools/install-deps could have
+// installed it (as root, with the package known to apt) and is skipped elsewhere.
+std::string OlecfinfoProgram();
+std::string OlecfexportProgram();
+bool OlecfInstallable();
+#define REQUIRE_OLECF()                                                                          \
+    do {                                                                                         \
+        if (::testsupport::OlecfinfoProgram().empty() || ::testsupport::OlecfexportProgram().empty()) { \
+            if (::testsupport::OlecfInstallable())                                               \
+                FAIL() << "olecfinfo or olecfexport is missing: run tools/install-deps (libolecf-utils)"; \
+            GTEST_SKIP() << "skipped: olecfinfo is not installed (libolecf-utils)";              \
+        }                                                                                        \
+    } while (0)
+
 // Whether this is the sanitizer build, whose shadow memory says nothing about
 // the program's own use of memory.
 inline bool SanitizerBuild()

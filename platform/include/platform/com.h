@@ -34,7 +34,10 @@ inline constexpr DWORD STREAM_SEEK_END = 2;
 
 inline constexpr DWORD STATFLAG_DEFAULT = 0;
 inline constexpr DWORD STATFLAG_NONAME = 1;
+inline constexpr DWORD STGTY_STORAGE = 1;
 inline constexpr DWORD STGTY_STREAM = 2;
+inline constexpr DWORD STGTY_LOCKBYTES = 3;
+inline constexpr DWORD STGTY_PROPERTY = 4;
 
 struct STATSTG {
     LPOLESTR pwcsName;
@@ -71,6 +74,59 @@ struct IStream : ISequentialStream {
 
 protected:
     ~IStream() = default;
+};
+
+// An array of element names to leave out, ended by a null pointer.
+using SNB = LPOLESTR*;
+
+struct IEnumSTATSTG : IUnknown {
+    // The next `count` elements; S_FALSE when fewer were left. Each name is
+    // the caller's, to free with CoTaskMemFree.
+    virtual HRESULT Next(ULONG count, STATSTG* elements, ULONG* fetched) = 0;
+    virtual HRESULT Skip(ULONG count) = 0;
+    virtual HRESULT Reset() = 0;
+    virtual HRESULT Clone(IEnumSTATSTG** copy) = 0;
+
+protected:
+    ~IEnumSTATSTG() = default;
+};
+
+// A storage object: a folder of streams and storages within a compound file.
+struct IStorage : IUnknown {
+    virtual HRESULT CreateStream(LPCOLESTR name, DWORD mode, DWORD reserved1, DWORD reserved2, IStream** stream) = 0;
+    virtual HRESULT OpenStream(LPCOLESTR name, void* reserved1, DWORD mode, DWORD reserved2, IStream** stream) = 0;
+    virtual HRESULT CreateStorage(LPCOLESTR name, DWORD mode, DWORD reserved1, DWORD reserved2, IStorage** storage) = 0;
+    virtual HRESULT OpenStorage(LPCOLESTR name, IStorage* priority, DWORD mode, SNB exclude, DWORD reserved,
+                                IStorage** storage) = 0;
+    virtual HRESULT CopyTo(DWORD excludeCount, const IID* exclude, SNB excludeNames, IStorage* target) = 0;
+    virtual HRESULT MoveElementTo(LPCOLESTR name, IStorage* target, LPCOLESTR newName, DWORD flags) = 0;
+    virtual HRESULT Commit(DWORD flags) = 0;
+    virtual HRESULT Revert() = 0;
+    virtual HRESULT EnumElements(DWORD reserved1, void* reserved2, DWORD reserved3, IEnumSTATSTG** elements) = 0;
+    virtual HRESULT DestroyElement(LPCOLESTR name) = 0;
+    virtual HRESULT RenameElement(LPCOLESTR oldName, LPCOLESTR newName) = 0;
+    virtual HRESULT SetElementTimes(LPCOLESTR name, const FILETIME* created, const FILETIME* accessed,
+                                    const FILETIME* modified) = 0;
+    virtual HRESULT SetClass(REFCLSID classId) = 0;
+    virtual HRESULT SetStateBits(DWORD bits, DWORD mask) = 0;
+    virtual HRESULT Stat(STATSTG* stat, DWORD flags) = 0;
+
+protected:
+    ~IStorage() = default;
+};
+
+// The bytes under a compound file: a byte array that the storage reads at offsets.
+struct ILockBytes : IUnknown {
+    virtual HRESULT ReadAt(ULARGE_INTEGER offset, void* buffer, ULONG size, ULONG* read) = 0;
+    virtual HRESULT WriteAt(ULARGE_INTEGER offset, const void* buffer, ULONG size, ULONG* written) = 0;
+    virtual HRESULT Flush() = 0;
+    virtual HRESULT SetSize(ULARGE_INTEGER size) = 0;
+    virtual HRESULT LockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER size, DWORD lockType) = 0;
+    virtual HRESULT UnlockRegion(ULARGE_INTEGER offset, ULARGE_INTEGER size, DWORD lockType) = 0;
+    virtual HRESULT Stat(STATSTG* stat, DWORD flags) = 0;
+
+protected:
+    ~ILockBytes() = default;
 };
 
 struct IPersist : IUnknown {

@@ -23,14 +23,6 @@ MacAddress NodeOf(const GUID& uuid)
     return {{uuid.Data4[2], uuid.Data4[3], uuid.Data4[4], uuid.Data4[5], uuid.Data4[6], uuid.Data4[7]}};
 }
 
-std::string MacAddressText(const MacAddress& mac)
-{
-    const BYTE* o = mac.octets;
-    char text[18];
-    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", o[0], o[1], o[2], o[3], o[4], o[5]);
-    return text;
-}
-
 void KeyGuidField(FieldSink& sink, std::string_view key, const TrackerBlock::GuidField& field)
 {
     if (!field.covered)
@@ -55,6 +47,14 @@ std::optional<ULONGLONG> UuidFileTime(const GUID& uuid)
     return stamp - UuidEpochToFileTimeEpoch;
 }
 
+std::string UuidMacAddressText(const GUID& uuid)
+{
+    char text[18];
+    std::snprintf(text, sizeof text, "%02x:%02x:%02x:%02x:%02x:%02x", uuid.Data4[2], uuid.Data4[3], uuid.Data4[4],
+                  uuid.Data4[5], uuid.Data4[6], uuid.Data4[7]);
+    return text;
+}
+
 void WriteTrackerFields(FieldSink& sink, const TrackerBlock& tracker)
 {
     KeyUnsigned(sink, "length", tracker.length);
@@ -76,7 +76,7 @@ void WriteTrackerFields(FieldSink& sink, const TrackerBlock& tracker)
     if (std::optional<ULONGLONG> created = UuidFileTime(*tracker.droidFile.value)) {
         const MacAddress mac = NodeOf(*tracker.droidFile.value);
         sink.Key("mac_address");
-        sink.Ascii(MacAddressText(mac));
+        sink.Ascii(UuidMacAddressText(*tracker.droidFile.value));
         sink.Key("mac_vendor");
         if (const std::optional<std::u16string> vendor = host::SystemOuiRegistry().Vendor(mac.octets))
             sink.Text(*vendor);

@@ -15,5 +15,7 @@ void WriteTrackerFields(FieldSink& sink, const TrackerBlock& tracker);
 // The FILETIME of a version-1 UUID's time stamp; nothing for another version
 // or a time before 1601.
 [[nodiscard]] std::optional<ULONGLONG> UuidFileTime(const GUID& uuid);
+// The node of a version-1 UUID, the MAC address: "00:0c:29:3e:8b:b4".
+std::string UuidMacAddressText(const GUID& uuid);
 
 }  // namespace linkformat
