@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "text/digits.h"
+
 namespace {
 
 bool IsControl(char16_t unit)
@@ -23,11 +25,10 @@ void AppendVisible(std::u16string& out, char16_t unit)
         out += unit;
         return;
     }
-    static constexpr char16_t digits[] = u"0123456789ABCDEF";
     out += u"\\x{";
     // Two digits for a C0 or C1 control, four for a format control.
     for (int shift = unit > 0xFF ? 12 : 4; shift >= 0; shift -= 4)
-        out += digits[(unit >> shift) & 0xF];
+        out += static_cast<char16_t>(UpperHexDigits[(unit >> shift) & 0xF]);
     out += u'}';
 }
 
