@@ -280,7 +280,7 @@ private:
     {
         char digits[24];
         int length = 0;
-        const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+        const char* set = upper ? UpperHexDigits : LowerHexDigits;
         for (unsigned long long rest = value; rest != 0; rest /= base)
             digits[length++] = set[rest % base];
         if (value == 0 && directive.precision != 0)

@@ -1,6 +1,7 @@
 // StringFromGUID2: a GUID as braced, upper-case hexadecimal text.
 
 #include "platform/ole32.h"
+#include "text/digits.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ constexpr int GuidTextCapacity = 39;  // 38 characters and the terminator
 WCHAR* PutHex(WCHAR* out, unsigned long long value, int digits)
 {
     for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-        *out++ = static_cast<WCHAR>(u"0123456789ABCDEF"[(value >> shift) & 0xF]);
+        *out++ = static_cast<WCHAR>(UpperHexDigits[(value >> shift) & 0xF]);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/results.h"
+#include "shlwapi/streamseek.h"
 
 HRESULT BoundedStream::QueryInterface(REFIID riid, void** object)
 {
@@ -43,27 +44,12 @@ HRESULT BoundedStream::SetSize(ULARGE_INTEGER) { return HRESULT_FROM_WIN32(ERROR
 
 HRESULT BoundedStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition)
 {
-    LONGLONG base;
-    switch (origin) {
-    case STREAM_SEEK_SET:
-        base = 0;
-        break;
-    case STREAM_SEEK_CUR:
-        base = static_cast<LONGLONG>(position_);
-        break;
-    case STREAM_SEEK_END:
-        base = static_cast<LONGLONG>(end_);
-        break;
-    default:
-        return E_INVALIDARG;
-    }
-    LONGLONG target;
-    if (__builtin_add_overflow(base, move.QuadPart, &target))
-        return E_INVALIDARG;
-    if (target < 0)
-        return HRESULT_FROM_WIN32(ERROR_NEGATIVE_SEEK);
+    ULONGLONG target;
+    HRESULT result = StreamSeekTarget(move, origin, position_, end_, target);
+    if (FAILED(result))
+        return result;
     ULARGE_INTEGER reached{};
-    HRESULT result = stream_->Seek(LARGE_INTEGER{target}, STREAM_SEEK_SET, &reached);
+    result = stream_->Seek(LARGE_INTEGER{static_cast<LONGLONG>(target)}, STREAM_SEEK_SET, &reached);
     if (FAILED(result))
         return result;
     position_ = reached.QuadPart;

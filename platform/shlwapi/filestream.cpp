@@ -14,7 +14,9 @@
 #include "host/hostfile.h"
 #include "host/hostfilename.h"
 #include "shlwapi/hostfile.h"
+#include "shlwapi/streamseek.h"
 #include "platform/shlwapi.h"
+#include "refcountedstream.h"
 
 namespace {
 
@@ -88,7 +90,7 @@ FILETIME FileTimeFromTimespec(const timespec& time)
 // last one, except by a read of the whole file as that status tells it: then
 // the stream holds one version of the file, which every later read (up to its
 // end), seek and status describes without asking the file again.
-class FileStream final : public IStream, public IHostFile {
+class FileStream final : public RefCountedStream, public IHostFile {
 public:
     FileStream(DWORD mode, std::string name) : mode_(mode), name_(std::move(name)) {}
 
@@ -107,33 +109,10 @@ public:
         return S_OK;
     }
 
-    HRESULT QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream) {
-            *object = static_cast<IStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        if (riid == IID_IHostFile) {
-            *object = static_cast<IHostFile*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-
-    ULONG AddRef() override { return ++references_; }
-
-    ULONG Release() override
-    {
-        ULONG left = --references_;
-        if (left == 0)
-            delete this;
-        return left;
-    }
+    // The one count and interface map serve both interfaces.
+    HRESULT QueryInterface(REFIID riid, void** object) override { return RefCountedStream::QueryInterface(riid, object); }
+    ULONG AddRef() override { return RefCountedStream::AddRef(); }
+    ULONG Release() override { return RefCountedStream::Release(); }
 
     HRESULT Read(void* buffer, ULONG size, ULONG* read) override
     {
@@ -192,33 +171,12 @@ public:
 
     HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition) override
     {
-        LONGLONG base;
-        switch (origin) {
-        case STREAM_SEEK_SET:
-            base = 0;
-            break;
-        case STREAM_SEEK_CUR:
-            base = static_cast<LONGLONG>(position_);
-            break;
-        case STREAM_SEEK_END: {
+        if (origin == STREAM_SEEK_END) {
             HRESULT result = CurrentStatus();
             if (FAILED(result))
                 return result;
-            base = static_cast<LONGLONG>(StatusSize());
-            break;
         }
-        default:
-            return E_INVALIDARG;
-        }
-        LONGLONG target;
-        if (__builtin_add_overflow(base, move.QuadPart, &target))
-            return move.QuadPart < 0 ? HRESULT_FROM_WIN32(ERROR_NEGATIVE_SEEK) : E_INVALIDARG;
-        if (target < 0)
-            return HRESULT_FROM_WIN32(ERROR_NEGATIVE_SEEK);
-        position_ = static_cast<ULONGLONG>(target);
-        if (newPosition)
-            newPosition->QuadPart = position_;
-        return S_OK;
+        return MoveStreamPosition(move, origin, StatusSize(), position_, newPosition);
     }
 
     HRESULT SetSize(ULARGE_INTEGER newSize) override
@@ -249,8 +207,6 @@ public:
         return S_OK;
     }
 
-    HRESULT Commit(DWORD /*flags*/) override { return S_OK; }
-
     HRESULT GetHostFileIdentity(host::HostFileIdentity* identity) override
     {
         if (!identity)
@@ -266,14 +222,13 @@ public:
         });
     }
 
-    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override { return E_NOTIMPL; }
-    HRESULT Revert() override { return E_NOTIMPL; }
-    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
-    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
-
 private:
-    ~FileStream() = default;
+    ~FileStream() override = default;
+
+    void* OtherInterface(REFIID riid) override
+    {
+        return riid == IID_IHostFile ? static_cast<IHostFile*>(this) : nullptr;
+    }
 
     ULONGLONG StatusSize() const { return static_cast<ULONGLONG>(status_.identity.size); }
 
@@ -335,7 +290,6 @@ private:
     std::size_t capacity_ = 0;
     ULONGLONG bufferStart_ = 0;  // the file offset of the buffer's first byte
     std::size_t buffered_ = 0;
-    ULONG references_ = 1;
 };
 
 }  // namespace

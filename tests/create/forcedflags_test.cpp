@@ -8,7 +8,7 @@
 #include "createrun.h"
 #include "forcedflags.h"
 #include "linkfilereader.h"
-#include "memorystream.h"
+#include "platform/shlwapi.h"
 #include "shelllinkobject.h"
 
 namespace {
@@ -28,9 +28,15 @@ class ForcedFlagsSave : public ::testing::TestWithParam<Forcing> {};
 
 Bytes SavedBytes(IShellLinkW* link)
 {
-    MemoryStream stream({});
-    EXPECT_EQ(linkobject::Query<IPersistStream>(link, IID_IPersistStream)->Save(&stream, TRUE), S_OK);
-    return stream.bytes();
+    Ref<IStream> stream;
+    *stream.put() = SHCreateMemStream(nullptr, 0);
+    EXPECT_EQ(linkobject::Query<IPersistStream>(link, IID_IPersistStream)->Save(stream.get(), TRUE), S_OK);
+    ULARGE_INTEGER end{};
+    EXPECT_EQ(stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_END, &end), S_OK);
+    Bytes saved(static_cast<size_t>(end.QuadPart));
+    EXPECT_EQ(IStream_Reset(stream.get()), S_OK);
+    EXPECT_EQ(IStream_Read(stream.get(), saved.data(), static_cast<ULONG>(saved.size())), S_OK);
+    return saved;
 }
 
 TEST_P(ForcedFlagsSave, ChangesOnlyTheFlagWordOfWhatTheObjectWrites)

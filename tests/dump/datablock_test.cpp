@@ -154,6 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                   U32(8 + 16 + 4) + U32(0xFFFFFFFF) + BlockWith(0xA0000005, 16, {{8, U32(7)}}) + Zeros(4) +
                       BlockWith(0xA0000009, 12, {}),
                   "DataBlock: A0000005 16b SPECIALFOLDER\n CSIDL=0x7 Offset=0\nDataBlock: A0000009 12b PROPERTYSTORAGE\n"},
+        BlockCase{"WrappedBlockOfItsHeaderAlone", U32(8 + 8) + U32(0xFFFFFFFF) + BlockWith(0xA0000005, 8, {}),
+                  "DataBlock: A0000005 8b SPECIALFOLDER\n"},
         BlockCase{"WrappedTwice", U32(8 + 16) + U32(0xFFFFFFFF) + U32(16) + U32(0xFFFFFFFF) + Zeros(8),
                   "DataBlock: FFFFFFFF 16b\n"},
         BlockCase{"WrappingEntryTooShort", U32(12) + U32(0xFFFFFFFF) + U32(4) + BlockWith(0xA0000009, 12, {}),

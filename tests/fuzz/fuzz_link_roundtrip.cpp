@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "memorystream.h"
 #include "platform/ole32.h"
 #include "platform/shellinterfaces.h"
 #include "platform/shlwapi.h"
+#include "shlwapi/memorystream.h"
 
 namespace {
 
@@ -74,7 +74,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     IShellLinkW* link = NewLink();
-    IStream* input = new MemoryStream(data, size);
+    IStream* input = nullptr;
+    if (FAILED(CreateReadOnlyMemoryStream(data, size, &input)))
+        std::abort();
     HRESULT loaded = LoadFrom(link, input);
     input->Release();
     if (FAILED(loaded)) {

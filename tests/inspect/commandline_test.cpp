@@ -99,13 +99,25 @@ Bytes Cut(Bytes bytes, std::size_t size)
     return bytes;
 }
 
+// A property store whose one storage is of the version given, with no properties.
+Bytes PropertyStorageLink(unsigned long version)
+{
+    LinkSpec spec;
+    spec.blocks = {linkbuild::Block(0xA0000009, linkbuild::U32(28) + linkbuild::U32(version) + linkbuild::Zeros(16) +
+                                                    linkbuild::U32(0) + linkbuild::U32(0))};
+    return spec.Build();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Inspect, BrokenFileTest,
     testing::Values(BrokenFile{"NotALink", {'P', 'K', 3, 4, 0, 0}, "0x8007000B", "header", "null"},
                     BrokenFile{"EmptyFile", {}, "0x8007000B", "header", "null"},
                     BrokenFile{"HeaderCut", Cut(GoodLink(), 40), "0x80070026", "header", "null"},
                     BrokenFile{"LinkInfoCut", Cut(GoodLink(), 100), "0x80070026", "link_info",
-                               R"({"link_flags":{"value":130,)"}),
+                               R"({"link_flags":{"value":130,)"},
+                    // Only version "1SPS" is read; "2SPS" is not taken as one.
+                    BrokenFile{"PropertyStorageOfAnotherVersion", PropertyStorageLink(0x53505332), "0x8007000D",
+                               "extra_data", R"({"link_flags":{"value":128,)"}),
     testsupport::CaseName());
 
 TEST(InspectCommandLine, AMissingFileIsReportedAsUnreadable)

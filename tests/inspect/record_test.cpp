@@ -153,6 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"/target_id_list/items/2/clsid", R"("{21EC2020-3AEA-1069-A2DD-08002B30309D}")"},
                     {"/target_id_list/items/3", R"({"offset":148,"size":6,"type":153,"kind":"unknown","data":"99010203"})"},
                     {"/target/path", R"("")"}}},
+        // A namespace item (0x2E) is no volume, however long: its drive text is not read.
+        RecordCase{"NamespaceItemLongerThanAFolderItem",
+                   [] { return WithItems({RootItem(), Item(0x2E, Bytes{0x80} + Bytes(16, 0) + Bytes{0x80, 0})}); },
+                   {{"/target_id_list/items/1",
+                     R"({"offset":98,"size":22,"type":46,"kind":"users_files","data":"2e80000000000000000000000000000000008000"})"}}},
         RecordCase{"NetworkItems",
                    [] {
                        Bytes share = {0, 0xC0};

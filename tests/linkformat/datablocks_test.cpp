@@ -76,6 +76,13 @@ TEST(DataBlocks, WrappedEntries)
     EXPECT_EQ(wrapped->block.offset, 8u);
     EXPECT_EQ(linkformat::ReadShimLayerName(wrapped->block).Terminated(), u"layer");
 
+    // An inner block of its header alone is whole.
+    const Bytes headerOnly = Block(0xFFFFFFFF, Block(0xA0000005, {}));
+    wrapped = linkformat::Unwrap(OnlyBlock(headerOnly));
+    EXPECT_EQ(wrapped->kind, linkformat::WrappedBlock::Whole);
+    EXPECT_EQ(wrapped->block.size, 8u);
+    EXPECT_EQ(wrapped->block.signature, 0xA0000005u);
+
     const Bytes header = Block(0xFFFFFFFF, U32(20));
     EXPECT_EQ(linkformat::Unwrap(OnlyBlock(header))->kind, linkformat::WrappedBlock::HeaderCut);
     const Bytes body = Block(0xFFFFFFFF, Cat({U32(30), U32(0xA0000001), Zeros(4)}));

@@ -65,20 +65,23 @@ TEST(HeaderView, NeedsAllSeventySixBytes)
 TEST(HeaderView, AShellLinkHeaderHasItsSizeAndClass)
 {
     const SHELL_LINK_HEADER fresh = linkformat::NewHeader();
-    EXPECT_TRUE(linkformat::IsShellLinkHeader(fresh));
     EXPECT_EQ(fresh.ShowCommand, DWORD{SW_SHOWNORMAL});
-    const linkformat::HeaderBytes bytes = linkformat::WriteHeader(fresh);
+    const linkformat::HeaderBytes written = linkformat::WriteHeader(fresh);
     // The class as stored: 01 14 02 00 00 00 00 00 C0 00 00 00 00 00 00 46.
     const Bytes stored = {0x4C, 0, 0, 0, 0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
                           0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
-    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 20), stored);
+    EXPECT_EQ(Bytes(written.begin(), written.begin() + 20), stored);
+    EXPECT_TRUE(linkformat::HasShellLinkSignature(BoundedBytes(written.data(), written.size())));
+    // The signature is the first 20 bytes: a header cut after them still has it.
+    EXPECT_TRUE(linkformat::HasShellLinkSignature(BoundedBytes(stored.data(), stored.size())));
+    EXPECT_FALSE(linkformat::HasShellLinkSignature(BoundedBytes(stored.data(), stored.size() - 1)));
 
-    SHELL_LINK_HEADER other = fresh;
-    other.HeaderSize = 77;
-    EXPECT_FALSE(linkformat::IsShellLinkHeader(other));
-    other = fresh;
-    other.LinkCLSID.Data4[7] = 0x47;
-    EXPECT_FALSE(linkformat::IsShellLinkHeader(other));
+    Bytes other = stored;
+    other[0] = 77;
+    EXPECT_FALSE(linkformat::HasShellLinkSignature(BoundedBytes(other.data(), other.size())));
+    other = stored;
+    other[19] = 0x47;
+    EXPECT_FALSE(linkformat::HasShellLinkSignature(BoundedBytes(other.data(), other.size())));
 }
 
 }  // namespace

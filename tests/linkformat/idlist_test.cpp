@@ -117,6 +117,41 @@ TEST(IdListItems, FileEntryWithItsExtensionBlock)
     EXPECT_EQ(entry->extension->mftSequence, WORD{0x34});
 }
 
+// What each version of the extension block holds: the long name where that
+// version keeps it, and the MFT reference from version 7 on.
+struct ExtensionCase {
+    const char* name;
+    WORD version;
+    std::optional<std::u16string> longName;
+    std::optional<ULONGLONG> mftEntry;
+    std::optional<WORD> mftSequence;
+};
+void PrintTo(const ExtensionCase& c, std::ostream* os) { *os << c.name; }
+
+class ExtensionVersions : public ::testing::TestWithParam<ExtensionCase> {};
+
+TEST_P(ExtensionVersions, HoldTheirFields)
+{
+    const ExtensionCase& c = GetParam();
+    const Bytes bytes = Cat({FileEntry(0x32, c.version, "TOOL.EXE", "tool.exe"), U16(0)});
+    const std::optional<linkformat::FileEntryItem> entry =
+        linkformat::ReadFileEntryItem(*IdListView(View(bytes)).begin());
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(entry->extension);
+    EXPECT_EQ(entry->extension->version, c.version);
+    EXPECT_EQ(entry->extension->longName, c.longName);
+    EXPECT_EQ(entry->extension->mftEntry, c.mftEntry);
+    EXPECT_EQ(entry->extension->mftSequence, c.mftSequence);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    IdListItems, ExtensionVersions,
+    ::testing::Values(ExtensionCase{"Version9", 9, u"tool.exe", 0x001200ABCDEFull, WORD{0x34}},
+                      ExtensionCase{"Version8", 8, u"tool.exe", 0x001200ABCDEFull, WORD{0x34}},
+                      ExtensionCase{"Version7", 7, u"tool.exe", 0x001200ABCDEFull, WORD{0x34}},
+                      ExtensionCase{"Version6", 6, std::nullopt, std::nullopt, std::nullopt}),
+    testsupport::CaseName());
+
 TEST(IdListItems, FileEntryWithoutAUsableExtension)
 {
     // A version whose layout is not known: no long name, the rest still read.

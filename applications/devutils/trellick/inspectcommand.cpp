@@ -6,19 +6,14 @@
 #include "inspectoptions.h"
 #include "inspectrecord.h"
 #include "linkformat/boundedbytes.h"
+#include "linkformat/header.h"
 #include "linkformat/linklayout.h"
 #include "platform/msvcrt.h"
 
 namespace {
 
-constexpr SIZE_T LinkSniffBytes = LinkClassIdOffset + sizeof(CLSID);
-
-// A folder's file is taken when its first 20 bytes are a link header's.
-bool HasLinkHeader(const BYTE* head, SIZE_T size)
-{
-    const BoundedBytes bytes(head, size);
-    return bytes.U32(0) == LinkHeaderSize && bytes.Guid(LinkClassIdOffset) == CLSID_ShellLink;
-}
+// A folder's file is taken when it starts as a link header does.
+bool HasLinkHeader(const BYTE* head, SIZE_T size) { return linkformat::HasShellLinkSignature(BoundedBytes(head, size)); }
 
 // Writes each record in a format made from its JSON text.
 class FormattedOutput final : public RecordReceiver {
@@ -86,7 +81,7 @@ private:
     {
         InspectedFile file;
         file.path = std::move(path);
-        file.readResult = ReadHostFile(file.path, MaxLinkFileBytes, LinkSniffBytes, wanted ? *wanted : HeadCheck(),
+        file.readResult = ReadHostFile(file.path, MaxLinkFileBytes, linkformat::LinkSignatureBytes, wanted ? *wanted : HeadCheck(),
                                        file.bytes, file.size);
         if (file.readResult != S_FALSE)
             Report(file);

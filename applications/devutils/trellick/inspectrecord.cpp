@@ -20,6 +20,7 @@
 #include "linkformat/stringsections.h"
 #include "linkformat/timefields.h"
 #include "platform/shell32.h"
+#include "text/digits.h"
 #include "text/unicode.h"
 #include "vocabulary.h"
 
@@ -38,7 +39,6 @@ constexpr const char* StringSectionKeys[StringSectionCount] = {"description", "r
 // characters \xHH.
 std::u16string PathText(const std::string& path)
 {
-    static constexpr char Digits[] = "0123456789abcdef";
     std::u16string text;
     for (std::size_t at = 0; at < path.size();) {
         char32_t codePoint;
@@ -47,8 +47,8 @@ std::u16string PathText(const std::string& path)
             for (std::size_t byte = at; byte < at + used; ++byte) {
                 const auto value = static_cast<unsigned char>(path[byte]);
                 text += u"\\x";
-                text.push_back(static_cast<char16_t>(Digits[value >> 4]));
-                text.push_back(static_cast<char16_t>(Digits[value & 0xF]));
+                text.push_back(static_cast<char16_t>(LowerHexDigits[value >> 4]));
+                text.push_back(static_cast<char16_t>(LowerHexDigits[value & 0xF]));
             }
         } else {
             WCHAR units[2];
@@ -176,8 +176,7 @@ private:
         DWORD error = ERROR_HANDLE_EOF;
         if (section == LinkSection::Header) {
             // A file whose first 20 bytes are a link header's is a link cut short.
-            const bool sniffed = bytes_.U32(0) == LinkHeaderSize && bytes_.Guid(LinkClassIdOffset) == CLSID_ShellLink;
-            error = sniffed ? ERROR_HANDLE_EOF : ERROR_BAD_FORMAT;
+            error = linkformat::HasShellLinkSignature(bytes_) ? ERROR_HANDLE_EOF : ERROR_BAD_FORMAT;
         } else if (section == LinkSection::TargetIdList) {
             const std::optional<WORD> size = bytes_.U16(offset);
             error = size && bytes_.Part(offset + IDListSizeBytes, *size) ? ERROR_INVALID_DATA : ERROR_HANDLE_EOF;

@@ -2,6 +2,7 @@
 
 #include "platform/msvcrt.h"
 #include "platform/ole32.h"
+#include "text/digits.h"
 #include "text/unicode.h"
 
 void StandardOutputJson::Flush()
@@ -41,11 +42,10 @@ void JsonSink::Signed(LONGLONG value) { writer_.Int64(value); }
 // only what JSON must, which would let DEL through.
 void JsonSink::Text(std::u16string_view text)
 {
-    static constexpr char Digits[] = "0123456789abcdef";
     escaped_.assign(1, '"');
     auto escape = [&](char16_t unit) {
-        const char sequence[] = {'\\', 'u', Digits[unit >> 12], Digits[unit >> 8 & 0xF], Digits[unit >> 4 & 0xF],
-                                 Digits[unit & 0xF]};
+        const char sequence[] = {'\\', 'u', LowerHexDigits[unit >> 12], LowerHexDigits[unit >> 8 & 0xF],
+                                 LowerHexDigits[unit >> 4 & 0xF], LowerHexDigits[unit & 0xF]};
         escaped_.append(sequence, sizeof sequence);
     };
     for (std::size_t at = 0; at < text.size();) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "text/digits.h"
 #include "text/unicode.h"
 
 namespace {
@@ -26,13 +27,12 @@ void AppendVisible(String& out, char32_t unit)
         }
         return;
     }
-    static constexpr char digits[] = "0123456789ABCDEF";
     out += '\\';
     out += 'x';
     out += '{';
     // Two digits for a C0 or C1 control, four for a format control.
     for (int shift = unit > 0xFF ? 12 : 4; shift >= 0; shift -= 4)
-        out += static_cast<typename String::value_type>(digits[(unit >> shift) & 0xF]);
+        out += static_cast<typename String::value_type>(UpperHexDigits[(unit >> shift) & 0xF]);
     out += '}';
 }
 

@@ -6,14 +6,7 @@ namespace linkformat {
 
 namespace {
 
-// The special folder record: a CSIDL and the offset of its item in the target list.
-struct SpecialFolderRecord {
-    DWORD cbSize;
-    DWORD dwSignature;
-    DWORD idSpecialFolder;
-    DWORD cbOffset;
-};
-static_assert(sizeof(SpecialFolderRecord) == SpecialFolderBlockSize);
+static_assert(sizeof(EXP_SPECIAL_FOLDER) == SpecialFolderBlockSize);
 
 bool IsPathRecord(DWORD signature, DWORD size)
 {
@@ -43,7 +36,7 @@ Bytes StoreBlockRecord(const void* record, DWORD size)
         for (std::size_t index = 0; index < MAX_PATH; ++index)
             PutU16(block.data() + ExpSzWideOffset + 2 * index, path.swzTarget[index]);
     } else if (IsSpecialFolderRecord(header.dwSignature, size)) {
-        SpecialFolderRecord folder;
+        EXP_SPECIAL_FOLDER folder;
         std::memcpy(&folder, record, sizeof folder);
         PutU32(block.data() + SpecialFolderIdOffset, folder.idSpecialFolder);
         PutU32(block.data() + SpecialFolderItemOffset, folder.cbOffset);
@@ -63,7 +56,7 @@ void LoadBlockRecord(const DataBlock& block, void* record)
             path.swzTarget[index] = *block.bytes.U16(ExpSzWideOffset + 2 * index);
         std::memcpy(record, &path, sizeof path);
     } else if (IsSpecialFolderRecord(block.signature, block.size)) {
-        const SpecialFolderRecord folder{block.size, block.signature, *block.bytes.U32(SpecialFolderIdOffset),
+        const EXP_SPECIAL_FOLDER folder{block.size, block.signature, *block.bytes.U32(SpecialFolderIdOffset),
                                          *block.bytes.U32(SpecialFolderItemOffset)};
         std::memcpy(record, &folder, sizeof folder);
     }

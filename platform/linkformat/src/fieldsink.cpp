@@ -1,16 +1,17 @@
 #include "linkformat/fieldsink.h"
 
+#include "text/digits.h"
+
 namespace linkformat {
 
 std::string HexText(const BoundedBytes& bytes, SIZE_T limit)
 {
-    static constexpr char Digits[] = "0123456789abcdef";
     std::string text;
     const SIZE_T shown = bytes.size() < limit ? bytes.size() : limit;
     text.reserve(shown * 2);
     for (SIZE_T at = 0; at < shown; ++at) {
-        text.push_back(Digits[bytes.data()[at] >> 4]);
-        text.push_back(Digits[bytes.data()[at] & 0xF]);
+        text.push_back(LowerHexDigits[bytes.data()[at] >> 4]);
+        text.push_back(LowerHexDigits[bytes.data()[at] & 0xF]);
     }
     return text;
 }

@@ -39,9 +39,9 @@ std::optional<SHELL_LINK_HEADER> ReadHeader(const BoundedBytes& file)
     return header;
 }
 
-bool IsShellLinkHeader(const SHELL_LINK_HEADER& header)
+bool HasShellLinkSignature(const BoundedBytes& file)
 {
-    return header.HeaderSize == LinkHeaderSize && header.LinkCLSID == CLSID_ShellLink;
+    return file.U32(0) == LinkHeaderSize && file.Guid(LinkClassIdOffset) == CLSID_ShellLink;
 }
 
 HeaderBytes WriteHeader(const SHELL_LINK_HEADER& header)

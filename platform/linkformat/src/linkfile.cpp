@@ -73,7 +73,7 @@ LinkFileSections ReadLinkFileSections(const BoundedBytes& file)
         return sections;
     }
     sections.header = ReadHeader(file);
-    if (!sections.header || !IsShellLinkHeader(*sections.header)) {
+    if (!sections.header || !HasShellLinkSignature(file)) {
         sections.damage = Damage{LinkSection::Header, 0};
         return sections;
     }

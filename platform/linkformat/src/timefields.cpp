@@ -9,7 +9,7 @@ namespace {
 constexpr ULONGLONG TicksPerSecond = 10'000'000;
 constexpr ULONGLONG SecondsPerDay = 86'400;
 // 1601-01-01 to 10000-01-01 in days: the first tick that has no ISO 8601 year.
-constexpr ULONGLONG DaysTo10000 = 3'074'324;
+constexpr ULONGLONG DaysTo10000 = 3'067'671;  // 21 cycles of 400 years, less the leap year 10000
 
 // The civil date of a day count from 1601-01-01 (a Gregorian 400-year cycle start).
 void CivilDate(ULONGLONG days, unsigned& year, unsigned& month, unsigned& day)

@@ -134,8 +134,9 @@ HRESULT ReadLinkFile(IStream* stream, LinkFile& link)
     HRESULT result = AppendField(stream, LinkHeaderSize, headerBytes);
     if (FAILED(result))
         return result;
-    link.header = *linkformat::ReadHeader(BoundedBytes(headerBytes.data(), headerBytes.size()));
-    if (!linkformat::IsShellLinkHeader(link.header))
+    const BoundedBytes header(headerBytes.data(), headerBytes.size());
+    link.header = *linkformat::ReadHeader(header);
+    if (!linkformat::HasShellLinkSignature(header))
         return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
 
     const DWORD flags = link.HeldFlags();

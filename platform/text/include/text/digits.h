@@ -1,5 +1,9 @@
-// The value of a digit character, for every reader of numbers in text.
+// The value of a digit character, for every reader of numbers in text, and
+// the hexadecimal digits in each case, for every writer of them.
 #pragma once
+
+inline constexpr char LowerHexDigits[] = "0123456789abcdef";
+inline constexpr char UpperHexDigits[] = "0123456789ABCDEF";
 
 // Digits 0-9, then letters a-z or A-Z for 10-35; 36 for any other character,
 // so that `DigitValue(unit) < base` says whether the unit is a digit of the base.
