@@ -149,8 +149,11 @@ TEST(InspectCommandLine, ReadsStandardInputFromAPipe)
     const Inspection named = Inspect({file});
     ASSERT_EQ(named.lines.size(), 1u);
     EXPECT_EQ(piped.exitCode, 0);
+    // The same record, but for the path and the file system's part, which a pipe has not.
     std::string expected = named.out;
     expected.replace(expected.find(file), file.size(), "-");
+    const std::size_t fileSystem = expected.find("\"file_system\":{") + 14;
+    expected.replace(fileSystem, expected.find(",\"header\":") - fileSystem, "null");
     EXPECT_EQ(piped.out, expected);
 }
 

@@ -1,96 +1,51 @@
 #include "inspectcommand.h"
 
+#include <thread>
+
+#include "frontend.h"
 #include "host/hostfilename.h"
 #include "host/hostfolderwalk.h"
-#include "inspectrecord.h"
-#include "linkformat/boundedbytes.h"
-#include "linkformat/linklayout.h"
+#include "inspectjobs.h"
+#include "inspectoptions.h"
+#include "platform/results.h"
 
 namespace {
 
-constexpr SIZE_T LinkSniffBytes = LinkClassIdOffset + sizeof(CLSID);
-
-// A folder's file is taken when its first 20 bytes are a link header's.
-bool HasLinkHeader(const BYTE* head, SIZE_T size)
+unsigned int ProcessorsOnline()
 {
-    const BoundedBytes bytes(head, size);
-    return bytes.U32(0) == LinkHeaderSize && bytes.Guid(LinkClassIdOffset) == CLSID_ShellLink;
+    const unsigned int processors = std::thread::hardware_concurrency();
+    return processors ? processors : 1;
 }
 
-class Inspection {
-public:
-    int Status() const { return allWhole_ ? 0 : 1; }
-
-    void Path(const WCHAR* argument)
-    {
-        InspectedFile file;
-        if (argument[0] == u'-' && argument[1] == 0) {
-            file.path = "-";
-            file.readResult = ReadHostStandardInput(MaxLinkFileBytes, file.bytes);
-            file.size = file.bytes.size();
-            Report(file);
-            return;
-        }
-        if (!HostFileNameFromWide(argument, file.path)) {
-            file.readResult = E_INVALIDARG;
-            Report(file);
-            return;
-        }
-        if (HostPathKind(file.path) == HostFolderEntry::Kind::Folder)
-            Folder(file.path);
-        else
-            File(std::move(file.path), nullptr);
+// A path named on the command line: standard input, a file or a folder.
+void Inspect(const WCHAR* argument, InspectJobs& jobs)
+{
+    HostWalkFile named;
+    named.named = true;
+    if (argument[0] == u'-' && argument[1] == 0) {
+        named.path = "-";
+        jobs.Add(std::move(named));
+        return;
     }
-
-private:
-    void Report(InspectedFile& file)
-    {
-        if (!WriteInspectRecord(sink_, file))
-            allWhole_ = false;
+    if (!HostFileNameFromWide(argument, named.path)) {
+        named.result = E_INVALIDARG;
+        jobs.Add(std::move(named));
+        return;
     }
-
-    // A named file is always reported; a found one only when it has a link header.
-    void File(std::string path, const HeadCheck* wanted)
-    {
-        InspectedFile file;
-        file.path = std::move(path);
-        file.readResult = ReadHostFile(file.path, MaxLinkFileBytes, LinkSniffBytes, wanted ? *wanted : HeadCheck(),
-                                       file.bytes, file.size);
-        if (file.readResult != S_FALSE)
-            Report(file);
-    }
-
-    void Folder(const std::string& path)
-    {
-        std::vector<HostFolderEntry> entries;
-        const HRESULT listed = ListHostFolder(path, entries);
-        if (FAILED(listed)) {
-            InspectedFile file;
-            file.path = path;
-            file.readResult = listed;
-            Report(file);
-            return;
-        }
-        static const HeadCheck linkHeader = HasLinkHeader;
-        const std::string prefix = path.ends_with('/') ? path : path + '/';
-        for (const HostFolderEntry& entry : entries) {
-            if (entry.kind == HostFolderEntry::Kind::Folder)
-                Folder(prefix + entry.name);
-            else if (entry.kind == HostFolderEntry::Kind::File)
-                File(prefix + entry.name, &linkHeader);
-        }
-    }
-
-    JsonSink sink_;
-    bool allWhole_ = true;
-};
+    WalkHostPath(named.path, [&](HostWalkFile&& file) { jobs.Add(std::move(file)); });
+}
 
 }  // namespace
 
-int InspectCommand(unsigned int count, WCHAR** paths)
+int InspectCommand(unsigned int count, WCHAR** words)
 {
-    Inspection inspection;
-    for (unsigned int index = 0; index < count; ++index)
-        inspection.Path(paths[index]);
-    return inspection.Status();
+    InspectOptions options;
+    if (!ReadInspectOptions(count, words, options))
+        return ErrMsg(static_cast<int>(ERROR_INVALID_PARAMETER));
+    if (options.firstPath == count)
+        return UsageError();
+    InspectJobs jobs(options.jobs ? options.jobs : ProcessorsOnline());
+    for (unsigned int index = options.firstPath; index < count; ++index)
+        Inspect(words[index], jobs);
+    return jobs.Finish() ? 0 : 1;
 }

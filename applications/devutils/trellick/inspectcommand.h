@@ -3,7 +3,8 @@
 
 #include "platform/types.h"
 
-// Writes one record for each path (a link file, a folder walked for links, or
-// "-" for standard input). 0 when every reported file was read whole as a
-// link, else 1.
-int InspectCommand(unsigned int count, WCHAR** paths);
+// Reads the options, then writes one record for each path (a link file, a
+// folder walked for links, or "-" for standard input). 0 when every reported
+// file was read whole as a link, else 1; the usage text and 87 without a
+// path, the error line and 87 for an option it does not know.
+int InspectCommand(unsigned int count, WCHAR** words);

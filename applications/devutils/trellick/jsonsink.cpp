@@ -1,25 +1,17 @@
 #include "jsonsink.h"
 
-#include "platform/msvcrt.h"
 #include "platform/ole32.h"
 #include "text/unicode.h"
 
-void StandardOutputJson::Flush()
-{
-    if (!buffer_.empty())
-        (void)_write(1, buffer_.data(), static_cast<unsigned int>(buffer_.size()));
-    buffer_.clear();
-}
-
 JsonSink::JsonSink() : writer_(output_) {}
 
-void JsonSink::BeginRecord() { writer_.Reset(output_); }
-
-void JsonSink::EndRecord()
+void JsonSink::BeginRecord()
 {
-    output_.Put('\n');
-    output_.Flush();
+    output_.Text().clear();
+    writer_.Reset(output_);
 }
+
+void JsonSink::EndRecord() { output_.Put('\n'); }
 
 void JsonSink::Key(std::string_view name) { writer_.Key(name.data(), static_cast<rapidjson::SizeType>(name.size())); }
 void JsonSink::Null() { writer_.Null(); }

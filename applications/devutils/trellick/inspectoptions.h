@@ -1,0 +1,17 @@
+// Inspect's options, before its paths: `--format jsonl`, `--jobs N`, and `--`
+// to end them.
+#pragma once
+
+#include "platform/types.h"
+
+struct InspectOptions {
+    enum class Format { Jsonl };
+    Format format = Format::Jsonl;
+    unsigned int jobs = 0;  // 0: one for each processor online
+    unsigned int firstPath = 0;  // the index of the first path among the words
+};
+
+// Reads the options from the front of `words` (each as `--name value` or
+// `--name=value`); false for an unknown option, a missing value or one the
+// option does not take.
+bool ReadInspectOptions(unsigned int count, WCHAR** words, InspectOptions& options);
