@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -61,7 +62,7 @@ int ListFolder(int folder, std::vector<FolderEntry>& entries)
 
 class FolderWalk {
 public:
-    explicit FolderWalk(const HostWalkVisit& visit) : visit_(visit) {}
+    FolderWalk(std::size_t mostOpen, const HostWalkVisit& visit) : mostOpen_(std::max<std::size_t>(mostOpen, 2)), visit_(visit) {}
 
     void Walk(const std::string& path, HostDescriptor root, dev_t device, ino_t inode)
     {
@@ -76,13 +77,14 @@ public:
             const FolderEntry& entry = level.entries[level.next++];
             path_.resize(level.pathLength);
             path_ += entry.name;
-            Entry(level.folder.get(), entry);
+            Entry(level.folder, entry);
         }
     }
 
 private:
     struct Level {
-        HostDescriptor folder;  // closed for the shallowest folders of a tree deeper than the descriptors
+        // Given up for the shallowest folders of a tree deeper than the descriptors.
+        std::shared_ptr<const HostDescriptor> folder;
         dev_t device;
         ino_t inode;
         std::size_t pathLength;
@@ -90,65 +92,34 @@ private:
         std::size_t next = 0;
     };
 
-    void Entry(int folder, const FolderEntry& entry)
+    void Entry(const std::shared_ptr<const HostDescriptor>& folder, const FolderEntry& entry)
     {
         unsigned char type = entry.type;
         if (type == DT_UNKNOWN) {
             HostFileStatus status;
-            if (ReadHostFileStatus(folder, entry.name.c_str(), AT_SYMLINK_NOFOLLOW, status) != 0)
+            if (ReadHostFileStatus(folder->get(), entry.name.c_str(), AT_SYMLINK_NOFOLLOW, status) != 0)
                 return;
             type = status.IsFolder() ? DT_DIR : status.IsRegular() ? DT_REG : status.type == S_IFLNK ? DT_LNK : DT_FIFO;
         }
-        if (type == DT_DIR)
-            Folder(folder, entry.name);
-        else if (type == DT_REG || type == DT_LNK)
-            File(folder, entry.name);
-    }
-
-    // Opens with `open`, again after closing the shallowest folder when the
-    // process holds all the descriptors it may.
-    template <class Open>
-    HostDescriptor OpenWithDescriptorToSpare(Open open, int& error)
-    {
-        for (;;) {
-            HostDescriptor opened = open(error);
-            if (opened.IsOpen() || !IsDescriptorShortage(error) || !CloseShallowest())
-                return opened;
+        if (type == DT_DIR) {
+            Folder(folder->get(), entry.name);
+        } else if (type == DT_REG || type == DT_LNK) {
+            // FIFOs, sockets and devices are passed over unopened.
+            HostWalkFile file;
+            file.path = path_;
+            file.folder = folder;
+            file.name = entry.name;
+            visit_(std::move(file));
         }
-    }
-
-    void File(int folder, const std::string& name)
-    {
-        int error = 0;
-        HostWalkFile file;
-        file.file = OpenWithDescriptorToSpare(
-            [&](int& failure) { return OpenHostFileForReading(folder, name.c_str(), 0, failure); }, error);
-        if (!file.file.IsOpen()) {
-            // Gone since the listing, a symbolic link to nothing or in a loop,
-            // or a socket: nothing to read.
-            if (error == ENOENT || error == ELOOP || error == ENXIO || error == ENOTDIR)
-                return;
-            Report(HResultFromErrno(error));
-            return;
-        }
-        HostFileStatus status;
-        if (const int failure = ReadHostFileStatus(file.file.get(), "", AT_EMPTY_PATH, status)) {
-            Report(HResultFromErrno(failure));
-            return;
-        }
-        // What the name holds now: a FIFO or device swapped in since the listing is passed over.
-        if (!status.IsRegular())
-            return;
-        file.path = path_;
-        file.status = status;
-        visit_(std::move(file));
     }
 
     void Folder(int parent, const std::string& name)
     {
         int error = 0;
-        HostDescriptor folder = OpenWithDescriptorToSpare(
-            [&](int& failure) { return OpenHostFileForReading(parent, name.c_str(), FolderFlags, failure); }, error);
+        HostDescriptor folder;
+        do
+            folder = OpenHostFileForReading(parent, name.c_str(), FolderFlags, error);
+        while (!folder.IsOpen() && IsDescriptorShortage(error) && CloseShallowest());
         if (!folder.IsOpen()) {
             // Swapped for a symbolic link or a file since the listing, or gone: not followed.
             if (error != ELOOP && error != ENOTDIR && error != ENOENT)
@@ -182,7 +153,10 @@ private:
         }
         if (!path_.ends_with('/'))
             path_ += '/';
-        levels_.push_back({std::move(folder), device, inode, path_.size(), std::move(entries)});
+        levels_.push_back({std::make_shared<const HostDescriptor>(std::move(folder)), device, inode, path_.size(),
+                           std::move(entries)});
+        if (levels_.size() - firstOpen_ > mostOpen_)
+            CloseShallowest();
     }
 
     // Gives up the descriptor of the shallowest folder that holds one, but the
@@ -191,7 +165,7 @@ private:
     {
         if (firstOpen_ + 1 >= levels_.size())
             return false;
-        levels_[firstOpen_++].folder.Close();
+        levels_[firstOpen_++].folder.reset();
         return true;
     }
 
@@ -202,17 +176,18 @@ private:
         if (levels_.size() >= 2 && firstOpen_ == levels_.size() - 1) {
             Level& parent = levels_[levels_.size() - 2];
             int error = 0;
-            parent.folder = OpenHostFileForReading(levels_.back().folder.get(), "..", FolderFlags, error);
+            HostDescriptor reopened = OpenHostFileForReading(levels_.back().folder->get(), "..", FolderFlags, error);
             struct stat status;
-            if (!parent.folder.IsOpen() || fstat(parent.folder.get(), &status) != 0 ||
-                status.st_dev != parent.device || status.st_ino != parent.inode) {
+            if (!reopened.IsOpen() || fstat(reopened.get(), &status) != 0 || status.st_dev != parent.device ||
+                status.st_ino != parent.inode) {
                 // The tree was moved under the walk: what is above is out of reach.
-                path_.resize(parent.pathLength - 1);
+                path_.resize(parent.pathLength);
                 levels_.clear();
                 firstOpen_ = 0;
                 Report(HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
                 return;
             }
+            parent.folder = std::make_shared<const HostDescriptor>(std::move(reopened));
             --firstOpen_;
         }
         levels_.pop_back();
@@ -227,17 +202,28 @@ private:
         visit_(std::move(file));
     }
 
+    const std::size_t mostOpen_;  // folders held open at once
     const HostWalkVisit& visit_;
     std::string path_;
     std::vector<Level> levels_;
     std::size_t firstOpen_ = 0;  // the levels before it have given up their descriptors
 };
 
-}  // namespace
-
-void WalkHostPath(const std::string& path, const HostWalkVisit& visit)
+// How many folders a walk may hold open, leaving `spare` descriptors.
+std::size_t FoldersToHold(std::size_t spare)
 {
     RaiseDescriptorLimit();
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return SIZE_MAX;
+    const std::size_t descriptors = static_cast<std::size_t>(limit.rlim_cur);
+    return descriptors > spare ? descriptors - spare : 0;
+}
+
+}  // namespace
+
+void WalkHostPath(const std::string& path, std::size_t spareDescriptors, const HostWalkVisit& visit)
+{
     HostWalkFile named;
     named.path = path;
     named.named = true;
@@ -256,7 +242,7 @@ void WalkHostPath(const std::string& path, const HostWalkVisit& visit)
             visit(std::move(named));
             return;
         }
-        FolderWalk(visit).Walk(path, std::move(folder), identity.st_dev, identity.st_ino);
+        FolderWalk(FoldersToHold(spareDescriptors), visit).Walk(path, std::move(folder), identity.st_dev, identity.st_ino);
         return;
     }
     named.status = status;
@@ -274,4 +260,26 @@ void WalkHostPath(const std::string& path, const HostWalkVisit& visit)
         named.result = HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);
     }
     visit(std::move(named));
+}
+
+HRESULT OpenFoundHostFile(HostWalkFile& found)
+{
+    int error = 0;
+    found.file = OpenHostFileForReading(found.folder->get(), found.name.c_str(), 0, error);
+    found.folder.reset();
+    if (!found.file.IsOpen()) {
+        // Gone since the listing, a symbolic link to nothing or in a loop, or
+        // a socket: nothing to read.
+        if (error == ENOENT || error == ELOOP || error == ENXIO || error == ENOTDIR)
+            return S_FALSE;
+        return HResultFromErrno(error);
+    }
+    HostFileStatus status;
+    if (const int failure = ReadHostFileStatus(found.file.get(), "", AT_EMPTY_PATH, status))
+        return HResultFromErrno(failure);
+    // What the name holds now: a FIFO or device swapped in since the listing is passed over.
+    if (!status.IsRegular())
+        return S_FALSE;
+    found.status = status;
+    return S_OK;
 }

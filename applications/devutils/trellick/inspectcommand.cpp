@@ -32,7 +32,7 @@ void Inspect(const WCHAR* argument, InspectJobs& jobs)
         jobs.Add(std::move(named));
         return;
     }
-    WalkHostPath(named.path, [&](HostWalkFile&& file) { jobs.Add(std::move(file)); });
+    WalkHostPath(named.path, jobs.DescriptorsHeld(), [&](HostWalkFile&& file) { jobs.Add(std::move(file)); });
 }
 
 }  // namespace

@@ -30,6 +30,11 @@ bool Read(HostWalkFile& found, InspectedFile& file)
         file.size = file.bytes.size();
         return true;
     }
+    if (found.folder) {
+        found.result = OpenFoundHostFile(found);
+        if (found.result == S_FALSE)
+            return false;
+    }
     file.fileSystem = found.status;
     file.size = found.status ? found.status->size : 0;
     file.readResult = found.result;

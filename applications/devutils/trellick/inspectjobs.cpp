@@ -1,5 +1,6 @@
 #include "inspectjobs.h"
 
+#include <algorithm>
 #include <new>
 #include <system_error>
 
@@ -12,6 +13,7 @@ namespace {
 // Each worker may hold a file, its record and this much besides.
 constexpr std::size_t RecordBytesPerJob = 16 * 1024 * 1024;
 constexpr std::size_t SlotsPerJob = 4;
+constexpr std::size_t DescriptorMargin = 16;
 
 }  // namespace
 
@@ -41,6 +43,12 @@ InspectJobs::~InspectJobs()
     workReady_.notify_all();
     for (std::thread& worker : workers_)
         worker.join();
+}
+
+std::size_t InspectJobs::DescriptorsHeld() const
+{
+    // A file open for reading in each slot, and the folder that each slot's file is in.
+    return 2 * std::max<std::size_t>(window_, 1) + DescriptorMargin;
 }
 
 void InspectJobs::Add(HostWalkFile&& file)
@@ -74,10 +82,12 @@ void InspectJobs::WriteDone(std::unique_lock<std::mutex>& lock, bool wait)
         Slot slot = std::move(slots_.front());
         slots_.pop_front();
         --taken_;
+        const bool overBudget = waitingBytes_ > recordBudget_;
         waitingBytes_ -= slot.record.size();
-        // Workers go on while this one writes.
+        // Workers go on while this one writes; those that the budget stopped are woken.
         lock.unlock();
-        workReady_.notify_all();
+        if (overBudget)
+            workReady_.notify_all();
         Write(slot.record, slot.whole);
         slot = Slot();
         lock.lock();

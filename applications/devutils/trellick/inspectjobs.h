@@ -27,7 +27,9 @@ public:
     // Writes every record; true when every file reported was a link read whole.
     bool Finish();
 
-    unsigned int Workers() const { return static_cast<unsigned int>(workers_.size()); }
+    // How many descriptors the files added and not yet written may hold at
+    // once, with a margin for the process's own.
+    std::size_t DescriptorsHeld() const;
 
 private:
     struct Slot {
