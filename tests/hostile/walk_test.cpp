@@ -40,9 +40,19 @@ struct Outcome {
     long peakKiB;  // the largest resident size of the program (and the shell that starts it)
 };
 
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
 // Runs `Inspect args` with standard output in a file, under `prefix` (such as
-// prlimit), after the shell words `before` (such as a redirection of standard
-// input); a run that hangs is ended after 30 seconds.
+// prlimit), with standard input as the shell words `input` give it (a
+// redirection, or a command and a pipe); a run that hangs is ended after 30
+// seconds.
 Outcome RunInspect(const std::vector<std::string>& args, const std::vector<std::string>& prefix = {},
                    const std::string& input = "</dev/null")
 {
@@ -57,12 +67,8 @@ Outcome RunInspect(const std::vector<std::string>& args, const std::vector<std::
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    Outcome outcome{WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status), {}, usage.ru_maxrss};
-    const std::string text = ReadText(output / "out");
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        outcome.lines.push_back(text.substr(start, end - start));
-    return outcome;
+    return {WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status), Lines(ReadText(output / "out")),
+            usage.ru_maxrss};
 }
 
 std::string Member(const std::string& record, const char* key)
@@ -151,12 +157,7 @@ Outcome RunStalledInspect(const fs::path& root, int opens, const std::function<v
                     "inject=openat:delay_enter=1500000:when=" + std::to_string(opens)},
                    {"Inspect", "--jobs", "1", root.string()}, work / "strace.log", "openat(", opens, meanwhile,
                    work / "out");
-    Outcome outcome{run.exitCode, {}, run.peakKiB};
-    const std::string text = ReadText(work / "out");
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        outcome.lines.push_back(text.substr(start, end - start));
-    return outcome;
+    return {run.exitCode, Lines(ReadText(work / "out")), run.peakKiB};
 }
 
 bool MemoryMeasurable() { return !SanitizerBuild() && !UnderEmulator(); }
