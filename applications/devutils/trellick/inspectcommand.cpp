@@ -1,5 +1,6 @@
 #include "inspectcommand.h"
 
+#include <new>
 #include <thread>
 
 #include "frontend.h"
@@ -32,7 +33,16 @@ void Inspect(const WCHAR* argument, InspectJobs& jobs)
         jobs.Add(std::move(named));
         return;
     }
-    WalkHostPath(named.path, jobs.DescriptorsHeld(), [&](HostWalkFile&& file) { jobs.Add(std::move(file)); });
+    try {
+        WalkHostPath(named.path, jobs.DescriptorsHeld(), [&](HostWalkFile&& file) { jobs.Add(std::move(file)); });
+    } catch (const std::bad_alloc&) {
+        // The walk of this path ends where memory ran out; what it found before keeps its records.
+        HostWalkFile failed;
+        failed.named = true;
+        failed.path = std::move(named.path);
+        failed.result = E_OUTOFMEMORY;
+        jobs.Add(std::move(failed));
+    }
 }
 
 }  // namespace

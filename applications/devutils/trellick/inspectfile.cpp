@@ -1,7 +1,6 @@
 #include "inspectfile.h"
 
-#include <new>
-
+#include "host/allocationfailure.h"
 #include "host/hostfileread.h"
 #include "inspectrecord.h"
 #include "linkformat/boundedbytes.h"
@@ -55,17 +54,17 @@ bool InspectFile(HostWalkFile& found, JsonSink& sink)
     sink.Record().clear();
     if (!Read(found, file))
         return true;
-    try {
-        return WriteInspectRecord(sink, file);
-    } catch (const std::bad_alloc&) {
-        // What could not be held goes; the record says why.
-    }
+    const HRESULT written =
+        ResultOnAllocationFailure(E_OUTOFMEMORY, [&] { return WriteInspectRecord(sink, file) ? S_OK : S_FALSE; });
+    if (written != E_OUTOFMEMORY)
+        return written == S_OK;
+    // What could not be held goes; the record says why.
     file.bytes = std::vector<BYTE>();
     file.readResult = E_OUTOFMEMORY;
-    try {
-        WriteInspectRecord(sink, file);
-    } catch (const std::bad_alloc&) {
+    if (FAILED(ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
+            (void)WriteInspectRecord(sink, file);
+            return S_OK;
+        })))
         sink.Record() = std::string();
-    }
     return false;
 }
