@@ -370,4 +370,21 @@ TEST(HostileWalk, TheDeepestPathIsWhole)
     RemoveBelow(open((dir / "m-deeper").c_str(), O_RDONLY | O_DIRECTORY));
 }
 
+// A named FIFO or device is reported from its status alone: opening one may
+// wait for a writer, or act on the device.
+TEST(HostileWalk, ANamedFifoOrDeviceIsNeverOpened)
+{
+    REQUIRE_STRACE();
+    TempDir dir;
+    mkfifo((dir / "fifo").c_str(), 0644);
+    const RunResult run =
+        testsupport::Run(TracedTrellick({"-o", (dir / "strace.log").string(), "-e", "trace=open,openat"},
+                           {"Inspect", (dir / "fifo").string(), "/dev/zero"}));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2);
+    const std::string log = ReadText(dir / "strace.log");
+    EXPECT_EQ(log.find("fifo\""), std::string::npos) << log;
+    EXPECT_EQ(log.find("/dev/zero"), std::string::npos) << log;
+}
+
 }  // namespace
