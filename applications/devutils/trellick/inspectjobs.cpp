@@ -59,6 +59,7 @@ void InspectJobs::Add(HostWalkFile&& file)
         return;
     }
     std::unique_lock<std::mutex> lock(lock_);
+    WriteDone(lock, false);
     while (slots_.size() >= window_)
         WriteDone(lock, true);
     slots_.push_back({std::move(file)});

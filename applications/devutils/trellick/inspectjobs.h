@@ -22,7 +22,8 @@ public:
     InspectJobs(const InspectJobs&) = delete;
     InspectJobs& operator=(const InspectJobs&) = delete;
 
-    // Adds the next file, after writing what is done while the window is full.
+    // Adds the next file, after writing the records that are done, and
+    // waiting for them while the window is full.
     void Add(HostWalkFile&& file);
     // Writes every record; true when every file reported was a link read whole.
     bool Finish();
