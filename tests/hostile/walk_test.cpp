@@ -310,6 +310,21 @@ const std::vector<HostileEntry> HostileEntries = {
      {"root/a.lnk", "root/m.lnk", "root/z.lnk"},
      {"null", "0x8007000E", "null"},
      1},
+    {"ThreadsThatMemoryHasNoRoomFor",
+     [](const fs::path& root, std::string& skip) {
+         if (!MemoryMeasurable())
+             return skip = "the sanitizers or an emulator reserve more address space than the limit", Outcome{};
+         fs::create_directory(root / "m");
+         for (const char* name : {"1.lnk", "2.lnk", "3.lnk"})
+             WriteBytes(root / "m" / name, SmallLink());
+         WriteBytes(root / "m" / "4-large.lnk", LargeLink(4 * 1024 * 1024));
+         // Eight threads' stacks do not fit; those started must leave the files room.
+         return RunInspect({"--jobs", "8", root.string()},
+                           {"/usr/bin/prlimit", "--as=" + std::to_string(20 * 1024 * 1024)});
+     },
+     {"root/a.lnk", "root/m/1.lnk", "root/m/2.lnk", "root/m/3.lnk", "root/m/4-large.lnk", "root/z.lnk"},
+     {"null", "null", "null", "null", "null", "null"},
+     0},
     {"StandardInputOf40MiB",
      [](const fs::path& root, std::string&) {
          return RunInspect({"-", (root / "z.lnk").string()}, {},

@@ -4,6 +4,7 @@
 #include <new>
 #include <system_error>
 
+#include "host/hostaddressspace.h"
 #include "inspectfile.h"
 #include "platform/msvcrt.h"
 #include "platform/ole32.h"
@@ -13,6 +14,8 @@ namespace {
 // Each worker may hold a file, its record and this much besides.
 constexpr std::size_t RecordBytesPerJob = 16 * 1024 * 1024;
 constexpr std::size_t SlotsPerJob = 4;
+// A worker's stack (the system's default) and room for a job's work.
+constexpr std::size_t WorkerBytes = 8 * 1024 * 1024 + RecordBytesPerJob;
 constexpr std::size_t DescriptorMargin = 16;
 
 }  // namespace
@@ -20,11 +23,12 @@ constexpr std::size_t DescriptorMargin = 16;
 InspectJobs::InspectJobs(unsigned int jobs)
 {
     if (jobs > 1) {
-        // A thread that cannot be started (its stack past a memory limit, or a
+        // A worker is started only when its stack and the memory of a job
+        // fit beside those started before; one that cannot be started (a
         // process limit) leaves the work to those that could.
         try {
             workers_.reserve(jobs);
-            for (unsigned int started = 0; started < jobs; ++started)
+            for (unsigned int started = 0; started < jobs && HostAddressSpaceHasRoomFor(WorkerBytes); ++started)
                 workers_.emplace_back([this] { Work(); });
         } catch (const std::system_error&) {
         } catch (const std::bad_alloc&) {
