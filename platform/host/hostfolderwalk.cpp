@@ -109,6 +109,7 @@ private:
             file.path = path_;
             file.folder = folder;
             file.name = entry.name;
+            file.symbolicLink = type == DT_LNK;
             visit_(std::move(file));
         }
     }
@@ -264,6 +265,14 @@ void WalkHostPath(const std::string& path, std::size_t spareDescriptors, const H
 
 HRESULT OpenFoundHostFile(HostWalkFile& found)
 {
+    // Opening a device may act on it (a watchdog, a tape): what a symbolic
+    // link leads to is opened only when it is a regular file.
+    HostFileStatus target;
+    if (found.symbolicLink && (ReadHostFileStatus(found.folder->get(), found.name.c_str(), 0, target) != 0 ||
+                               !target.IsRegular())) {
+        found.folder.reset();
+        return S_FALSE;
+    }
     int error = 0;
     found.file = OpenHostFileForReading(found.folder->get(), found.name.c_str(), 0, error);
     found.folder.reset();

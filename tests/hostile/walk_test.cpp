@@ -385,21 +385,25 @@ TEST(HostileWalk, TheDeepestPathIsWhole)
     RemoveBelow(open((dir / "m-deeper").c_str(), O_RDONLY | O_DIRECTORY));
 }
 
-// A named FIFO or device is reported from its status alone: opening one may
-// wait for a writer, or act on the device.
-TEST(HostileWalk, ANamedFifoOrDeviceIsNeverOpened)
+// A named FIFO or device is reported from its status alone, and one that a
+// folder's symbolic link leads to is passed over unopened: opening one may
+// wait for a writer, or act on the device (a watchdog, a tape).
+TEST(HostileWalk, AFifoOrDeviceIsNeverOpened)
 {
     REQUIRE_STRACE();
     TempDir dir;
     mkfifo((dir / "fifo").c_str(), 0644);
-    const RunResult run =
-        testsupport::Run(TracedTrellick({"-o", (dir / "strace.log").string(), "-e", "trace=open,openat"},
-                           {"Inspect", (dir / "fifo").string(), "/dev/zero"}));
+    fs::create_directory(dir / "tree");
+    fs::create_symlink("/dev/zero", dir / "tree" / "device-link");
+    fs::create_symlink("../fifo", dir / "tree" / "fifo-link");
+    const RunResult run = testsupport::Run(
+        TracedTrellick({"-f", "-o", (dir / "strace.log").string(), "-e", "trace=open,openat"},
+                       {"Inspect", (dir / "fifo").string(), "/dev/zero", (dir / "tree").string()}));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2);
     const std::string log = ReadText(dir / "strace.log");
-    EXPECT_EQ(log.find("fifo\""), std::string::npos) << log;
-    EXPECT_EQ(log.find("/dev/zero"), std::string::npos) << log;
+    for (const char* name : {"fifo\"", "/dev/zero", "device-link", "fifo-link"})
+        EXPECT_EQ(log.find(name), std::string::npos) << name << " was opened:\n" << log;
 }
 
 }  // namespace

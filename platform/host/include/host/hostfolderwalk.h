@@ -20,6 +20,7 @@ struct HostWalkFile {
     // reads it to open it (OpenFoundHostFile).
     std::shared_ptr<const HostDescriptor> folder;
     std::string name;
+    bool symbolicLink = false;  // the name is a symbolic link, which may lead to a device
     HostDescriptor file;  // a named regular file, open for reading
     std::optional<HostFileStatus> status;  // the file's, once it is known
 };
