@@ -62,7 +62,10 @@ int ListFolder(int folder, std::vector<FolderEntry>& entries)
 
 class FolderWalk {
 public:
-    FolderWalk(std::size_t mostOpen, const HostWalkVisit& visit) : mostOpen_(std::max<std::size_t>(mostOpen, 2)), visit_(visit) {}
+    FolderWalk(std::size_t mostOpen, const HostWalkVisit& visit)
+        : mostOpen_(std::max<std::size_t>(mostOpen, 2)), visit_(visit)
+    {
+    }
 
     void Walk(const std::string& path, HostDescriptor root, dev_t device, ino_t inode)
     {
@@ -243,7 +246,8 @@ void WalkHostPath(const std::string& path, std::size_t spareDescriptors, const H
             visit(std::move(named));
             return;
         }
-        FolderWalk(FoldersToHold(spareDescriptors), visit).Walk(path, std::move(folder), identity.st_dev, identity.st_ino);
+        FolderWalk(FoldersToHold(spareDescriptors), visit)
+            .Walk(path, std::move(folder), identity.st_dev, identity.st_ino);
         return;
     }
     named.status = status;
