@@ -11,7 +11,7 @@
 
 namespace {
 
-// Each worker may hold a file, its record and this much besides.
+// The finished records that wait to be written may hold this much for each worker.
 constexpr std::size_t RecordBytesPerJob = 16 * 1024 * 1024;
 constexpr std::size_t SlotsPerJob = 4;
 // A worker's stack (the system's default) and room for a job's work.
