@@ -146,17 +146,19 @@ void MakeSocket(const fs::path& path)
     close(socket);
 }
 
-// A strace run of `Inspect --jobs 1 root` that stalls at its `opens`th openat
-// in the tree (the root's own open is the first), runs `meanwhile`, and gives
-// the records.
-Outcome RunStalledInspect(const fs::path& root, int opens, const std::function<void()>& meanwhile)
+// A strace run of `Inspect --jobs 1 root` (under `prefix`, such as prlimit)
+// that stalls at its `opens`th openat in the folder `watched` (the root by
+// default, whose own open is the first), runs `meanwhile`, and gives the records.
+Outcome RunStalledInspect(const fs::path& root, int opens, const std::function<void()>& meanwhile,
+                          const fs::path& watched = {}, const std::vector<std::string>& prefix = {})
 {
     TempDir work;
-    const StalledRun run =
-        RunStalled({"-P", root.string(), "-e", "trace=openat", "-e",
-                    "inject=openat:delay_enter=1500000:when=" + std::to_string(opens)},
-                   {"Inspect", "--jobs", "1", root.string()}, work / "strace.log", "openat(", opens, meanwhile,
-                   work / "out");
+    std::vector<std::string> strace{"-P", (watched.empty() ? root : watched).string(), "-e", "trace=openat", "-e",
+                                    "inject=openat:delay_enter=1500000:when=" + std::to_string(opens)};
+    // The program that strace starts is the prefix's, which starts trellick in its place.
+    strace.insert(strace.end(), prefix.begin(), prefix.end());
+    const StalledRun run = RunStalled(strace, {"Inspect", "--jobs", "1", root.string()}, work / "strace.log",
+                                      "openat(", opens, meanwhile, work / "out");
     return {run.exitCode, Lines(ReadText(work / "out")), run.peakKiB};
 }
 
@@ -265,6 +267,30 @@ const std::vector<HostileEntry> HostileEntries = {
      {"root/a.lnk", "root/m/", "root/m/", "root/m/", "root/z.lnk"},
      {"null", "null", "null", "null", "null"},
      0},
+    {"TreeMovedWhileTheWalkIsDeepInIt",
+     [](const fs::path& root, std::string& skip) {
+         if (!fs::exists(StraceProgram) || UnderEmulator())
+             return skip = "strace cannot watch the program here", Outcome{};
+         const int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+         EXPECT_EQ(MakeDeepTree(folder, "m", 100), 1);
+         close(folder);
+         fs::path deepest = root;
+         for (int level = 0; level < 100; ++level)
+             deepest /= "m";
+         // Out of the tree, where the walk would come up if it climbed blindly:
+         // three levels above the moved folder, a z.lnk of its own.
+         const fs::path outside = root.parent_path() / "outside";
+         fs::create_directories(outside / "x" / "y");
+         WriteBytes(outside / "z.lnk", SmallLink());
+         // With few descriptors the shallowest folders are given up on the way
+         // down; the walk stalls at the open of the deepest link.
+         return RunStalledInspect(
+             root, 1, [&] { fs::rename(root / "m" / "m" / "m", outside / "x" / "y" / "m"); }, deepest,
+             {"/usr/bin/prlimit", "--nofile=48:48"});
+     },
+     {"root/a.lnk", "root/m/", "root/m/m/"},
+     {"null", "null", "0x80070003"},
+     1},
     {"BindMountOfAnAncestor",
      [](const fs::path& root, std::string& skip) {
          if (geteuid() != 0)
