@@ -262,7 +262,8 @@ const std::vector<HostileEntry> HostileEntries = {
          const int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY);
          EXPECT_EQ(MakeDeepTree(folder, "m", 300), 3);
          close(folder);
-         return RunInspect({"--jobs", "2", root.string()}, {"/usr/bin/prlimit", "--nofile=48:48"});
+         // Room for some 30 folders besides the descriptors of the files in flight.
+         return RunInspect({"--jobs", "2", root.string()}, {"/usr/bin/prlimit", "--nofile=64:64"});
      },
      {"root/a.lnk", "root/m/", "root/m/", "root/m/", "root/z.lnk"},
      {"null", "null", "null", "null", "null"},
