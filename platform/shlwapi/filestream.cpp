@@ -13,6 +13,7 @@
 #include "host/allocationfailure.h"
 #include "host/hostfile.h"
 #include "host/hostfilename.h"
+#include "host/hostfilestatus.h"
 #include "shlwapi/hostfile.h"
 #include "shlwapi/streamseek.h"
 #include "platform/shlwapi.h"
@@ -76,9 +77,7 @@ host::FileOpening OpeningFor(DWORD mode)
 
 FILETIME FileTimeFromTimespec(const timespec& time)
 {
-    constexpr ULONGLONG SecondsFrom1601To1970 = 11644473600ull;
-    ULONGLONG ticks = (static_cast<ULONGLONG>(time.tv_sec) + SecondsFrom1601To1970) * 10000000ull +
-                      static_cast<ULONGLONG>(time.tv_nsec) / 100;
+    const ULONGLONG ticks = FileTimeTicks(time.tv_sec, static_cast<std::uint32_t>(time.tv_nsec));
     return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
 

@@ -161,8 +161,11 @@ TEST(InspectCommandLine, ReadsStandardInputFromAPipe)
     const Inspection named = Inspect({file});
     ASSERT_EQ(named.lines.size(), 1u);
     EXPECT_EQ(piped.exitCode, 0);
+    // The same record, but for the path and the file system's part, which a pipe has not.
     std::string expected = named.out;
     expected.replace(expected.find(file), file.size(), "-");
+    const std::size_t fileSystem = expected.find("\"file_system\":{") + 14;
+    expected.replace(fileSystem, expected.find(",\"header\":") - fileSystem, "null");
     EXPECT_EQ(piped.out, expected);
 }
 
@@ -174,6 +177,87 @@ TEST(InspectCommandLine, RefusesStandardInputOverTheLimit)
     EXPECT_EQ(piped.exitCode, 1);
 }
 
+struct OptionCase {
+    std::string name;
+    std::vector<std::string> words;  // before the link's path
+    int exitCode;
+    std::string out;  // the start of standard output; the record's path when empty
+};
+void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+
+class InspectOptionTest : public testing::TestWithParam<OptionCase> {};
+
+// Options come before the paths, and "--" ends them; anything else that
+// starts with "-" there is a command-line error, as is a value an option does
+// not take, and a command line of options without a path.
+TEST_P(InspectOptionTest, IsReadOrRefused)
+{
+    testsupport::TempDir dir;
+    testsupport::WriteBytes(dir / "good.lnk", GoodLink());
+    std::vector<std::string> args{"Inspect"};
+    args.insert(args.end(), GetParam().words.begin(), GetParam().words.end());
+    if (GetParam().name != "OnlyOptions")
+        args.push_back((dir / "good.lnk").string());
+    const testsupport::RunResult run = testsupport::RunTrellick(args);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    const std::string expected =
+        GetParam().out.empty() ? "{\"path\":\"" + (dir / "good.lnk").string() + "\"," : GetParam().out;
+    EXPECT_EQ(run.out.substr(0, expected.size()), expected) << run.out;
+}
+
+const char ErrorLine[] = "Error 87 The parameter is incorrect.\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Inspect, InspectOptionTest,
+    testing::Values(OptionCase{"Format", {"--format", "jsonl"}, 0, ""},
+                    OptionCase{"FormatWithEquals", {"--format=jsonl"}, 0, ""},
+                    OptionCase{"Jobs", {"--jobs", "3"}, 0, ""},
+                    OptionCase{"JobsWithEquals", {"--jobs=1", "--format", "jsonl"}, 0, ""},
+                    OptionCase{"EndOfOptions", {"--jobs", "2", "--"}, 0, ""},
+                    OptionCase{"UnknownOption", {"--recursive"}, 87, ErrorLine},
+                    OptionCase{"SingleDash", {"-j", "2"}, 87, ErrorLine},
+                    OptionCase{"UnknownFormat", {"--format", "xml"}, 87, ErrorLine},
+                    OptionCase{"NoJobs", {"--jobs", "0"}, 87, ErrorLine},
+                    OptionCase{"JobsNotANumber", {"--jobs", "2x"}, 87, ErrorLine},
+                    OptionCase{"NegativeJobs", {"--jobs=-1"}, 87, ErrorLine},
+                    OptionCase{"TooManyJobs", {"--jobs", "99999999999"}, 87, ErrorLine},
+                    OptionCase{"EmptyValue", {"--jobs="}, 87, ErrorLine},
+                    OptionCase{"OnlyOptions", {"--jobs", "2"}, 87,
+                               "trellick <Create|Dump|RemoveDatablock> <LnkFile> [Options]\n"}),
+    testsupport::CaseName());
+
+// After "--", and after the first path, a word is a path whatever it starts with.
+TEST(InspectCommandLine, WordsAfterThePathsArePaths)
+{
+    testsupport::TempDir dir;
+    testsupport::WriteBytes(dir / "good.lnk", GoodLink());
+    const Inspection inspection = Inspect({"--", (dir / "good.lnk").string(), "--jobs", "-x"});
+    EXPECT_EQ(Paths(inspection), (std::vector<std::string>{"\"" + (dir / "good.lnk").string() + "\"",
+                                                           "\"--jobs\"", "\"-x\""}));
+    EXPECT_EQ(At(inspection.lines[1], "/error/result"), "\"0x80070002\"");
+    EXPECT_EQ(inspection.exitCode, 1);
+}
+
+// A folder named with a trailing "/" gives its files' paths with one "/";
+// a file with a link's header size but another class is no link there, and
+// reported as none when named.
+TEST(InspectCommandLine, FindsLinksByTheirWholeHeader)
+{
+    testsupport::TempDir dir;
+    const fs::path root = dir / "walk";
+    fs::create_directory(root);
+    testsupport::WriteBytes(root / "a.lnk", GoodLink());
+    Bytes otherClass = GoodLink();
+    otherClass[4] ^= 0x01;  // the class ID's first byte
+    testsupport::WriteBytes(root / "b.lnk", otherClass);
+    const Inspection inspection = Inspect({root.string() + "/"});
+    EXPECT_EQ(Paths(inspection), (std::vector<std::string>{"\"" + root.string() + "/a.lnk\""}));
+    EXPECT_EQ(inspection.exitCode, 0);
+    const Inspection named = Inspect({(root / "b.lnk").string()});
+    ASSERT_EQ(named.lines.size(), 1u);
+    EXPECT_EQ(At(named.lines[0], "/error/result"), "\"0x8007000B\"");
+}
+
 // A name that is not UTF-8 shows its bytes as \xHH; the line stays valid.
 TEST(InspectCommandLine, ShowsANameThatIsNotUtf8ByItsBytes)
 {
@@ -182,6 +266,27 @@ TEST(InspectCommandLine, ShowsANameThatIsNotUtf8ByItsBytes)
     const Inspection inspection = Inspect({dir.path().string()});
     ASSERT_EQ(inspection.lines.size(), 1u);
     EXPECT_EQ(At(inspection.lines[0], "/path"), "\"" + dir.path().string() + "/caf\\\\xe9.lnk\"");
+}
+
+// The name a<0xFF> and the name spelled with the text a\xff have one path
+// text; path_bytes tells them apart, and is null for a name that is UTF-8.
+TEST(InspectCommandLine, TellsANameThatIsNotUtf8FromItsLookAlike)
+{
+    testsupport::TempDir dir;
+    testsupport::WriteBytes(dir / "a\xFF", GoodLink());
+    testsupport::WriteBytes(dir / "a\\xff", GoodLink());
+    const Inspection inspection = Inspect({dir.path().string()});
+    ASSERT_EQ(inspection.lines.size(), 2u);
+    EXPECT_EQ(At(inspection.lines[0], "/path"), At(inspection.lines[1], "/path"));
+    std::string hex;
+    for (const unsigned char byte : dir.path().string() + "/a\xFF") {
+        static constexpr char Digits[] = "0123456789abcdef";
+        hex += {Digits[byte >> 4], Digits[byte & 0xF]};
+    }
+    // Byte order of the names: '\\' (0x5C) before 0xFF.
+    EXPECT_EQ(At(inspection.lines[0], "/path_bytes"), "null");
+    EXPECT_EQ(At(inspection.lines[1], "/path_bytes"), "\"" + hex + "\"");
+    EXPECT_EQ(At(inspection.lines[1], "/kind"), "\"link\"");
 }
 
 }  // namespace

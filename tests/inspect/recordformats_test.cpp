@@ -467,8 +467,9 @@ TEST_P(InspectOptionsTest, ReadsTheOptionsBeforeThePaths)
         pointers.push_back(arg.data());
     InspectOptions options;
     EXPECT_EQ(ReadInspectOptions(static_cast<unsigned int>(args.size()), pointers.data(), options),
-              GetParam().firstPath);
+              GetParam().firstPath.has_value());
     if (GetParam().firstPath) {
+        EXPECT_EQ(options.firstPath, *GetParam().firstPath);
         EXPECT_EQ(options.format, GetParam().format);
     }
 }

@@ -131,6 +131,12 @@ TEST_P(BashCompletion, OffersTheWordsThatFitWhereTheyStand)
         {{"trellick", "Create", "x.lnk", "/SpecialFolderOffset", "System", "-3", "/D"}, {"/Dump"}},
         // Dump takes nothing after its link.
         {{"trellick", "Dump", "x.lnk", ""}, {}},
+        // Inspect's options before its paths, and the values they take.
+        {{"trellick", "Inspect", "--"}, {"--format", "--jobs", "--"}},
+        {{"trellick", "Inspect", "--j"}, {"--jobs"}},
+        {{"trellick", "Inspect", "--format", ""}, {"jsonl"}},
+        {{"trellick", "Inspect", "--jobs", ""}, {}},
+        {{"trellick", "Inspect", "--jobs", "4", "--f"}, {"--format"}},
     });
 }
 
@@ -147,8 +153,11 @@ TEST_P(BashCompletion, OffersLinkFilesAndFoldersForTheLinkAndAnyFileWhenNoLinkFi
                   {{"trellick", "RemoveDatablock", "links/"}, {"links/saved", "links/inner.lnk"}},
                   {{"trellick", "Dump", "n"}, {"new.test", "notes.txt"}},
                   {{"trellick", "Dump", "texts/"}, {"texts/a.test", "texts/b.txt"}},
-                  // Inspect takes links and folders in every word.
-                  {{"trellick", "Inspect", "cmd.lnk", "l"}, {"links"}}},
+                  // Inspect takes links and folders in every word after its options.
+                  {{"trellick", "Inspect", "cmd.lnk", "l"}, {"links"}},
+                  {{"trellick", "Inspect", "--jobs", "2", "l"}, {"links"}},
+                  {{"trellick", "Inspect", "--", "-"}, {}},
+                  {{"trellick", "Inspect", "cmd.lnk", "--j"}, {}}},
                  folder.path());
 }
 

@@ -40,9 +40,11 @@ int wmain(int argc, WCHAR** argv)
 {
     const HRESULT oleStarted = OleInitialize(nullptr);
     int result;
-    if (argc <= 2) {
-        PrintUsage();
-        result = argc < 2 ? 0 : static_cast<int>(ERROR_INVALID_PARAMETER);
+    if (argc < 2) {
+        wprintf(u"%hs", UsageText);
+        result = 0;
+    } else if (argc == 2) {
+        result = UsageError();
     } else if (StrCmpIW(argv[1], u"Inspect") == 0) {
         // Its records are the whole output: a file that fails says so in its record.
         result = InspectCommand(static_cast<unsigned int>(argc - 2), argv + 2);
@@ -63,8 +65,6 @@ int wmain(int argc, WCHAR** argv)
         OleUninitialize();
     return result;
 }
-
-void PrintUsage() { wprintf(u"%hs", UsageText); }
 
 std::u16string SystemMessage(int code)
 {
@@ -89,6 +89,12 @@ std::u16string SystemMessage(int code)
         lookup = LOWORD(lookup);
     }
     return message;
+}
+
+int UsageError()
+{
+    wprintf(u"%hs", UsageText);
+    return static_cast<int>(ERROR_INVALID_PARAMETER);
 }
 
 int ErrMsg(int code)

@@ -7,7 +7,8 @@
 
 int wmain(int argc, WCHAR** argv);
 int ErrMsg(int code);
-void PrintUsage();
+// Prints the usage text for a command line that lacks a word; its result, 87.
+int UsageError();
 // The platform's message for a result, without its line break; "?" when it has none.
 std::u16string SystemMessage(int code);
 HRESULT RemoveDatablockCommand(const WCHAR* path, unsigned int count, WCHAR** names);

@@ -4,7 +4,7 @@
 #include "platform/types.h"
 
 // Reads the options, then writes one record for each path (a link file, a
-// folder walked for links, or "-" for standard input) in the format that they
-// name. 0 when every reported file was read whole as a link, else 1; for a
-// command-line error the error line (or, without a path, the usage) and 87.
-int InspectCommand(unsigned int count, WCHAR** args);
+// folder walked for links, or "-" for standard input). 0 when every reported
+// file was read whole as a link, else 1; the usage text and 87 without a
+// path, the error line and 87 for an option it does not know.
+int InspectCommand(unsigned int count, WCHAR** words);

@@ -2,22 +2,80 @@
 
 #include <string_view>
 
-std::optional<unsigned int> ReadInspectOptions(unsigned int count, WCHAR** args, InspectOptions& options)
+namespace {
+
+constexpr unsigned int MostJobs = 4096;
+
+bool ReadFormat(std::u16string_view value, InspectOptions& options)
 {
-    unsigned int index = 0;
-    while (index < count) {
-        const std::u16string_view word = args[index];
-        if (word == u"--")
-            return index + 1;
+    const std::optional<OutputFormat> format = OutputFormatNamed(value);
+    if (!format)
+        return false;
+    options.format = *format;
+    return true;
+}
+
+bool ReadJobs(std::u16string_view value, InspectOptions& options)
+{
+    unsigned int jobs = 0;
+    for (const char16_t digit : value) {
+        if (digit < u'0' || digit > u'9')
+            return false;
+        jobs = jobs * 10 + static_cast<unsigned int>(digit - u'0');
+        if (jobs > MostJobs)
+            return false;
+    }
+    if (value.empty() || jobs == 0)
+        return false;
+    options.jobs = jobs;
+    return true;
+}
+
+struct Option {
+    std::u16string_view name;
+    bool (*read)(std::u16string_view value, InspectOptions& options);
+};
+
+constexpr Option Options[] = {
+    {u"--format", ReadFormat},
+    {u"--jobs", ReadJobs},
+};
+
+}  // namespace
+
+bool ReadInspectOptions(unsigned int count, WCHAR** words, InspectOptions& options)
+{
+    unsigned int at = 0;
+    while (at < count) {
+        const std::u16string_view word = words[at];
+        if (word == u"--") {
+            ++at;
+            break;
+        }
+        // "-" is standard input, the first path.
         if (!word.starts_with(u'-') || word == u"-")
             break;
-        if (word != u"--format" || index + 1 == count)
-            return std::nullopt;
-        const std::optional<OutputFormat> format = OutputFormatNamed(args[index + 1]);
-        if (!format)
-            return std::nullopt;
-        options.format = *format;
-        index += 2;
+        const std::size_t equals = word.find(u'=');
+        const std::u16string_view name = word.substr(0, equals);
+        const Option* option = nullptr;
+        for (const Option& candidate : Options)
+            if (candidate.name == name)
+                option = &candidate;
+        if (!option)
+            return false;
+        std::u16string_view value;
+        if (equals != std::u16string_view::npos) {
+            value = word.substr(equals + 1);
+            ++at;
+        } else if (at + 1 < count) {
+            value = words[at + 1];
+            at += 2;
+        } else {
+            return false;
+        }
+        if (!option->read(value, options))
+            return false;
     }
-    return index;
+    options.firstPath = at;
+    return true;
 }

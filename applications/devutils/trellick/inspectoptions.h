@@ -1,17 +1,17 @@
-// The options of Inspect, which come before its paths.
+// Inspect's options, before its paths: `--format jsonl|timeline|bodyfile|csv`,
+// `--jobs N`, and `--` to end them.
 #pragma once
-
-#include <optional>
 
 #include "platform/types.h"
 #include "recordformats.h"
 
 struct InspectOptions {
     OutputFormat format = OutputFormat::Jsonl;
+    unsigned int jobs = 0;  // 0: one for each processor online
+    unsigned int firstPath = 0;  // the index of the first path among the words
 };
 
-// Reads the options at the start of `args`: "--format VALUE"; "--" ends
-// them, as does the first word that is no option ("-" is standard input, a
-// path). The index of the first path, or nothing for an unknown option, an
-// unknown value or a missing one.
-std::optional<unsigned int> ReadInspectOptions(unsigned int count, WCHAR** args, InspectOptions& options);
+// Reads the options from the front of `words` (each as `--name value` or
+// `--name=value`); false for an unknown option, a missing value or one the
+// option does not take.
+bool ReadInspectOptions(unsigned int count, WCHAR** words, InspectOptions& options);

@@ -7,6 +7,7 @@
 
 #include "frontend.h"
 #include "inspectfacts.h"
+#include "inspectfilefields.h"
 #include "inspectfindings.h"
 #include "inspecttarget.h"
 #include "linkformat/datablockfields.h"
@@ -137,7 +138,10 @@ public:
         sink_.BeginRecord();
         sink_.BeginObject();
         KeyText(sink_, "path", PathText(file_.path));
+        WritePathBytes(sink_, file_.path);
+        KeyAsciiOrNull(sink_, "kind", "link");
         KeyUnsigned(sink_, "size", file_.size);
+        WriteFileSystem(sink_, file_.fileSystem);
         if (FAILED(file_.readResult))
             damage_ = {file_.readResult, LinkSection::File, 0};
         else

@@ -1,34 +1,17 @@
 #include "jsonsink.h"
 
-#include "platform/msvcrt.h"
 #include "platform/ole32.h"
-#include "text/digits.h"
 #include "text/unicode.h"
 
-void StandardOutputJson::Flush()
+JsonSink::JsonSink() : writer_(output_) {}
+
+void JsonSink::BeginRecord()
 {
-    if (receiver_ || buffer_.empty())
-        return;
-    (void)_write(1, buffer_.data(), static_cast<unsigned int>(buffer_.size()));
-    buffer_.clear();
+    output_.Text().clear();
+    writer_.Reset(output_);
 }
 
-void StandardOutputJson::EndRecord()
-{
-    if (receiver_) {
-        receiver_->Record(buffer_);
-        buffer_.clear();
-        return;
-    }
-    Put('\n');
-    Flush();
-}
-
-JsonSink::JsonSink(RecordReceiver* receiver) : output_(receiver), writer_(output_) {}
-
-void JsonSink::BeginRecord() { writer_.Reset(output_); }
-
-void JsonSink::EndRecord() { output_.EndRecord(); }
+void JsonSink::EndRecord() { output_.Put('\n'); }
 
 void JsonSink::Key(std::string_view name) { writer_.Key(name.data(), static_cast<rapidjson::SizeType>(name.size())); }
 void JsonSink::Null() { writer_.Null(); }
@@ -42,10 +25,11 @@ void JsonSink::Signed(LONGLONG value) { writer_.Int64(value); }
 // only what JSON must, which would let DEL through.
 void JsonSink::Text(std::u16string_view text)
 {
+    static constexpr char Digits[] = "0123456789abcdef";
     escaped_.assign(1, '"');
     auto escape = [&](char16_t unit) {
-        const char sequence[] = {'\\', 'u', LowerHexDigits[unit >> 12], LowerHexDigits[unit >> 8 & 0xF],
-                                 LowerHexDigits[unit >> 4 & 0xF], LowerHexDigits[unit & 0xF]};
+        const char sequence[] = {'\\', 'u', Digits[unit >> 12], Digits[unit >> 8 & 0xF], Digits[unit >> 4 & 0xF],
+                                 Digits[unit & 0xF]};
         escaped_.append(sequence, sizeof sequence);
     };
     for (std::size_t at = 0; at < text.size();) {

@@ -1,34 +1,42 @@
-// The host's folders and files as Inspect reads them: a folder's entries in
-// byte order, and a file (or standard input) read whole up to a limit.
+// The host's files as Inspect walks them: a file named, or every regular file
+// below a folder, each handed over open for reading (or with why it could not
+// be opened), in byte order of the names.
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
+#include "host/hostdescriptor.h"
+#include "host/hostfilestatus.h"
 #include "platform/results.h"
 
-struct HostFolderEntry {
-    enum class Kind { File, Folder, Other };
+struct HostWalkFile {
+    std::string path;  // as named, or the folder's path, '/' and the names below it
+    bool named = false;  // named by the caller, so reported whatever it is
+    HRESULT result = S_OK;  // why it could not be reached, if it could not
+    // A file found in a folder: the folder and its name there, for whoever
+    // reads it to open it (OpenFoundHostFile).
+    std::shared_ptr<const HostDescriptor> folder;
     std::string name;
-    Kind kind;  // a symbolic link counts as what it points at, except that one to a folder is Other
+    bool symbolicLink = false;  // the name is a symbolic link, which may lead to a device
+    HostDescriptor file;  // a named regular file, open for reading
+    std::optional<HostFileStatus> status;  // the file's, once it is known
 };
 
-// What a path names, following a symbolic link.
-HostFolderEntry::Kind HostPathKind(const std::string& path);
+using HostWalkVisit = std::function<void(HostWalkFile&& file)>;
 
-// The entries of a folder but "." and "..", sorted by the bytes of their names.
-HRESULT ListHostFolder(const std::string& path, std::vector<HostFolderEntry>& entries);
+// Visits what `path` names. A regular file is visited opened; a FIFO, socket
+// or device is visited unopened with ERROR_NOT_SUPPORTED; a folder is walked.
+// A walk enters folders through descriptors, never through a symbolic link nor
+// into a folder that it is already inside (a bind mount of an ancestor), at any
+// depth, leaving `spareDescriptors` of the process's descriptors to others. It
+// visits each file and symbolic link found, unopened, in byte order of the
+// names. A folder that cannot be opened or listed is visited with why.
+void WalkHostPath(const std::string& path, std::size_t spareDescriptors, const HostWalkVisit& visit);
 
-// Decides from a file's first bytes (fewer when the file is shorter) whether it is wanted.
-using HeadCheck = std::function<bool(const BYTE* head, SIZE_T size)>;
-
-// Reads a file whole, or none of it when `wanted` (if given) refuses its first
-// `headSize` bytes: S_FALSE then. A file over `limit` bytes is refused with
-// ERROR_FILE_TOO_LARGE before anything is read into memory; `fileSize` tells
-// its size whenever it is known.
-HRESULT ReadHostFile(const std::string& path, ULONGLONG limit, SIZE_T headSize, const HeadCheck& wanted,
-                     std::vector<BYTE>& bytes, ULONGLONG& fileSize);
-
-// Reads standard input to its end; more than `limit` bytes is ERROR_FILE_TOO_LARGE.
-HRESULT ReadHostStandardInput(ULONGLONG limit, std::vector<BYTE>& bytes);
+// Opens a file that a walk found: S_OK, S_FALSE when it is to be passed over
+// (gone, a symbolic link to nothing, or not a regular file when opened, as a
+// FIFO swapped in after the listing), or why it could not be opened.
+HRESULT OpenFoundHostFile(HostWalkFile& found);

@@ -1,0 +1,68 @@
+#include "inspectfilefields.h"
+
+#include "linkformat/boundedbytes.h"
+#include "linkformat/timefields.h"
+#include "text/unicode.h"
+
+using namespace linkformat;
+
+namespace {
+
+bool IsUtf8(const std::string& text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t codePoint;
+        const std::size_t used = DecodeUtf8(text.data() + at, text.size() - at, codePoint);
+        // U+FFFD stands for a malformed sequence, unless the text spells it.
+        if (codePoint == ReplacementCharacter && !(used == 3 && text.compare(at, 3, "\xEF\xBF\xBD") == 0))
+            return false;
+        at += used;
+    }
+    return true;
+}
+
+// The permission bits as chmod takes them: four octal digits.
+std::string ModeText(unsigned int permissions)
+{
+    std::string text(4, '0');
+    for (std::size_t digit = 4; digit-- > 0; permissions >>= 3)
+        text[digit] = static_cast<char>('0' + (permissions & 7));
+    return text;
+}
+
+}  // namespace
+
+void WritePathBytes(FieldSink& sink, const std::string& path)
+{
+    if (IsUtf8(path)) {
+        sink.Key("path_bytes");
+        sink.Null();
+        return;
+    }
+    KeyHex(sink, "path_bytes", BoundedBytes(reinterpret_cast<const BYTE*>(path.data()), path.size()));
+}
+
+void WriteFileSystem(FieldSink& sink, const std::optional<HostFileStatus>& status)
+{
+    sink.Key("file_system");
+    if (!status) {
+        sink.Null();
+        return;
+    }
+    sink.BeginObject();
+    KeyUnsigned(sink, "size", status->size);
+    sink.Key("mode");
+    sink.Ascii(ModeText(status->permissions));
+    KeyUnsigned(sink, "uid", status->uid);
+    KeyUnsigned(sink, "gid", status->gid);
+    KeyFileTime(sink, "modified", status->modified);
+    KeyFileTime(sink, "accessed", status->accessed);
+    KeyFileTime(sink, "changed", status->changed);
+    if (status->born) {
+        KeyFileTime(sink, "born", *status->born);
+    } else {
+        sink.Key("born");
+        sink.Null();
+    }
+    sink.EndObject();
+}
