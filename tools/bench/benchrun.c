@@ -14,7 +14,8 @@
  * output and error are /dev/null.
  *
  * Prints for each command the median of its round totals, their quartiles and
- * extremes, and its peak memory; for each pair A/B (default: every command
+ * extremes, its peak memory, and the user and system time and minor page
+ * faults of one of its processes on average; for each pair A/B (default: every command
  * against the first) the ratio of the two totals in each round, as median and
  * extremes. WARMUPS rounds (default 1) run first and are not counted. */
 #define _GNU_SOURCE
@@ -39,6 +40,9 @@ struct command {
     double* totals;     /* seconds, one for each counted round */
     long peakKib;       /* the largest ru_maxrss of its processes */
     long failures;      /* processes that did not exit with 0 */
+    long processes;     /* counted processes, and their usage summed: */
+    double userSeconds, systemSeconds;
+    long minorFaults;
     long signalled;     /* processes that a signal ended */
 };
 
@@ -147,6 +151,10 @@ static double RunOnce(struct command* command, const char* input, const posix_sp
     }
     clock_gettime(CLOCK_MONOTONIC, &end);
 
+    ++command->processes;
+    command->userSeconds += (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec / 1e6;
+    command->systemSeconds += (double)usage.ru_stime.tv_sec + (double)usage.ru_stime.tv_usec / 1e6;
+    command->minorFaults += usage.ru_minflt;
     if (usage.ru_maxrss > command->peakKib)
         command->peakKib = usage.ru_maxrss;
     if (WIFSIGNALED(status))
@@ -194,14 +202,17 @@ static void Sort(double* values, const double* from, int count)
 static void PrintCommands(struct command* commands, int count, int rounds)
 {
     double sorted[rounds];
-    printf("%-18s %11s %11s %11s %11s %11s %10s\n", "command", "median ms", "min", "q1", "q3", "max",
-           "peak KiB");
+    printf("%-18s %11s %11s %11s %11s %11s %10s %9s %9s %7s\n", "command", "median ms", "min", "q1", "q3", "max",
+           "peak KiB", "user us", "sys us", "faults");
     for (int index = 0; index < count; ++index) {
         struct command* command = &commands[index];
         Sort(sorted, command->totals, rounds);
-        printf("%-18s %11.2f %11.2f %11.2f %11.2f %11.2f %10ld", command->label,
+        double processes = command->processes != 0 ? (double)command->processes : 1;
+        printf("%-18s %11.2f %11.2f %11.2f %11.2f %11.2f %10ld %9.0f %9.0f %7.0f", command->label,
                1e3 * Quantile(sorted, rounds, 0.5), 1e3 * sorted[0], 1e3 * Quantile(sorted, rounds, 0.25),
-               1e3 * Quantile(sorted, rounds, 0.75), 1e3 * sorted[rounds - 1], command->peakKib);
+               1e3 * Quantile(sorted, rounds, 0.75), 1e3 * sorted[rounds - 1], command->peakKib,
+               1e6 * command->userSeconds / processes, 1e6 * command->systemSeconds / processes,
+               (double)command->minorFaults / processes);
         if (command->failures != 0)
             printf("   (%ld runs exited nonzero)", command->failures);
         if (command->signalled != 0)
@@ -324,7 +335,11 @@ int main(int argc, char** argv)
         memset(sums, 0, (size_t)count * sizeof *sums);
         if (round == 0) {
             for (int index = 0; index < count; ++index)
-                commands[index].failures = commands[index].signalled = 0;
+            {
+                commands[index].failures = commands[index].signalled = commands[index].processes = 0;
+                commands[index].userSeconds = commands[index].systemSeconds = 0;
+                commands[index].minorFaults = 0;
+            }
         }
         for (size_t input = 0; input < inputCount; ++input) {
             size_t turn = (size_t)(round + warmups) * inputCount + input;
