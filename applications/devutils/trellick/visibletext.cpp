@@ -1,6 +1,6 @@
 #include "visibletext.h"
 
-#include <optional>
+#include "text/windows1252.h"
 
 namespace {
 
@@ -19,8 +19,9 @@ bool IsFormatControl(char16_t unit)
 
 void AppendVisible(std::u16string& out, char16_t unit)
 {
-    if (!IsControl(unit) && !IsFormatControl(unit)) {
-        out += unit;
+    // Printable ASCII, most of any text, first.
+    if ((unit >= 0x20 && unit < 0x7F) || (!IsControl(unit) && !IsFormatControl(unit))) {
+        out.push_back(unit);
         return;
     }
     static constexpr char16_t digits[] = u"0123456789ABCDEF";
@@ -31,22 +32,22 @@ void AppendVisible(std::u16string& out, char16_t unit)
     out += u'}';
 }
 
-// Reads characters through `unitAt` (nothing past the end of the buffer)
-// until a NUL, maxChars characters or the end of the buffer, whichever comes first.
+// Reads the characters through `unitAt`, of which `available` are there,
+// until a NUL, maxChars characters or the end of them, whichever comes first.
 template <class UnitAt>
-std::u16string VisibleUnits(std::size_t maxChars, UnitAt unitAt)
+std::u16string VisibleUnits(std::size_t available, std::size_t maxChars, UnitAt unitAt)
 {
     std::u16string out;
-    for (std::size_t count = 0; count < maxChars; ++count) {
-        std::optional<char16_t> unit = unitAt(count);
-        if (!unit) {
-            out += CutMarker;
-            break;
-        }
-        if (*unit == 0)
-            break;
-        AppendVisible(out, *unit);
+    const std::size_t limit = available < maxChars ? available : maxChars;
+    std::size_t count = 0;
+    for (; count < limit; ++count) {
+        const char16_t unit = unitAt(count);
+        if (unit == 0)
+            return out;
+        AppendVisible(out, unit);
     }
+    if (count < maxChars)
+        out += CutMarker;
     return out;
 }
 
@@ -54,14 +55,20 @@ std::u16string VisibleUnits(std::size_t maxChars, UnitAt unitAt)
 
 std::u16string VisibleText(const linkformat::TextAt& text, std::size_t maxChars)
 {
-    return VisibleUnits(maxChars, [&text](std::size_t index) { return text.Unit(index); });
+    // The units are read straight from the bytes, little-endian, within the
+    // count that the bytes hold.
+    const BYTE* bytes = text.bytes.data();
+    const std::size_t available = text.bytes.size() / text.UnitSize();
+    if (text.encoding == linkformat::TextEncoding::Ansi)
+        return VisibleUnits(available, maxChars, [=](std::size_t index) { return Windows1252ToUnicode(bytes[index]); });
+    return VisibleUnits(available, maxChars, [=](std::size_t index) {
+        return static_cast<char16_t>(bytes[2 * index] | bytes[2 * index + 1] << 8);
+    });
 }
 
 std::u16string VisibleWideBuffer(const WCHAR* text, std::size_t capacity)
 {
-    return VisibleUnits(NoPrecision, [=](std::size_t index) {
-        return index < capacity ? std::optional<char16_t>(text[index]) : std::nullopt;
-    });
+    return VisibleUnits(capacity, NoPrecision, [=](std::size_t index) { return text[index]; });
 }
 
 std::u16string VisibleWideString(const WCHAR* text)
