@@ -56,27 +56,49 @@ public:
     }
 
 private:
-    // Takes the units, as many as the count of units produced (an int) still
-    // holds; formatting stops at the rest. Short runs gather in `held_`, so
+    // Takes `count` units, which fill(to, from, part) writes from unit `from`
+    // on, `part` of them; as many as the count of units produced (an int)
+    // still holds: formatting stops at the rest. They gather in `held_`, so
     // that the sink takes a line or more at a time.
+    template <class Fill>
+    void EmitUnits(std::size_t count, Fill fill)
+    {
+        for (std::size_t done = 0; done < count && !stopped_;) {
+            if (heldCount_ == std::size(held_))
+                Pass();
+            std::size_t part = std::min({count - done, std::size(held_) - heldCount_,
+                                         static_cast<std::size_t>(INT_MAX - count_)});
+            if (part == 0) {
+                stopped_ = true;
+                break;
+            }
+            fill(held_ + heldCount_, done, part);
+            heldCount_ += part;
+            count_ += static_cast<int>(part);
+            done += part;
+        }
+    }
     void Emit(const WCHAR* units, std::size_t count)
     {
-        if (stopped_ || count == 0)
-            return;
-        const std::size_t room = static_cast<std::size_t>(INT_MAX - count_);
-        const std::size_t taken = count < room ? count : room;
-        if (heldCount_ + taken > std::size(held_))
-            Pass();
-        if (taken >= std::size(held_)) {
-            if (!stopped_ && !sink_.Put(units, taken))
-                stopped_ = true;
-        } else {
-            std::copy(units, units + taken, held_ + heldCount_);
-            heldCount_ += taken;
+        EmitUnits(count, [units](WCHAR* to, std::size_t from, std::size_t part) {
+            std::copy_n(units + from, part, to);
+        });
+    }
+    void Emit(WCHAR unit) { Emit(&unit, 1); }
+    void Repeat(WCHAR unit, long long times)
+    {
+        if (times > 0) {
+            EmitUnits(static_cast<std::size_t>(times),
+                      [unit](WCHAR* to, std::size_t, std::size_t part) { std::fill_n(to, part, unit); });
         }
-        count_ += static_cast<int>(taken);
-        if (taken < count)
-            stopped_ = true;
+    }
+    // Narrow text, decoded from Windows-1252.
+    void EmitNarrow(const char* text, std::size_t count)
+    {
+        EmitUnits(count, [text](WCHAR* to, std::size_t from, std::size_t part) {
+            for (std::size_t index = 0; index < part; ++index)
+                to[index] = Windows1252ToUnicode(static_cast<BYTE>(text[from + index]));
+        });
     }
     // Hands what is held to the sink.
     void Pass()
@@ -84,29 +106,6 @@ private:
         if (heldCount_ != 0 && !stopped_ && !sink_.Put(held_, heldCount_))
             stopped_ = true;
         heldCount_ = 0;
-    }
-    void Emit(WCHAR unit) { Emit(&unit, 1); }
-    void Repeat(WCHAR unit, long long times)
-    {
-        if (times <= 0)
-            return;
-        WCHAR run[64];
-        std::fill(std::begin(run), std::end(run), unit);
-        for (long long left = times; left > 0 && !stopped_; left -= static_cast<long long>(std::size(run))) {
-            const long long part = left < static_cast<long long>(std::size(run)) ? left : static_cast<long long>(std::size(run));
-            Emit(run, static_cast<std::size_t>(part));
-        }
-    }
-    // Narrow text, decoded from Windows-1252, in runs.
-    void EmitNarrow(const char* text, std::size_t count)
-    {
-        WCHAR run[128];
-        for (std::size_t done = 0; done < count && !stopped_;) {
-            std::size_t part = 0;
-            for (; part < std::size(run) && done < count; ++part, ++done)
-                run[part] = Windows1252ToUnicode(static_cast<BYTE>(text[done]));
-            Emit(run, part);
-        }
     }
 
     // A width or a precision: digits (saturating) or '*' from the arguments.
