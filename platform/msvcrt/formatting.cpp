@@ -314,6 +314,17 @@ private:
         FormatInteger(directive, value, 16, true, "");
     }
 
+    // The digits of `value` in `Base` (a constant, so that no division is a
+    // real one), written backwards before `end`; gives how many.
+    template <unsigned Base>
+    static int PutDigits(unsigned long long value, const char16_t* set, WCHAR* end)
+    {
+        int length = 0;
+        for (unsigned long long rest = value; rest != 0; rest /= Base)
+            *(end - 1 - length++) = set[rest % Base];
+        return length;
+    }
+
     // Digits padded with zeros to the precision, after the sign or prefix,
     // then padded to the width.
     void FormatInteger(const Directive& directive, unsigned long long value, unsigned base, bool upper,
@@ -321,10 +332,10 @@ private:
     {
         // The digits from the last, at the end of `digits`.
         WCHAR digits[24];
-        int length = 0;
         const char16_t* set = upper ? u"0123456789ABCDEF" : u"0123456789abcdef";
-        for (unsigned long long rest = value; rest != 0; rest /= base)
-            digits[std::size(digits) - 1 - length++] = set[rest % base];
+        int length = base == 16 ? PutDigits<16>(value, set, std::end(digits))
+                     : base == 8 ? PutDigits<8>(value, set, std::end(digits))
+                                 : PutDigits<10>(value, set, std::end(digits));
         if (value == 0 && directive.precision != 0)
             digits[std::size(digits) - 1 - length++] = u'0';
 
