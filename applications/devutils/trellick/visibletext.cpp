@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr std::size_t MaxPathUnits = 260;
+
 bool IsControl(char16_t unit)
 {
     return (unit >= 0x01 && unit <= 0x1F) || (unit >= 0x7F && unit <= 0x9F);
@@ -19,8 +21,7 @@ bool IsFormatControl(char16_t unit)
 
 void AppendVisible(std::u16string& out, char16_t unit)
 {
-    // Printable ASCII, most of any text, first.
-    if ((unit >= 0x20 && unit < 0x7F) || (!IsControl(unit) && !IsFormatControl(unit))) {
+    if (!IsControl(unit) && !IsFormatControl(unit)) {
         out.push_back(unit);
         return;
     }
@@ -37,14 +38,20 @@ void AppendVisible(std::u16string& out, char16_t unit)
 template <class UnitAt>
 std::u16string VisibleUnits(std::size_t available, std::size_t maxChars, UnitAt unitAt)
 {
-    std::u16string out;
     const std::size_t limit = available < maxChars ? available : maxChars;
+    // Room for a path's worth at once, rather than growing step by step.
+    std::u16string out;
+    out.reserve(limit < MaxPathUnits ? limit : MaxPathUnits);
     std::size_t count = 0;
     for (; count < limit; ++count) {
         const char16_t unit = unitAt(count);
         if (unit == 0)
             return out;
-        AppendVisible(out, unit);
+        // Printable ASCII, most of any text, goes straight in.
+        if (unit >= 0x20 && unit < 0x7F)
+            out.push_back(unit);
+        else
+            AppendVisible(out, unit);
     }
     if (count < maxChars)
         out += CutMarker;
