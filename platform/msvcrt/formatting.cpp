@@ -341,7 +341,8 @@ private:
 
         long long zeros = directive.precision > length ? directive.precision - length : 0;
         // The alternate octal form starts with a zero digit.
-        if (base == 8 && directive.alternate && zeros == 0 && (length == 0 || digits[std::size(digits) - length] != u'0'))
+        const bool startsWithZero = length != 0 && digits[std::size(digits) - length] == u'0';
+        if (base == 8 && directive.alternate && zeros == 0 && !startsWithZero)
             zeros = 1;
         long long prefixLength = static_cast<long long>(std::char_traits<char>::length(prefix));
         long long total = prefixLength + zeros + length;
