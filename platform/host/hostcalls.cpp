@@ -58,12 +58,13 @@ int ReopenLooked(int look, int folder, const char* name, int flags)
     const int reopened = RetryOnInterrupt([&] { return ::open(self.c_str(), flags); });
     if (reopened >= 0 || errno != ENOENT || HaveDescriptorPaths())
         return reopened;
-    const int byName = RetryOnInterrupt([&] { return ::openat(folder, name, flags); });
+    // Without waiting, so that a FIFO put under the name meanwhile cannot hang the open.
+    const int byName = RetryOnInterrupt([&] { return ::openat(folder, name, flags | O_NONBLOCK); });
     if (byName < 0)
         return -1;
     struct stat looked, opened;
     if (::fstat(look, &looked) == 0 && ::fstat(byName, &opened) == 0 && looked.st_dev == opened.st_dev &&
-        looked.st_ino == opened.st_ino)
+        looked.st_ino == opened.st_ino && ((flags & O_NONBLOCK) || ::fcntl(byName, F_SETFL, flags & ~O_NONBLOCK) == 0))
         return byName;
     ::close(byName);
     errno = EAGAIN;

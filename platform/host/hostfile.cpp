@@ -20,59 +20,68 @@ namespace {
 
 constexpr ULONGLONG LargestOffset = static_cast<ULONGLONG>(std::numeric_limits<off_t>::max());
 
-int OpenFlags(const FileOpening& opening)
+int AccessFlags(FileAccess access)
 {
-    // Non-blocking until the file is known to be a regular one, so that a
-    // pipe without a writer cannot hang the open.
-    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
-    switch (opening.access) {
+    switch (access) {
     case FileAccess::Write:
-        flags |= O_WRONLY;
-        break;
+        return O_WRONLY;
     case FileAccess::ReadWrite:
-        flags |= O_RDWR;
-        break;
+        return O_RDWR;
     case FileAccess::Read:
-        flags |= O_RDONLY;
         break;
     }
-    // The file is emptied only once the lock is held (see HostFile::Open).
-    if (opening.create)
-        flags |= O_CREAT;
-    return flags;
+    return O_RDONLY;
+}
+
+// A file reached by its name and opened: its descriptor and its status, and
+// whether the open set O_NONBLOCK.
+struct ReachedFile {
+    int descriptor = -1;
+    struct stat status {};
+    bool nonBlocking = false;
+};
+
+// Makes the file, as the flags ask. Non-blocking, so that a pipe made under
+// the name meanwhile cannot hang the open; the file is emptied only once the
+// lock is held (see HostFile::Open).
+HRESULT MakeFile(const std::string& name, FileAccess access, ReachedFile& reached)
+{
+    const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_CREAT | AccessFlags(access);
+    reached.descriptor = RetryOnInterrupt([&] { return ::open(name.c_str(), flags, 0666); });
+    if (reached.descriptor < 0)
+        return HResultFromErrno(errno);
+    reached.nonBlocking = true;
+    if (::fstat(reached.descriptor, &reached.status) != 0)
+        return HResultFromErrno(errno);
+    return S_OK;
 }
 
 // Looks at the name first (O_PATH, which opens nothing for reading or
-// writing): only a regular file is opened, through the descriptor of the look.
-// A file to create is made here, as the flags ask, and looked at by the caller.
-// Gives the descriptor, or -1 with the failure.
-int ReachFile(const std::string& name, const FileOpening& opening, HRESULT& result)
+// writing): only a regular file is opened, through the descriptor of the look,
+// so it is that same file, and its status is the look's. A file to create is
+// made when the name leads nowhere.
+HRESULT ReachFile(const std::string& name, const FileOpening& opening, ReachedFile& reached)
 {
-    result = S_OK;
-    const int reached = RetryOnInterrupt([&] { return ::open(name.c_str(), O_PATH | O_CLOEXEC); });
-    if (reached < 0 && errno == ENOENT && opening.create) {
-        const int made = RetryOnInterrupt([&] { return ::open(name.c_str(), OpenFlags(opening), 0666); });
-        if (made < 0)
+    const int looked = RetryOnInterrupt([&] { return ::open(name.c_str(), O_PATH | O_CLOEXEC); });
+    if (looked < 0 && errno == ENOENT && opening.create)
+        return MakeFile(name, opening.access, reached);
+    if (looked < 0)
+        return HResultFromErrno(errno);
+    HRESULT result = S_OK;
+    if (::fstat(looked, &reached.status) != 0) {
+        result = HResultFromErrno(errno);
+    } else if (!S_ISREG(reached.status.st_mode)) {
+        result = HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+    } else {
+        // A regular file: opening it cannot block on a missing peer. Opened
+        // again through the look, it is the same file.
+        const int flags = O_CLOEXEC | O_NOCTTY | AccessFlags(opening.access);
+        reached.descriptor = ReopenLooked(looked, AT_FDCWD, name.c_str(), flags);
+        if (reached.descriptor < 0)
             result = HResultFromErrno(errno);
-        return made;
     }
-    if (reached < 0) {
-        result = HResultFromErrno(errno);
-        return -1;
-    }
-    struct stat status;
-    const bool looked = ::fstat(reached, &status) == 0;
-    if (!looked || !S_ISREG(status.st_mode)) {
-        result = looked ? HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED) : HResultFromErrno(errno);
-        ::close(reached);
-        return -1;
-    }
-    // Opened again through its descriptor, it is the same file.
-    const int descriptor = ReopenLooked(reached, AT_FDCWD, name.c_str(), OpenFlags(opening) & ~O_CREAT);
-    if (descriptor < 0)
-        result = HResultFromErrno(errno);
-    ::close(reached);
-    return descriptor;
+    ::close(looked);
+    return result;
 }
 
 int LockOperation(FileLock lock)
@@ -98,23 +107,22 @@ HostFile::~HostFile()
 
 HRESULT HostFile::Open(const std::string& name, const FileOpening& opening, HostFileStatus& status)
 {
-    HRESULT result;
-    const int descriptor = ReachFile(name, opening, result);
-    if (descriptor < 0)
-        return result;
+    ReachedFile reached;
+    HRESULT result = ReachFile(name, opening, reached);
+    const int descriptor = reached.descriptor;
     auto fail = [&](HRESULT failure) {
-        ::close(descriptor);
+        if (descriptor >= 0)
+            ::close(descriptor);
         return failure;
     };
-    // The file may have been made just now: it is checked on the descriptor,
-    // whose status is the stream's first.
-    struct stat checked;
-    if (::fstat(descriptor, &checked) != 0)
-        return fail(HResultFromErrno(errno));
+    if (FAILED(result))
+        return fail(result);
+    struct stat& checked = reached.status;
+    // A file made just now may be something else made under its name meanwhile.
     if (!S_ISREG(checked.st_mode))
         return fail(HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
     // Of the flags that F_SETFL changes, the open set only O_NONBLOCK.
-    if (::fcntl(descriptor, F_SETFL, 0) < 0)
+    if (reached.nonBlocking && ::fcntl(descriptor, F_SETFL, 0) < 0)
         return fail(HResultFromErrno(errno));
     if (int operation = LockOperation(opening.lock)) {
         if (RetryOnInterrupt([&] { return ::flock(descriptor, operation | LOCK_NB); }) < 0)

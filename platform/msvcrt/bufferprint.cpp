@@ -1,5 +1,6 @@
 // vswprintf_s: the runtime's formatting into a caller's buffer.
 
+#include <algorithm>
 #include <cerrno>
 
 #include "formatting.h"
@@ -11,12 +12,13 @@ namespace {
 class BufferSink final : public WideSink {
 public:
     BufferSink(WCHAR* buffer, SIZE_T capacity) : buffer_(buffer), capacity_(capacity) {}
-    bool Put(WCHAR unit) override
+    bool Put(const WCHAR* units, std::size_t count) override
     {
-        if (used_ + 1 >= capacity_)
-            return false;
-        buffer_[used_++] = unit;
-        return true;
+        const SIZE_T room = capacity_ - 1 - used_;
+        const SIZE_T taken = count < room ? count : room;
+        std::copy(units, units + taken, buffer_ + used_);
+        used_ += taken;
+        return taken == count;
     }
     void Terminate() { buffer_[used_] = 0; }
 

@@ -5,10 +5,12 @@
 
 #include "formatting.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "text/digits.h"
@@ -41,29 +43,69 @@ public:
         const WCHAR* cursor = format;
         while (*cursor != 0 && !stopped_) {
             if (*cursor != u'%') {
-                Emit(*cursor++);
+                const WCHAR* literal = cursor;
+                while (*cursor != 0 && *cursor != u'%')
+                    ++cursor;
+                Emit(literal, static_cast<std::size_t>(cursor - literal));
                 continue;
             }
             cursor = Convert(cursor);
         }
+        Pass();
         return stopped_ ? -1 : count_;
     }
 
 private:
-    void Emit(WCHAR unit)
+    // Takes `count` units, which fill(to, from, part) writes from unit `from`
+    // on, `part` of them; as many as the count of units produced (an int)
+    // still holds: formatting stops at the rest. They gather in `held_`, so
+    // that the sink takes a line or more at a time.
+    template <class Fill>
+    void EmitUnits(std::size_t count, Fill fill)
     {
-        if (stopped_)
-            return;
-        if (count_ == INT_MAX || !sink_.Put(unit)) {
-            stopped_ = true;
-            return;
+        for (std::size_t done = 0; done < count && !stopped_;) {
+            if (heldCount_ == std::size(held_))
+                Pass();
+            std::size_t part = std::min({count - done, std::size(held_) - heldCount_,
+                                         static_cast<std::size_t>(INT_MAX - count_)});
+            if (part == 0) {
+                stopped_ = true;
+                break;
+            }
+            fill(held_ + heldCount_, done, part);
+            heldCount_ += part;
+            count_ += static_cast<int>(part);
+            done += part;
         }
-        ++count_;
     }
+    void Emit(const WCHAR* units, std::size_t count)
+    {
+        EmitUnits(count, [units](WCHAR* to, std::size_t from, std::size_t part) {
+            std::copy_n(units + from, part, to);
+        });
+    }
+    void Emit(WCHAR unit) { Emit(&unit, 1); }
     void Repeat(WCHAR unit, long long times)
     {
-        for (long long index = 0; index < times && !stopped_; ++index)
-            Emit(unit);
+        if (times > 0) {
+            EmitUnits(static_cast<std::size_t>(times),
+                      [unit](WCHAR* to, std::size_t, std::size_t part) { std::fill_n(to, part, unit); });
+        }
+    }
+    // Narrow text, decoded from Windows-1252.
+    void EmitNarrow(const char* text, std::size_t count)
+    {
+        EmitUnits(count, [text](WCHAR* to, std::size_t from, std::size_t part) {
+            for (std::size_t index = 0; index < part; ++index)
+                to[index] = Windows1252ToUnicode(static_cast<BYTE>(text[from + index]));
+        });
+    }
+    // Hands what is held to the sink.
+    void Pass()
+    {
+        if (heldCount_ != 0 && !stopped_ && !sink_.Put(held_, heldCount_))
+            stopped_ = true;
+        heldCount_ = 0;
     }
 
     // A width or a precision: digits (saturating) or '*' from the arguments.
@@ -154,8 +196,7 @@ private:
         default:
             // Not a conversion (or the format ends inside the directive): the
             // text stands as written and takes no argument.
-            for (const WCHAR* literal = start; literal != cursor; ++literal)
-                Emit(*literal);
+            Emit(start, static_cast<std::size_t>(cursor - start));
             return cursor;
         }
         return cursor + 1;
@@ -273,22 +314,35 @@ private:
         FormatInteger(directive, value, 16, true, "");
     }
 
+    // The digits of `value` in `Base` (a constant, so that no division is a
+    // real one), written backwards before `end`; gives how many.
+    template <unsigned Base>
+    static int PutDigits(unsigned long long value, const char* set, WCHAR* end)
+    {
+        int length = 0;
+        for (unsigned long long rest = value; rest != 0; rest /= Base)
+            *(end - 1 - length++) = static_cast<WCHAR>(set[rest % Base]);
+        return length;
+    }
+
     // Digits padded with zeros to the precision, after the sign or prefix,
     // then padded to the width.
     void FormatInteger(const Directive& directive, unsigned long long value, unsigned base, bool upper,
                        const char* prefix)
     {
-        char digits[24];
-        int length = 0;
+        // The digits from the last, at the end of `digits`.
+        WCHAR digits[24];
         const char* set = upper ? UpperHexDigits : LowerHexDigits;
-        for (unsigned long long rest = value; rest != 0; rest /= base)
-            digits[length++] = set[rest % base];
+        int length = base == 16 ? PutDigits<16>(value, set, std::end(digits))
+                     : base == 8 ? PutDigits<8>(value, set, std::end(digits))
+                                 : PutDigits<10>(value, set, std::end(digits));
         if (value == 0 && directive.precision != 0)
-            digits[length++] = '0';
+            digits[std::size(digits) - 1 - length++] = u'0';
 
         long long zeros = directive.precision > length ? directive.precision - length : 0;
         // The alternate octal form starts with a zero digit.
-        if (base == 8 && directive.alternate && zeros == 0 && (length == 0 || digits[length - 1] != '0'))
+        const bool startsWithZero = length != 0 && digits[std::size(digits) - length] == u'0';
+        if (base == 8 && directive.alternate && zeros == 0 && !startsWithZero)
             zeros = 1;
         long long prefixLength = static_cast<long long>(std::char_traits<char>::length(prefix));
         long long total = prefixLength + zeros + length;
@@ -300,29 +354,26 @@ private:
 
         if (!directive.left)
             Repeat(u' ', padding);
-        for (const char* p = prefix; *p != 0; ++p)
-            Emit(static_cast<WCHAR>(*p));
+        EmitNarrow(prefix, static_cast<std::size_t>(prefixLength));
         Repeat(u'0', zeros);
-        while (length > 0)
-            Emit(static_cast<WCHAR>(digits[--length]));
+        Emit(digits + std::size(digits) - length, static_cast<std::size_t>(length));
         if (directive.left)
             Repeat(u' ', padding);
     }
 
-    // Text of `length` characters, taken one by one from `text`, padded to the width.
+    // Text of `length` characters from `text`, padded to the width.
     template <typename Character>
     void EmitPadded(const Directive& directive, const Character* text, long long length)
     {
         long long padding = directive.width > length ? directive.width - length : 0;
         if (!directive.left)
             Repeat(u' ', padding);
-        for (long long index = 0; index < length && !stopped_; ++index)
-            Emit(Widen(text[index]));
+        EmitText(text, static_cast<std::size_t>(length));
         if (directive.left)
             Repeat(u' ', padding);
     }
-    static WCHAR Widen(char byte) { return Windows1252ToUnicode(static_cast<BYTE>(byte)); }
-    static WCHAR Widen(WCHAR unit) { return unit; }
+    void EmitText(const char* text, std::size_t length) { EmitNarrow(text, length); }
+    void EmitText(const WCHAR* text, std::size_t length) { Emit(text, length); }
 
     // The precision counts characters of the stored width and never reads past
     // a terminator.
@@ -395,14 +446,15 @@ private:
             return;
         std::string text(static_cast<std::size_t>(length) + 1, '\0');
         std::snprintf(text.data(), text.size(), narrowFormat.c_str(), directive.width, directive.precision, value);
-        for (int index = 0; index < length && !stopped_; ++index)
-            Emit(static_cast<WCHAR>(static_cast<unsigned char>(text[static_cast<std::size_t>(index)])));
+        EmitNarrow(text.data(), static_cast<std::size_t>(length));
     }
 
     WideSink& sink_;
     va_list* args_;
     int count_ = 0;
     bool stopped_ = false;
+    WCHAR held_[512];
+    std::size_t heldCount_ = 0;
 };
 
 }  // namespace

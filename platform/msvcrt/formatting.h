@@ -2,14 +2,17 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstddef>
 
 #include "platform/types.h"
 
-// Takes the formatted text one UTF-16 code unit at a time.
+// Takes the formatted text in runs of UTF-16 code units: literal text, an
+// argument's text, digits, padding.
 class WideSink {
 public:
-    // Returns false when it takes no more; formatting stops there.
-    virtual bool Put(WCHAR unit) = 0;
+    // Takes `count` units, in the order of the text. Returns false when it
+    // takes no more (it may have taken some of these); formatting stops there.
+    virtual bool Put(const WCHAR* units, std::size_t count) = 0;
 
 protected:
     ~WideSink() = default;

@@ -45,29 +45,29 @@ void Append(const char* bytes, SIZE_T count)
     output.used += count;
 }
 
-// UTF-16 to UTF-8; a surrogate pair becomes one character, a lone surrogate U+FFFD.
+// UTF-16 to UTF-8; a surrogate pair becomes one character, a lone surrogate
+// U+FFFD, also where the pair is split between two runs.
 class Utf8OutputSink final : public WideSink {
 public:
-    bool Put(WCHAR unit) override
+    bool Put(const WCHAR* units, std::size_t count) override
     {
-        // Most output is ASCII: straight into the buffer.
-        if (unit < 0x80 && pendingHigh_ == 0 && output.used < OutputCapacity) {
-            output.bytes[output.used++] = static_cast<char>(unit);
-            return true;
-        }
-        if (pendingHigh_ != 0) {
-            char32_t high = pendingHigh_;
-            pendingHigh_ = 0;
-            if (IsLowSurrogate(unit)) {
-                AppendCodePoint(CombineSurrogates(high, unit));
-                return true;
+        for (std::size_t index = 0; index < count;) {
+            // Most output is ASCII: straight into the buffer, as far as it holds.
+            if (pendingHigh_ == 0) {
+                const SIZE_T room = OutputCapacity - output.used;
+                const std::size_t end = count - index < room ? count : index + room;
+                char* out = output.bytes + output.used - index;
+                const std::size_t start = index;
+                while (index < end && units[index] < 0x80) {
+                    out[index] = static_cast<char>(units[index]);
+                    ++index;
+                }
+                output.used += index - start;
+                if (index == count)
+                    break;
             }
-            AppendCodePoint(ReplacementCharacter);
+            PutUnit(units[index++]);
         }
-        if (IsHighSurrogate(unit))
-            pendingHigh_ = unit;
-        else
-            AppendCodePoint(unit);
         return true;
     }
     // A high surrogate at the end of the text stands alone.
@@ -79,6 +79,22 @@ public:
     }
 
 private:
+    void PutUnit(WCHAR unit)
+    {
+        if (pendingHigh_ != 0) {
+            char32_t high = pendingHigh_;
+            pendingHigh_ = 0;
+            if (IsLowSurrogate(unit)) {
+                AppendCodePoint(CombineSurrogates(high, unit));
+                return;
+            }
+            AppendCodePoint(ReplacementCharacter);
+        }
+        if (IsHighSurrogate(unit))
+            pendingHigh_ = unit;
+        else
+            AppendCodePoint(unit);
+    }
     static void AppendCodePoint(char32_t codePoint)
     {
         char encoded[4];

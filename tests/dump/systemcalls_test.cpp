@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "testsupport.h"
 
@@ -58,6 +59,31 @@ TEST(SystemCalls, DumpOfTheSampleAndOfACreatedLinkMakesFewCalls)
         EXPECT_GT(calls, 0) << link;
         EXPECT_LE(calls, MostSystemCalls) << link;
     }
+}
+
+// The calls that reach and open the link: the look at its name, its status
+// and the open through the look; the look's descriptor closed. The file is
+// known to be regular before it is opened, so the open is a blocking one from
+// the start and needs no change of its flags afterwards.
+TEST(SystemCalls, DumpOpensTheLinkWithALookAndOneOpen)
+{
+    REQUIRE_COUNTABLE_RUN();
+    TempDir dir;
+    const fs::path log = dir / "strace.log";
+    const fs::path link = TRELLICK_SOURCE_ROOT "samples/cmd.lnk";
+    testsupport::Run(testsupport::TracedTrellick(
+        {"-f", "-o", log.string(), "-e", "trace=open,openat,openat2,fcntl,fstat,newfstatat,statx"},
+        {"Dump", link.string()}));
+    std::ifstream traced(log);
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(traced, line);) {
+        const std::size_t open = line.find('(');
+        const std::size_t nameStart = line.find_last_of(' ', open);
+        if (open != std::string::npos && line.find("exited") == std::string::npos)
+            calls.push_back(line.substr(nameStart == std::string::npos ? 0 : nameStart + 1,
+                                        open - (nameStart == std::string::npos ? 0 : nameStart + 1)));
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"openat", "newfstatat", "openat"}));
 }
 
 TEST(CorpusSystemCalls, EveryLinkDumpsWithFewCalls)

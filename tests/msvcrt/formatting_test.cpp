@@ -5,6 +5,8 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <algorithm>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -139,7 +141,47 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"%.2f", [] { return Format(u"%.2f", 3.14159); }, u"3.14"},
         FormatCase{"a line of the dump", [] { return Format(u"%hs%hs=%#.8x\n", " ", "Size", 0x314); }, u" Size=0x00000314\n"},
         FormatCase{"the error line", [] { return Format(u"Error 0x%.8X %s\n", 0x80070057u, u"The parameter is incorrect."); },
-                   u"Error 0x80070057 The parameter is incorrect.\n"}));
+                   u"Error 0x80070057 The parameter is incorrect.\n"},
+        // Text passes in runs: literal text, arguments, digits and padding keep
+        // their order and their units wherever a run ends, however long it is.
+        FormatCase{"long literals around a conversion",
+                   [] { return Format((std::u16string(400, u'a') + u"%d" + std::u16string(400, u'b')).c_str(), 42); },
+                   std::u16string(400, u'a') + u"42" + std::u16string(400, u'b')},
+        FormatCase{"a long argument between literals",
+                   [] { return Format(u"[%ls]%hs", std::u16string(900, u'\u00E9').c_str(), "x"); },
+                   u"[" + std::u16string(900, u'\u00E9') + u"]x"},
+        FormatCase{"a long narrow argument, decoded across its runs, cut by the precision",
+                   [] {
+                       std::string text(300, 'n');
+                       text[127] = '\x80', text[128] = '\x93', text[199] = '\x9F', text[200] = 'z';
+                       return Format(u"%.201hs|", text.c_str());
+                   },
+                   std::u16string(127, u'n') + u"\u20AC\u201C" + std::u16string(70, u'n') + u"\u0178z|"},
+        FormatCase{"padding wider than a run", [] { return Format(u"%70d|%-70hs|", 7, "ab"); },
+                   std::u16string(69, u' ') + u"7|ab" + std::u16string(68, u' ') + u"|"},
+        FormatCase{"zeros of a precision wider than a run", [] { return Format(u"%#.100x", 0x1a); },
+                   u"0x" + std::u16string(98, u'0') + u"1a"}));
+
+// The buffer takes the text run by run: text that fits exactly, and text that
+// overflows in the middle of a later run, which leaves an empty string.
+TEST(FormatBuffer, TextThatFillsItInSeveralRunsFitsExactly)
+{
+    WCHAR buffer[8];
+    auto format = [&](SIZE_T capacity, const WCHAR* text, ...) {
+        std::fill(std::begin(buffer), std::end(buffer), u'x');
+        va_list args;
+        va_start(args, text);
+        int written = vswprintf_s(buffer, capacity, text, args);
+        va_end(args);
+        return written;
+    };
+    EXPECT_EQ(format(7, u"ab%hscd", "xy"), 6);
+    EXPECT_EQ(std::u16string(buffer), u"abxycd");
+    EXPECT_EQ(format(6, u"ab%hscd", "xy"), -1);
+    EXPECT_EQ(buffer[0], 0);
+    EXPECT_EQ(format(4, u"ab%hscd", "xy"), -1);
+    EXPECT_EQ(buffer[0], 0);
+}
 
 TEST(FormatBuffer, TextThatDoesNotFitLeavesAnEmptyString)
 {

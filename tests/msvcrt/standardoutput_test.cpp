@@ -41,6 +41,27 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputCase{"two high surrogates then a low",
                                  std::u16string{0xD83D, 0xD83D, 0xDE00}, "\xEF\xBF\xBD\xF0\x9F\x98\x80"}));
 
+// A surrogate pair split between two runs of one call (two arguments, an
+// argument and the format's text) is one character; a high surrogate that a run
+// ends with and no low one follows stands alone before the next run's text.
+TEST(StandardOutput, SurrogatePairsSplitBetweenRunsAreOneCharacter)
+{
+    const std::u16string high{0xD83D}, low{0xDE00};
+    EXPECT_EQ(CaptureStdout([&] { wprintf(u"%ls%ls", high.c_str(), low.c_str()); }), "\xF0\x9F\x98\x80");
+    const std::u16string format = u"%ls" + low + u"!";
+    EXPECT_EQ(CaptureStdout([&] { wprintf(format.c_str(), high.c_str()); }), "\xF0\x9F\x98\x80!");
+    EXPECT_EQ(CaptureStdout([&] { wprintf(u"%ls%hs", high.c_str(), "ab"); }), "\xEF\xBF\xBD" "ab");
+}
+
+// One run of ASCII longer than the output buffer, then text of more bytes a
+// character: the buffer fills, is written, and takes the rest in order.
+TEST(StandardOutput, ARunLongerThanTheBufferKeepsItsBytes)
+{
+    const std::u16string ascii(100000, u'a');
+    EXPECT_EQ(CaptureStdout([&] { wprintf(u"%ls\u20AC%ls", ascii.c_str(), ascii.c_str()); }),
+              std::string(100000, 'a') + "\xE2\x82\xAC" + std::string(100000, 'a'));
+}
+
 TEST(StandardOutput, NarrowTextIsDecodedFromWindows1252)
 {
     EXPECT_EQ(CaptureStdout([] { wprintf(u"%hs|%.3hs", "\x80\x8D\xE9\x9F", "\x93xyz"); }),

@@ -1,11 +1,12 @@
 #include "visibletext.h"
 
-#include <optional>
-
 #include "text/digits.h"
 #include "text/unicode.h"
+#include "text/windows1252.h"
 
 namespace {
+
+constexpr std::size_t MaxPathUnits = 260;
 
 // The invisible format and direction controls: they hide text or make a line
 // display in another order than it is stored.
@@ -23,7 +24,7 @@ void AppendVisible(String& out, char32_t unit)
             char bytes[4];
             out.append(bytes, static_cast<std::size_t>(EncodeUtf8(unit, bytes)));
         } else {
-            out += static_cast<typename String::value_type>(unit);
+            out.push_back(static_cast<typename String::value_type>(unit));
         }
         return;
     }
@@ -36,22 +37,28 @@ void AppendVisible(String& out, char32_t unit)
     out += '}';
 }
 
-// Reads characters through `unitAt` (nothing past the end of the buffer)
-// until a NUL, maxChars characters or the end of the buffer, whichever comes first.
+// Reads the characters through `unitAt`, of which `available` are there,
+// until a NUL, maxChars characters or the end of them, whichever comes first.
 template <class UnitAt>
-std::u16string VisibleUnits(std::size_t maxChars, UnitAt unitAt)
+std::u16string VisibleUnits(std::size_t available, std::size_t maxChars, UnitAt unitAt)
 {
+    const std::size_t limit = available < maxChars ? available : maxChars;
+    // Room for a path's worth at once, rather than growing step by step.
     std::u16string out;
-    for (std::size_t count = 0; count < maxChars; ++count) {
-        std::optional<char16_t> unit = unitAt(count);
-        if (!unit) {
-            out += CutMarker;
-            break;
-        }
-        if (*unit == 0)
-            break;
-        AppendVisible(out, *unit);
+    out.reserve(limit < MaxPathUnits ? limit : MaxPathUnits);
+    std::size_t count = 0;
+    for (; count < limit; ++count) {
+        const char16_t unit = unitAt(count);
+        if (unit == 0)
+            return out;
+        // Printable ASCII, most of any text, goes straight in.
+        if (unit >= 0x20 && unit < 0x7F)
+            out.push_back(unit);
+        else
+            AppendVisible(out, unit);
     }
+    if (count < maxChars)
+        out += CutMarker;
     return out;
 }
 
@@ -59,14 +66,20 @@ std::u16string VisibleUnits(std::size_t maxChars, UnitAt unitAt)
 
 std::u16string VisibleText(const linkformat::TextAt& text, std::size_t maxChars)
 {
-    return VisibleUnits(maxChars, [&text](std::size_t index) { return text.Unit(index); });
+    // The units are read straight from the bytes, little-endian, within the
+    // count that the bytes hold.
+    const BYTE* bytes = text.bytes.data();
+    const std::size_t available = text.bytes.size() / text.UnitSize();
+    if (text.encoding == linkformat::TextEncoding::Ansi)
+        return VisibleUnits(available, maxChars, [=](std::size_t index) { return Windows1252ToUnicode(bytes[index]); });
+    return VisibleUnits(available, maxChars, [=](std::size_t index) {
+        return static_cast<char16_t>(bytes[2 * index] | bytes[2 * index + 1] << 8);
+    });
 }
 
 std::u16string VisibleWideBuffer(const WCHAR* text, std::size_t capacity)
 {
-    return VisibleUnits(NoPrecision, [=](std::size_t index) {
-        return index < capacity ? std::optional<char16_t>(text[index]) : std::nullopt;
-    });
+    return VisibleUnits(capacity, NoPrecision, [=](std::size_t index) { return text[index]; });
 }
 
 std::u16string VisibleWideString(const WCHAR* text)

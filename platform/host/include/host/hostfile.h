@@ -39,9 +39,9 @@ public:
     // Opens the host file `name`. The name is looked at first without opening
     // anything for reading or writing (O_PATH), so that a directory, a pipe or
     // a device is refused (access denied) before it is opened; the file is then
-    // opened through that look, so it is the same file. A lock that another
-    // holder's lock keeps out is the sharing violation. `status` is the open
-    // file's status.
+    // opened through that look, so it is the same file, and `status` is the
+    // look's. A lock that another holder's lock keeps out is the sharing
+    // violation.
     HRESULT Open(const std::string& name, const FileOpening& opening, HostFileStatus& status);
 
     // Reads `size` bytes at `offset`, or fewer where the file ends: `read` says
