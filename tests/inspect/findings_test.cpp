@@ -118,6 +118,25 @@ INSTANTIATE_TEST_SUITE_P(
                     "damaged"}),
     testsupport::CaseName());
 
+// A property store damaged inside ends neither the walk of the blocks nor the
+// loading of the link: the PE behind the terminal block is still found, and
+// the target still named.
+TEST(InspectFindings, DataAfterEndBehindABlockDamagedInside)
+{
+    testsupport::TempDir dir;
+    LinkSpec spec = LinkTo("C:\\a.exe");
+    // A storage whose first property claims more than the storage holds.
+    spec.blocks = {Block(0xA0000009, linkbuild::U32(28) + linkbuild::U32(0x53505331) + Bytes(16, 0) + linkbuild::U32(40))};
+    spec.trailing = {'M', 'Z', 0x90, 0};
+    const std::string record = RecordOf(dir, spec.Build());
+    EXPECT_EQ(At(record, "/overlay/kind"), "\"PE\"") << record;
+    EXPECT_EQ(At(record, "/findings/0/code"), "\"data-after-end\"") << record;
+    EXPECT_EQ(At(record, "/findings/1/code"), "\"damaged\"") << record;
+    EXPECT_EQ(At(record, "/error/section"), "\"extra_data\"") << record;
+    EXPECT_EQ(At(record, "/error/offset"), At(record, "/extra_data/0/offset")) << record;
+    EXPECT_EQ(At(record, "/target/path"), "\"C:\\\\a.exe\"") << record;
+}
+
 // What is close to a trick but is none: a run of 15 blanks, a UNC path that
 // is a local device path, a minimised program that is no interpreter, and
 // one target named the same way by two sources in other cases.

@@ -34,6 +34,7 @@ struct InspectFacts {
     std::optional<ULONGLONG> overlayOffset;
     std::u16string targetPath;  // GetPath's
     bool damaged = false;
+    bool loadable = false;  // the shell link object loads the file (damage inside a block aside)
 
     const StringSectionFacts* String(const char* key) const;
     const EnvironmentBlockFacts* Environment(DWORD signature) const;

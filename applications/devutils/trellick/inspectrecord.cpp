@@ -27,7 +27,6 @@ using namespace linkformat;
 
 namespace {
 
-constexpr std::size_t IDListSizeBytes = sizeof(WORD);
 constexpr std::size_t OverlayHeadBytes = 16;
 
 // The string sections' keys, by kind.
@@ -149,6 +148,7 @@ public:
         ExtraData();
         Overlay();
         facts_.damaged = damage_.has_value();
+        facts_.loadable = !sections_.damage && SUCCEEDED(file_.readResult);
         bytes_ = BoundedBytes();
         WriteTarget(sink_, file_, facts_);
         WriteFindings(sink_, facts_);
@@ -165,26 +165,12 @@ private:
         std::size_t offset;
     };
 
-    // The sections as the shell's loader reads them, and why reading stopped:
-    // not a link, a section past the end of the file, or one damaged inside.
+    // The sections as the shell's loader reads them, and the first damage.
     void ReadSections()
     {
         sections_ = ReadLinkFileSections(bytes_);
-        if (!sections_.damage)
-            return;
-        const auto [section, offset] = *sections_.damage;
-        DWORD error = ERROR_HANDLE_EOF;
-        if (section == LinkSection::Header) {
-            // A file whose first 20 bytes are a link header's is a link cut short.
-            const bool sniffed = bytes_.U32(0) == LinkHeaderSize && bytes_.Guid(LinkClassIdOffset) == CLSID_ShellLink;
-            error = sniffed ? ERROR_HANDLE_EOF : ERROR_BAD_FORMAT;
-        } else if (section == LinkSection::TargetIdList) {
-            const std::optional<WORD> size = bytes_.U16(offset);
-            error = size && bytes_.Part(offset + IDListSizeBytes, *size) ? ERROR_INVALID_DATA : ERROR_HANDLE_EOF;
-        } else if (section == LinkSection::ExtraData && sections_.blocksEnd.kind == DataBlockListEnd::TooSmall) {
-            error = ERROR_INVALID_DATA;
-        }
-        damage_ = {HRESULT_FROM_WIN32(error), section, offset};
+        if (const std::optional<LinkFileSections::Damage> damage = sections_.FirstDamage())
+            damage_ = {damage->result, damage->section, damage->offset};
     }
 
     // The section's key; false, with null written, when the file does not have
@@ -417,21 +403,19 @@ void LinkRecord::ExtraData()
         KeyUnsigned(sink_, "offset", block.offset);
         KeyUnsigned(sink_, "size", block.size);
         KeyUnsigned(sink_, "signature", block.signature);
-        const bool whole = WriteDataBlockFields(sink_, block);
+        (void)WriteDataBlockFields(sink_, block);
         sink_.EndObject();
         if ((block.signature == EXP_SZ_LINK_SIG || block.signature == EXP_SZ_ICON_SIG) && block.size > ExpSzWideOffset) {
             const EnvironmentBlock texts = ReadEnvironmentBlock(block);
             facts_.environments.push_back({block.signature, texts.ansi.UpTo(MAX_PATH), texts.unicode.UpTo(MAX_PATH)});
         }
         FolderSource(block);
-        // A block damaged inside is where the reading ends.
-        if (!whole && !damage_) {
-            damage_ = {HRESULT_FROM_WIN32(ERROR_INVALID_DATA), LinkSection::ExtraData, block.offset};
+        // The record's blocks end at the first one damaged inside.
+        if (sections_.blockDamage && block.offset == sections_.blockDamage->offset)
             break;
-        }
     }
     sink_.EndArray();
-    if (!sections_.overlay.empty() && !damage_)
+    if (!sections_.overlay.empty())
         facts_.overlayOffset = sections_.overlayOffset;
     if (const EnvironmentBlockFacts* environment = facts_.Environment(EXP_SZ_LINK_SIG))
         facts_.sources.push_back(

@@ -114,7 +114,7 @@ void WriteTarget(linkformat::FieldSink& sink, InspectedFile& file, InspectFacts&
 {
     sink.Key("target");
     sink.BeginObject();
-    IShellLinkW* link = facts.damaged ? nullptr : LoadLink(file);
+    IShellLinkW* link = facts.loadable ? LoadLink(file) : nullptr;
     sink.Key("path");
     if (link) {
         auto path = std::make_unique_for_overwrite<WCHAR[]>(MaxTargetPathChars);

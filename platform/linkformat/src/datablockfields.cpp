@@ -3,7 +3,7 @@
 #include "linkformat/consoleblock.h"
 #include "linkformat/linklayout.h"
 #include "linkformat/nametables.h"
-#include "linkformat/propertystore.h"
+#include "linkformat/propertystorefields.h"
 #include "linkformat/shellitemfields.h"
 #include "linkformat/trackerblock.h"
 
