@@ -215,7 +215,16 @@ INSTANTIATE_TEST_SUITE_P(
                     KeptLayout{"FlagsBeyondThePresenceBits", Header(0xF7FFFF00) + TerminalBlock()},
                     KeptLayout{"UnicodeFlagWithoutStrings", Header(UNICODE) + TerminalBlock()},
                     KeptLayout{"TwoBlocksOfOneSignature", Header(0) + FilledBlock(0xA0000003, 12) +
-                                                              FilledBlock(0xA0000003, 20) + TerminalBlock()}),
+                                                              FilledBlock(0xA0000003, 20) + TerminalBlock()},
+                    // The larger of the blocks and what follows them keeps the file's own buffer.
+                    KeptLayout{"BlocksLargerThanWhatFollows",
+                               Header(0) + FilledBlock(0x12345678, 64) + TerminalBlock() + Bytes{'M', 'Z'}},
+                    KeptLayout{"MoreAfterTheTerminalThanInTheBlocks",
+                               Header(0) + FilledBlock(0x12345678, 12) + TerminalBlock() + Bytes(100, 'x')},
+                    // A property store damaged inside is kept as it is.
+                    KeptLayout{"PropertyStoreDamagedInside", Header(0) + U32(36) + U32(0xA0000009) + U32(28) +
+                                                                 U32(0x53505331) + Bytes(16, 0) + U32(40) +
+                                                                 TerminalBlock() + Bytes{'M', 'Z'}}),
     testsupport::CaseName());
 
 TEST(ShellLinkObject, ListWithoutEndMarkerIsHandedOutWithOne)

@@ -1,5 +1,7 @@
 #include "linkformat/linkfile.h"
 
+#include <algorithm>
+
 #include "linkformat/propertystore.h"
 #include "platform/results.h"
 
@@ -34,12 +36,16 @@ bool IsWholeInside(const DataBlock& block)
     }
 }
 
-// The header's damage: a file whose first 20 bytes are a link header's is a
+// The header's damage: a file shorter than a header whose bytes, as far as
+// they go, are those that start every link header (its size and class) is a
 // link cut short; any other is not a link.
 Damage HeaderDamage(const BoundedBytes& file)
 {
-    const bool sniffed = file.U32(0) == LinkHeaderSize && file.Guid(LinkClassIdOffset) == CLSID_ShellLink;
-    return {LinkSection::Header, 0, HRESULT_FROM_WIN32(sniffed ? ERROR_HANDLE_EOF : ERROR_BAD_FORMAT)};
+    constexpr std::size_t SniffedBytes = LinkClassIdOffset + sizeof(CLSID);
+    const HeaderBytes link = WriteHeader(NewHeader());
+    const std::size_t compared = file.size() < SniffedBytes ? file.size() : SniffedBytes;
+    const bool cutShort = file.size() < LinkHeaderSize && std::equal(file.data(), file.data() + compared, link.data());
+    return {LinkSection::Header, 0, HRESULT_FROM_WIN32(cutShort ? ERROR_HANDLE_EOF : ERROR_BAD_FORMAT)};
 }
 
 // Reads the sections after the header; the first damage ends the reading,

@@ -62,6 +62,7 @@ public:
     DataBlockListEnd End() const;
 
     BoundedBytes Bytes() const { return bytes_; }
+    std::size_t BaseOffset() const { return base_; }
 
 private:
     BoundedBytes bytes_;
