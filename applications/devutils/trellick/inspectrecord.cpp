@@ -150,7 +150,7 @@ public:
         facts_.damaged = damage_.has_value();
         facts_.loadable = !sections_.damage && SUCCEEDED(file_.readResult);
         bytes_ = BoundedBytes();
-        WriteTarget(sink_, file_, facts_);
+        WriteTarget(sink_, file_.bytes, sections_, facts_);
         WriteFindings(sink_, facts_);
         Error();
         sink_.EndObject();
@@ -203,6 +203,8 @@ private:
     LinkFileSections sections_;
     InspectFacts facts_;
     std::optional<Damage> damage_;
+    bool knownFolderSeen_ = false;
+    bool specialFolderSeen_ = false;
 };
 
 void LinkRecord::Header()
@@ -376,15 +378,19 @@ std::optional<std::u16string> FolderBlockPath(const char* location, const std::o
     return path;
 }
 
+// The shell reads the first block of each kind of folder block; each is
+// decoded once, here, and walks the ID list once.
 void LinkRecord::FolderSource(const DataBlock& block)
 {
     std::optional<std::u16string> path;
     const char* from = nullptr;
-    if (block.signature == EXP_KNOWN_FOLDER_SIG) {
+    if (block.signature == EXP_KNOWN_FOLDER_SIG && !knownFolderSeen_) {
+        knownFolderSeen_ = true;
         if (const std::optional<KnownFolderBlock> folder = ReadKnownFolderBlock(block))
             path = FolderBlockPath(KnownFolderLocation(folder->folderId), sections_.idList, folder->offset);
         from = "known_folder";
-    } else if (block.signature == EXP_SPECIAL_FOLDER_SIG) {
+    } else if (block.signature == EXP_SPECIAL_FOLDER_SIG && !specialFolderSeen_) {
+        specialFolderSeen_ = true;
         if (const std::optional<SpecialFolderBlock> folder = ReadSpecialFolderBlock(block))
             path = FolderBlockPath(CsidlLocation(folder->folderId), sections_.idList, folder->offset);
         from = "special_folder";

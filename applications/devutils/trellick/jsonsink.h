@@ -16,6 +16,12 @@
 class StandardOutputJson {
 public:
     using Ch = char;
+    void Append(std::string_view text)
+    {
+        buffer_.append(text);
+        if (buffer_.size() >= Capacity)
+            Flush();
+    }
     void Put(char c)
     {
         buffer_.push_back(c);
@@ -45,6 +51,7 @@ public:
     void Unsigned(ULONGLONG value) override;
     void Signed(LONGLONG value) override;
     void Text(std::u16string_view text) override;
+    void Text(const linkformat::TextAt& text, std::size_t maxChars) override;
     void Ascii(std::string_view text) override;
     void Guid(const GUID& value) override;
     void BeginObject() override;
@@ -53,7 +60,13 @@ public:
     void EndArray() override;
 
 private:
+    // A text is written in pieces: its opening quote through the writer, then
+    // its escaped characters and the closing quote straight to the output.
+    void BeginText();
+    void AddText(std::u16string_view text);
+    void EndText();
+
     StandardOutputJson output_;
     rapidjson::Writer<StandardOutputJson, rapidjson::UTF8<>, rapidjson::ASCII<>> writer_;
-    std::string escaped_;  // reused for each text
+    std::string escaped_;  // reused for each piece of a text
 };

@@ -109,7 +109,7 @@ bool WriteDataBlockFields(FieldSink& sink, const DataBlock& block)
         }
         break;
     case EXP_SHIM_SIG:
-        KeyText(sink, "layer_name", ReadShimLayerName(block).UpTo(NoCharacterLimit));
+        KeyText(sink, "layer_name", ReadShimLayerName(block), NoCharacterLimit);
         break;
     case EXP_PROPERTYSTORAGE_SIG:
         whole = WritePropertyStore(sink, ReadPropertyStoreData(block));

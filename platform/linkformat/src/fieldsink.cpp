@@ -39,6 +39,12 @@ void KeyText(FieldSink& sink, std::string_view key, std::u16string_view text)
     sink.Text(text);
 }
 
+void KeyText(FieldSink& sink, std::string_view key, const TextAt& text, std::size_t maxChars)
+{
+    sink.Key(key);
+    sink.Text(text, maxChars);
+}
+
 void KeyTextOrNull(FieldSink& sink, std::string_view key, const std::optional<std::u16string>& text)
 {
     sink.Key(key);

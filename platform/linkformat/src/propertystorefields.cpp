@@ -25,7 +25,7 @@ bool WriteValue(FieldSink& sink, const std::optional<PropertyValue>& value)
         void operator()(bool flag) const { KeyBool(sink, "value", flag); }
         void operator()(FileTimeValue time) const { KeyFileTime(sink, "value", time.ticks); }
         void operator()(const GUID& guid) const { KeyGuid(sink, "value", guid); }
-        void operator()(const TextAt& text) const { KeyText(sink, "value", text.UpTo(NoCharacterLimit)); }
+        void operator()(const TextAt& text) const { KeyText(sink, "value", text, NoCharacterLimit); }
     };
     std::visit(Writer{sink}, *value);
     return true;
@@ -48,7 +48,10 @@ public:
     {
         sink_.BeginObject();
         if (storage.named) {
-            KeyText(sink_, "name", property.name ? property.name->UpTo(NoCharacterLimit) : u"");
+            if (property.name)
+                KeyText(sink_, "name", *property.name, NoCharacterLimit);
+            else
+                KeyText(sink_, "name", u"");
             KeyAsciiOrNull(sink_, "key_name", nullptr);
         } else {
             KeyUnsigned(sink_, "id", property.idOrNameSize);
