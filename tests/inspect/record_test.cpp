@@ -301,6 +301,17 @@ INSTANTIATE_TEST_SUITE_P(
                        return spec;
                    },
                    {{"/target/sources/1", R"({"from":"special_folder","path":"%SystemRoot%\\System32"})"}}},
+        // A file entry whose long name is empty is named by its short name, as
+        // the shell shows it, in every source.
+        RecordCase{"FolderBlockOverAnEmptyLongName",
+                   [] {
+                       LinkSpec spec = WithItems({RootItem(), DriveItem('C'),
+                                                  FileEntryItem(0x31, "WINDOWS", u"", 0, 0x5A21, 0x6000)});
+                       spec.blocks = {Block(0xA0000005, Numbers({0x24, 45}, 4))};
+                       return spec;
+                   },
+                   {{"/target/sources", R"([{"from":"id_list","path":"C:\\WINDOWS"},)"
+                                        R"({"from":"special_folder","path":"%SystemRoot%\\WINDOWS"}])"}}},
         // No source for an offset inside an item, a folder without a known
         // location (virtual, or unknown), or a child that is no file entry.
         RecordCase{"FolderBlocksThatNameNoTarget",

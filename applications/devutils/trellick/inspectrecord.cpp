@@ -348,7 +348,7 @@ void LinkRecord::Strings()
 }
 
 // The path that a folder block names: the folder's default location, then the
-// names of the ID list's items from the block's offset on (the folder's
+// names (as the shell shows them) of the ID list's items from the block's offset on (the folder's
 // children). Nothing for a folder without a known location, an offset that is
 // not where an item starts or the items end, or a child that is no file entry.
 std::optional<std::u16string> FolderBlockPath(const char* location, const std::optional<IdListView>& list,
@@ -369,9 +369,8 @@ std::optional<std::u16string> FolderBlockPath(const char* location, const std::o
         const std::optional<std::u16string> shortName = entry ? entry->shortName.Terminated() : std::nullopt;
         if (!shortName)
             return std::nullopt;
-        const bool hasLongName = entry->extension && entry->extension->longName;
         path += u'\\';
-        path += hasLongName ? *entry->extension->longName : *shortName;
+        path += FileEntryDisplayName(*entry, *shortName);
     }
     if (!reached && list->Measure().itemBytes != offset)
         return std::nullopt;
