@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "linkformat/datablocknames.h"
 #include "linkformat/linklayout.h"
 #include "platform/shlwapi.h"
 #include "text/windows1252.h"
@@ -159,7 +160,7 @@ void WriteFindings(linkformat::FieldSink& sink, const InspectFacts& facts)
     for (const EnvironmentBlockFacts& block : facts.environments)
         if (AsAnsi(block.unicode) != block.ansi)
             findings.Add("environment-mismatch",
-                         std::string("The ") + (block.signature == EXP_SZ_LINK_SIG ? "SZ_LINK" : "SZ_ICON") +
+                         std::string("The ") + linkformat::FindDataBlockSpelling(block.signature)->inspectName +
                              " block's ANSI text \"" + Ascii(block.ansi) + "\" and Unicode text \"" +
                              Ascii(block.unicode) + "\" differ.");
 

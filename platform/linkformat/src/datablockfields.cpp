@@ -1,6 +1,7 @@
 #include "linkformat/datablockfields.h"
 
 #include "linkformat/consoleblock.h"
+#include "linkformat/datablocknames.h"
 #include "linkformat/linklayout.h"
 #include "linkformat/nametables.h"
 #include "linkformat/propertystorefields.h"
@@ -10,25 +11,6 @@
 namespace linkformat {
 
 namespace {
-
-struct BlockName {
-    DWORD signature;
-    const char* name;
-};
-
-constexpr BlockName BlockNames[] = {
-    {EXP_SZ_LINK_SIG, "SZ_LINK"},
-    {NT_CONSOLE_PROPS_SIG, "CONSOLE"},
-    {EXP_TRACKER_SIG, "TRACKER"},
-    {NT_FE_CONSOLE_PROPS_SIG, "CONSOLE_FE"},
-    {EXP_SPECIAL_FOLDER_SIG, "SPECIAL_FOLDER"},
-    {EXP_DARWIN_ID_SIG, "DARWIN"},
-    {EXP_SZ_ICON_SIG, "SZ_ICON"},
-    {EXP_SHIM_SIG, "SHIM"},
-    {EXP_PROPERTYSTORAGE_SIG, "PROPERTY_STORE"},
-    {EXP_KNOWN_FOLDER_SIG, "KNOWN_FOLDER"},
-    {EXP_VISTA_ID_LIST_SIG, "VISTA_IDLIST"},
-};
 
 bool WriteTextPair(FieldSink& sink, const DataBlock& block)
 {
@@ -55,17 +37,11 @@ void WriteData(FieldSink& sink, const DataBlock& block)
 
 }  // namespace
 
-const char* DataBlockName(DWORD signature)
-{
-    for (const BlockName& row : BlockNames)
-        if (row.signature == signature)
-            return row.name;
-    return nullptr;
-}
 
 bool WriteDataBlockFields(FieldSink& sink, const DataBlock& block)
 {
-    KeyAsciiOrNull(sink, "name", DataBlockName(block.signature));
+    const DataBlockSpelling* spelling = FindDataBlockSpelling(block.signature);
+    KeyAsciiOrNull(sink, "name", spelling ? spelling->inspectName : nullptr);
     bool whole = true;
     bool decoded = true;
     switch (block.signature) {

@@ -8,10 +8,7 @@
 
 namespace linkformat {
 
-// The block's name ("TRACKER", "SZ_LINK", ...), or null for an unknown signature.
-const char* DataBlockName(DWORD signature);
-
-// Writes `name` and the decoded fields of the block. False when a known block
+// Writes `name` (Inspect's, from datablocks.def) and the decoded fields of the block. False when a known block
 // is damaged inside (its fields up to the damage are written).
 bool WriteDataBlockFields(FieldSink& sink, const DataBlock& block);
 
