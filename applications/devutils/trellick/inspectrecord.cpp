@@ -328,8 +328,7 @@ void LinkRecord::Strings()
         return;
     sink_.BeginObject();
     for (int kind = 0; kind < StringSectionCount; ++kind) {
-        const char* key = StringSectionKeys[kind];
-        sink_.Key(key);
+        sink_.Key(StringSectionKeys[kind]);
         const std::optional<StringSection>& section = sections_.strings[kind];
         if (!section) {
             sink_.Null();
@@ -340,10 +339,11 @@ void LinkRecord::Strings()
         KeyUnsigned(sink_, "count", section->count);
         KeyUnsigned(sink_, "read", section->readCount);
         sink_.EndObject();
-        facts_.strings.push_back({key, section->count, section->readCount, section->value});
+        facts_.strings.push_back(
+            {static_cast<StringSectionKind>(kind), section->count, section->readCount, section->value});
     }
     sink_.EndObject();
-    if (const StringSectionFacts* relative = facts_.String("relative_path"))
+    if (const StringSectionFacts* relative = facts_.String(RelativePathString))
         facts_.sources.push_back({"relative_path", relative->value});
 }
 
