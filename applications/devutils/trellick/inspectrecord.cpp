@@ -193,7 +193,7 @@ private:
     void Strings();
     void ExtraData();
     // The source that a known or special folder block names, if any.
-    void FolderSource(const DataBlock& block);
+    void FolderSource(const DataBlock& block, const BlockContents& contents);
     void Overlay();
     void Error();
 
@@ -377,21 +377,21 @@ std::optional<std::u16string> FolderBlockPath(const char* location, const std::o
     return path;
 }
 
-// The shell reads the first block of each kind of folder block; each is
-// decoded once, here, and walks the ID list once.
-void LinkRecord::FolderSource(const DataBlock& block)
+// The shell reads the first block of each kind of folder block; each walks
+// the ID list once.
+void LinkRecord::FolderSource(const DataBlock& block, const BlockContents& contents)
 {
+    bool& seen = block.signature == EXP_KNOWN_FOLDER_SIG ? knownFolderSeen_ : specialFolderSeen_;
+    if ((block.signature != EXP_KNOWN_FOLDER_SIG && block.signature != EXP_SPECIAL_FOLDER_SIG) || seen)
+        return;
+    seen = true;
     std::optional<std::u16string> path;
     const char* from = nullptr;
-    if (block.signature == EXP_KNOWN_FOLDER_SIG && !knownFolderSeen_) {
-        knownFolderSeen_ = true;
-        if (const std::optional<KnownFolderBlock> folder = ReadKnownFolderBlock(block))
-            path = FolderBlockPath(KnownFolderLocation(folder->folderId), sections_.idList, folder->offset);
+    if (const KnownFolderBlock* known = std::get_if<KnownFolderBlock>(&contents)) {
+        path = FolderBlockPath(KnownFolderLocation(known->folderId), sections_.idList, known->offset);
         from = "known_folder";
-    } else if (block.signature == EXP_SPECIAL_FOLDER_SIG && !specialFolderSeen_) {
-        specialFolderSeen_ = true;
-        if (const std::optional<SpecialFolderBlock> folder = ReadSpecialFolderBlock(block))
-            path = FolderBlockPath(CsidlLocation(folder->folderId), sections_.idList, folder->offset);
+    } else if (const SpecialFolderBlock* special = std::get_if<SpecialFolderBlock>(&contents)) {
+        path = FolderBlockPath(CsidlLocation(special->folderId), sections_.idList, special->offset);
         from = "special_folder";
     }
     if (path)
@@ -408,13 +408,13 @@ void LinkRecord::ExtraData()
         KeyUnsigned(sink_, "offset", block.offset);
         KeyUnsigned(sink_, "size", block.size);
         KeyUnsigned(sink_, "signature", block.signature);
-        (void)WriteDataBlockFields(sink_, block);
+        const BlockContents contents = DecodeBlock(block);
+        (void)WriteDataBlockFields(sink_, block, contents);
         sink_.EndObject();
-        if ((block.signature == EXP_SZ_LINK_SIG || block.signature == EXP_SZ_ICON_SIG) && block.size > ExpSzWideOffset) {
-            const EnvironmentBlock texts = ReadEnvironmentBlock(block);
-            facts_.environments.push_back({block.signature, texts.ansi.UpTo(MAX_PATH), texts.unicode.UpTo(MAX_PATH)});
-        }
-        FolderSource(block);
+        const EnvironmentBlock* texts = std::get_if<EnvironmentBlock>(&contents);
+        if (texts && block.signature != EXP_DARWIN_ID_SIG)
+            facts_.environments.push_back({block.signature, texts->ansi.UpTo(MAX_PATH), texts->unicode.UpTo(MAX_PATH)});
+        FolderSource(block, contents);
         // The record's blocks end at the first one damaged inside.
         if (sections_.blockDamage && block.offset == sections_.blockDamage->offset)
             break;

@@ -12,16 +12,6 @@ namespace linkformat {
 
 namespace {
 
-bool WriteTextPair(FieldSink& sink, const DataBlock& block)
-{
-    if (block.size <= ExpSzWideOffset)
-        return false;
-    const EnvironmentBlock texts = ReadEnvironmentBlock(block);
-    KeyText(sink, "ansi", texts.ansi.UpTo(MAX_PATH));
-    KeyText(sink, "unicode", texts.unicode.UpTo(MAX_PATH));
-    return true;
-}
-
 void WriteFolder(FieldSink& sink, const char* name, DWORD offset)
 {
     KeyAsciiOrNull(sink, "folder_name", name);
@@ -35,72 +25,66 @@ void WriteData(FieldSink& sink, const DataBlock& block)
     KeyHex(sink, "data", data);
 }
 
+// The decoded fields of each kind of contents; false when a block is damaged inside.
+struct ContentsWriter {
+    FieldSink& sink;
+
+    bool operator()(std::monostate) const { return true; }
+    bool operator()(const EnvironmentBlock& texts) const
+    {
+        KeyText(sink, "ansi", texts.ansi.UpTo(MAX_PATH));
+        KeyText(sink, "unicode", texts.unicode.UpTo(MAX_PATH));
+        return true;
+    }
+    bool operator()(const ConsoleBlock& console) const
+    {
+        WriteConsoleFields(sink, console);
+        return true;
+    }
+    bool operator()(const ConsoleCodePageBlock& console) const
+    {
+        KeyUnsigned(sink, "code_page", console.codePage);
+        return true;
+    }
+    bool operator()(const TrackerBlock& tracker) const
+    {
+        WriteTrackerFields(sink, tracker);
+        return true;
+    }
+    bool operator()(const SpecialFolderBlock& folder) const
+    {
+        KeyUnsigned(sink, "folder_id", folder.folderId);
+        WriteFolder(sink, CsidlName(folder.folderId), folder.offset);
+        return true;
+    }
+    bool operator()(const KnownFolderBlock& folder) const
+    {
+        KeyGuid(sink, "folder_id", folder.folderId);
+        WriteFolder(sink, KnownFolderName(folder.folderId), folder.offset);
+        return true;
+    }
+    bool operator()(const ShimBlock& shim) const
+    {
+        KeyText(sink, "layer_name", shim.layerName, NoCharacterLimit);
+        return true;
+    }
+    bool operator()(const PropertyStoreBlock& store) const { return WritePropertyStore(sink, store.store); }
+    bool operator()(const VistaIdListBlock& list) const
+    {
+        sink.Key("items");
+        return WriteShellItems(sink, list.list);
+    }
+};
+
 }  // namespace
 
-
-bool WriteDataBlockFields(FieldSink& sink, const DataBlock& block)
+bool WriteDataBlockFields(FieldSink& sink, const DataBlock& block, const BlockContents& contents)
 {
     const DataBlockSpelling* spelling = FindDataBlockSpelling(block.signature);
     KeyAsciiOrNull(sink, "name", spelling ? spelling->inspectName : nullptr);
-    bool whole = true;
-    bool decoded = true;
-    switch (block.signature) {
-    case EXP_SZ_LINK_SIG:
-    case EXP_SZ_ICON_SIG:
-    case EXP_DARWIN_ID_SIG:
-        decoded = WriteTextPair(sink, block);
-        break;
-    case NT_CONSOLE_PROPS_SIG:
-        if (std::optional<ConsoleBlock> console = ReadConsoleBlock(block))
-            WriteConsoleFields(sink, *console);
-        else
-            decoded = false;
-        break;
-    case NT_FE_CONSOLE_PROPS_SIG:
-        if (std::optional<DWORD> codePage = ReadConsoleCodePage(block))
-            KeyUnsigned(sink, "code_page", *codePage);
-        else
-            decoded = false;
-        break;
-    case EXP_TRACKER_SIG:
-        if (std::optional<TrackerBlock> tracker = ReadTrackerBlock(block))
-            WriteTrackerFields(sink, *tracker);
-        else
-            decoded = false;
-        break;
-    case EXP_SPECIAL_FOLDER_SIG:
-        if (std::optional<SpecialFolderBlock> folder = ReadSpecialFolderBlock(block)) {
-            KeyUnsigned(sink, "folder_id", folder->folderId);
-            WriteFolder(sink, CsidlName(folder->folderId), folder->offset);
-        } else {
-            decoded = false;
-        }
-        break;
-    case EXP_KNOWN_FOLDER_SIG:
-        if (std::optional<KnownFolderBlock> folder = ReadKnownFolderBlock(block)) {
-            KeyGuid(sink, "folder_id", folder->folderId);
-            WriteFolder(sink, KnownFolderName(folder->folderId), folder->offset);
-        } else {
-            decoded = false;
-        }
-        break;
-    case EXP_SHIM_SIG:
-        KeyText(sink, "layer_name", ReadShimLayerName(block), NoCharacterLimit);
-        break;
-    case EXP_PROPERTYSTORAGE_SIG:
-        whole = WritePropertyStore(sink, ReadPropertyStoreData(block));
-        break;
-    case EXP_VISTA_ID_LIST_SIG:
-        sink.Key("items");
-        whole = WriteShellItems(sink, ReadVistaIdList(block));
-        break;
-    default:
-        decoded = false;
-        break;
-    }
-    if (!decoded)
+    if (std::holds_alternative<std::monostate>(contents))
         WriteData(sink, block);
-    return whole;
+    return std::visit(ContentsWriter{sink}, contents);
 }
 
 }  // namespace linkformat

@@ -10,6 +10,6 @@ namespace linkformat {
 
 // Writes `name` (Inspect's, from datablocks.def) and the decoded fields of the block. False when a known block
 // is damaged inside (its fields up to the damage are written).
-bool WriteDataBlockFields(FieldSink& sink, const DataBlock& block);
+bool WriteDataBlockFields(FieldSink& sink, const DataBlock& block, const BlockContents& contents);
 
 }  // namespace linkformat
