@@ -203,7 +203,7 @@ constexpr FindingRule Rules[] = {
 
 const std::span<const FindingRule> FindingRules = Rules;
 
-void WriteFindings(linkformat::FieldSink& sink, const InspectFacts& facts)
+void WriteFindings(FieldSink& sink, const InspectFacts& facts)
 {
     sink.Key("findings");
     sink.BeginArray();

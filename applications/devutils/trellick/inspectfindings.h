@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "inspectfacts.h"
-#include "linkformat/fieldsink.h"
+#include "fieldsink.h"
 
 enum class FindingSeverity { Warning, Alert };
 
@@ -24,4 +24,4 @@ struct FindingRule {
 extern const std::span<const FindingRule> FindingRules;
 
 // Writes `findings`: [{code, detail}...].
-void WriteFindings(linkformat::FieldSink& sink, const InspectFacts& facts);
+void WriteFindings(FieldSink& sink, const InspectFacts& facts);

@@ -35,7 +35,7 @@ IShellLinkW* LoadLink(std::vector<BYTE>& bytes, const linkformat::LinkFileSectio
 
 }  // namespace
 
-void WriteTarget(linkformat::FieldSink& sink, std::vector<BYTE>& bytes, const linkformat::LinkFileSections& sections,
+void WriteTarget(FieldSink& sink, std::vector<BYTE>& bytes, const linkformat::LinkFileSections& sections,
                  InspectFacts& facts)
 {
     sink.Key("target");
@@ -67,7 +67,7 @@ void WriteTarget(linkformat::FieldSink& sink, std::vector<BYTE>& bytes, const li
         sink.BeginObject();
         sink.Key("from");
         sink.Ascii(source.from);
-        linkformat::KeyText(sink, "path", source.path);
+        KeyText(sink, "path", source.path);
         sink.EndObject();
     }
     sink.EndArray();

@@ -4,7 +4,7 @@
 
 #include "inspectfacts.h"
 #include "inspectrecord.h"
-#include "linkformat/fieldsink.h"
+#include "fieldsink.h"
 #include "linkformat/linkfile.h"
 
 // Room for the longest path Windows works with (and then some).
@@ -15,5 +15,5 @@ inline constexpr DWORD MaxTargetPathChars = 32 * 1024 + 1;
 // sources}; records GetPath's path in `facts`. The object takes the bytes, so
 // that the file is held once: neither `bytes` nor the sections' views of them
 // are to be read after.
-void WriteTarget(linkformat::FieldSink& sink, std::vector<BYTE>& bytes, const linkformat::LinkFileSections& sections,
+void WriteTarget(FieldSink& sink, std::vector<BYTE>& bytes, const linkformat::LinkFileSections& sections,
                  InspectFacts& facts);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "linkformat/fieldsink.h"
+#include "fieldsink.h"
 
 #include <rapidjson/writer.h>
 
@@ -38,7 +38,7 @@ private:
 // RapidJSON's writer puts characters through this, found by argument lookup.
 inline void PutUnsafe(StandardOutputJson& stream, char c) { stream.Put(c); }
 
-class JsonSink final : public linkformat::FieldSink {
+class JsonSink final : public FieldSink {
 public:
     JsonSink();
     // Starts a record; EndRecord ends its line and writes it out.

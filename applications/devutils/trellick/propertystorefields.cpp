@@ -1,10 +1,10 @@
-#include "linkformat/propertystorefields.h"
+#include "propertystorefields.h"
 
 #include "linkformat/nametables.h"
 #include "linkformat/propertystore.h"
 #include "linkformat/timefields.h"
 
-namespace linkformat {
+using namespace linkformat;
 
 namespace {
 
@@ -88,5 +88,3 @@ bool WritePropertyStore(FieldSink& sink, const BoundedBytes& store)
     sink.EndArray();
     return whole;
 }
-
-}  // namespace linkformat

@@ -1,6 +1,8 @@
-#include "linkformat/fieldsink.h"
+#include "fieldsink.h"
 
-namespace linkformat {
+#include "linkformat/timefields.h"
+
+using namespace linkformat;
 
 std::string HexText(const BoundedBytes& bytes, SIZE_T limit)
 {
@@ -84,4 +86,29 @@ void KeyValueName(FieldSink& sink, std::string_view key, ULONGLONG value, const 
     sink.EndObject();
 }
 
-}  // namespace linkformat
+void KeyFileTime(FieldSink& sink, std::string_view key, ULONGLONG ticks)
+{
+    sink.Key(key);
+    sink.BeginObject();
+    sink.Key("utc");
+    if (std::optional<std::string> text = FileTimeUtcText(ticks))
+        sink.Ascii(*text);
+    else
+        sink.Null();
+    KeyUnsigned(sink, "filetime", ticks);
+    sink.EndObject();
+}
+
+void KeyDosDateTime(FieldSink& sink, std::string_view key, const DosDateTime& value)
+{
+    sink.Key(key);
+    std::optional<std::string> text = DosDateTimeText(value.date, value.time);
+    if (!text) {
+        sink.Null();
+        return;
+    }
+    sink.BeginObject();
+    sink.Key("local");
+    sink.Ascii(*text);
+    sink.EndObject();
+}

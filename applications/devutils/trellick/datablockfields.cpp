@@ -1,14 +1,14 @@
-#include "linkformat/datablockfields.h"
+#include "datablockfields.h"
 
-#include "linkformat/consoleblock.h"
+#include "consolefields.h"
 #include "linkformat/datablocknames.h"
 #include "linkformat/linklayout.h"
 #include "linkformat/nametables.h"
-#include "linkformat/propertystorefields.h"
-#include "linkformat/shellitemfields.h"
-#include "linkformat/trackerblock.h"
+#include "propertystorefields.h"
+#include "shellitemfields.h"
+#include "trackerfields.h"
 
-namespace linkformat {
+using namespace linkformat;
 
 namespace {
 
@@ -86,5 +86,3 @@ bool WriteDataBlockFields(FieldSink& sink, const DataBlock& block, const BlockCo
         WriteData(sink, block);
     return std::visit(ContentsWriter{sink}, contents);
 }
-
-}  // namespace linkformat

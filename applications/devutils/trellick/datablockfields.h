@@ -4,12 +4,8 @@
 #pragma once
 
 #include "linkformat/datablocks.h"
-#include "linkformat/fieldsink.h"
-
-namespace linkformat {
+#include "fieldsink.h"
 
 // Writes `name` (Inspect's, from datablocks.def) and the decoded fields of the block. False when a known block
 // is damaged inside (its fields up to the damage are written).
-bool WriteDataBlockFields(FieldSink& sink, const DataBlock& block, const BlockContents& contents);
-
-}  // namespace linkformat
+bool WriteDataBlockFields(FieldSink& sink, const linkformat::DataBlock& block, const linkformat::BlockContents& contents);

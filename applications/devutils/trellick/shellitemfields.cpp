@@ -1,10 +1,10 @@
-#include "linkformat/shellitemfields.h"
+#include "shellitemfields.h"
 
 #include "linkformat/linklayout.h"
 #include "linkformat/nametables.h"
 #include "linkformat/timefields.h"
 
-namespace linkformat {
+using namespace linkformat;
 
 namespace {
 
@@ -179,5 +179,3 @@ bool WriteShellItems(FieldSink& sink, const IdListView& list)
     sink.EndArray();
     return list.Measure().end != IdListEnd::Cut;
 }
-
-}  // namespace linkformat

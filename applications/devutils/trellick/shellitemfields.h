@@ -4,13 +4,9 @@
 // panel items; the bytes of any other item as data.
 #pragma once
 
-#include "linkformat/fieldsink.h"
+#include "fieldsink.h"
 #include "linkformat/idlist.h"
-
-namespace linkformat {
 
 // An array of the list's whole items, each with its offset in the file.
 // False when the list is cut: an item runs past its bytes.
-bool WriteShellItems(FieldSink& sink, const IdListView& list);
-
-}  // namespace linkformat
+bool WriteShellItems(FieldSink& sink, const linkformat::IdListView& list);
