@@ -241,7 +241,7 @@ void LinkRecord::IDList()
     sink_.BeginObject();
     KeyUnsigned(sink_, "size", list.Bytes().size());
     sink_.Key("items");
-    (void)WriteShellItems(sink_, list);
+    WriteShellItems(sink_, sections_.items);
     sink_.EndObject();
     if (!list.Bytes().empty()) {
         // The shell's reader of a list wants its end marker.
@@ -348,31 +348,30 @@ void LinkRecord::Strings()
 }
 
 // The path that a folder block names: the folder's default location, then the
-// names (as the shell shows them) of the ID list's items from the block's offset on (the folder's
-// children). Nothing for a folder without a known location, an offset that is
-// not where an item starts or the items end, or a child that is no file entry.
-std::optional<std::u16string> FolderBlockPath(const char* location, const std::optional<IdListView>& list,
-                                              DWORD offset)
+// names (as the shell shows them) of the ID list's items from the block's
+// offset on (the folder's children). Nothing for a folder without a known
+// location, an offset that is not where an item starts or the items end, or a
+// child that is no file entry.
+std::optional<std::u16string> FolderBlockPath(const char* location, const LinkFileSections& sections, DWORD offset)
 {
-    if (!location || !list)
+    if (!location || !sections.idList)
         return std::nullopt;
     std::u16string path(location, location + std::char_traits<char>::length(location));
     bool reached = false;
-    for (const IdListItem& item : *list) {
-        const std::size_t at = item.offset - list->BaseOffset();
+    for (const ShellItem& item : sections.items) {
+        const std::size_t at = item.item.offset - sections.idList->BaseOffset();
         reached = reached || at == offset;
         if (at > offset && !reached)
             return std::nullopt;
         if (!reached)
             continue;
-        const std::optional<FileEntryItem> entry = ReadFileEntryItem(item);
-        const std::optional<std::u16string> shortName = entry ? entry->shortName.Terminated() : std::nullopt;
-        if (!shortName)
+        const FileEntryShellItem* file = std::get_if<FileEntryShellItem>(&item.contents);
+        if (!file)
             return std::nullopt;
         path += u'\\';
-        path += FileEntryDisplayName(*entry, *shortName);
+        path += file->DisplayName();
     }
-    if (!reached && list->Measure().itemBytes != offset)
+    if (!reached && sections.idList->Measure().itemBytes != offset)
         return std::nullopt;
     return path;
 }
@@ -388,10 +387,10 @@ void LinkRecord::FolderSource(const DataBlock& block, const BlockContents& conte
     std::optional<std::u16string> path;
     const char* from = nullptr;
     if (const KnownFolderBlock* known = std::get_if<KnownFolderBlock>(&contents)) {
-        path = FolderBlockPath(KnownFolderLocation(known->folderId), sections_.idList, known->offset);
+        path = FolderBlockPath(KnownFolderLocation(known->folderId), sections_, known->offset);
         from = "known_folder";
     } else if (const SpecialFolderBlock* special = std::get_if<SpecialFolderBlock>(&contents)) {
-        path = FolderBlockPath(CsidlLocation(special->folderId), sections_.idList, special->offset);
+        path = FolderBlockPath(CsidlLocation(special->folderId), sections_, special->offset);
         from = "special_folder";
     }
     if (path)

@@ -2,14 +2,10 @@
 
 #include "linkformat/linklayout.h"
 #include "linkformat/nametables.h"
-#include "linkformat/timefields.h"
 
 using namespace linkformat;
 
 namespace {
-
-constexpr BYTE ControlPanelItemType = 0x71;
-constexpr std::size_t ControlPanelGuidOffset = 14;
 
 void KeyFolderName(FieldSink& sink, const GUID& folder)
 {
@@ -20,23 +16,6 @@ void KeyFolderName(FieldSink& sink, const GUID& folder)
         sink.Ascii(known);
     else
         sink.Null();
-}
-
-void WriteFolder(FieldSink& sink, const char* kind, const GUID& folder)
-{
-    KeyAsciiOrNull(sink, "kind", kind);
-    KeyGuid(sink, "clsid", folder);
-    KeyFolderName(sink, folder);
-}
-
-bool WriteVolume(FieldSink& sink, const IdListItem& item)
-{
-    const std::optional<std::u16string> name = DriveItemText(item).Terminated();
-    if (!name)
-        return false;
-    KeyAsciiOrNull(sink, "kind", "volume");
-    KeyText(sink, "name", *name);
-    return true;
 }
 
 // A file entry's fields, after its kind.
@@ -63,119 +42,94 @@ void WriteFileEntryFields(FieldSink& sink, const FileEntryItem& entry, const std
         sink.Null();
 }
 
-bool WriteFileEntry(FieldSink& sink, const IdListItem& item)
-{
-    const std::optional<FileEntryItem> entry = ReadFileEntryItem(item);
-    const std::optional<std::u16string> shortName = entry ? entry->shortName.Terminated() : std::nullopt;
-    if (!shortName)
-        return false;
-    KeyAsciiOrNull(sink, "kind", "file_entry");
-    WriteFileEntryFields(sink, *entry, *shortName);
-    return true;
-}
+// The kind and the kind's own fields of each decoded item.
+struct KindWriter {
+    FieldSink& sink;
+    BYTE type;
 
-bool WriteDelegate(FieldSink& sink, const IdListItem& item)
-{
-    const std::optional<DelegateItem> delegate = ReadDelegateItem(item);
-    const std::optional<std::u16string> shortName = delegate ? delegate->entry.shortName.Terminated() : std::nullopt;
-    if (!shortName)
-        return false;
-    KeyAsciiOrNull(sink, "kind", "delegate");
-    KeyGuid(sink, "delegate_clsid", delegate->delegateClsid);
-    KeyGuid(sink, "item_clsid", delegate->itemClsid);
-    WriteFileEntryFields(sink, delegate->entry, *shortName);
-    return true;
-}
-
-bool WriteUri(FieldSink& sink, const IdListItem& item)
-{
-    const std::optional<UriItem> uri = ReadUriItem(item);
-    if (!uri)
-        return false;
-    KeyAsciiOrNull(sink, "kind", "uri");
-    KeyUnsigned(sink, "flags", uri->flags);
-    KeyText(sink, "url", uri->url);
-    return true;
-}
-
-bool WriteNetwork(FieldSink& sink, const IdListItem& item)
-{
-    const std::optional<NetworkItem> network = ReadNetworkItem(item);
-    if (!network)
-        return false;
-    KeyAsciiOrNull(sink, "kind", "network");
-    KeyUnsigned(sink, "flags", network->flags);
-    KeyText(sink, "location", network->location);
-    KeyTextOrNull(sink, "description", network->description);
-    KeyTextOrNull(sink, "comments", network->comments);
-    return true;
-}
-
-// The kind's own fields; false, with nothing written, when the item is not of
-// a shape that the views read.
-bool WriteKindFields(FieldSink& sink, const IdListItem& item, BYTE type)
-{
-    // A root item may carry more than its GUID; the GUID is where it always is.
-    if ((type & GuidItemTypeBits) == RootItemType) {
-        const std::optional<GUID> root = item.bytes.Guid(GuidItemGuidOffset);
-        if (root)
-            WriteFolder(sink, "root_folder", *root);
-        return root.has_value();
+    // The kind of an item kept as data.
+    const char* DataKind() const
+    {
+        if (type == UriItemType)
+            return "uri";
+        if (type == DelegateItemType)
+            return "delegate";
+        if ((type & GuidItemTypeBits) == NamespaceItemType)
+            return "users_files";
+        return "unknown";
     }
-    if (std::optional<GUID> folder = GuidItemFolder(item, NamespaceItemType)) {
-        WriteFolder(sink, "shell_folder", *folder);
-        return true;
-    }
-    if (type == ControlPanelItemType) {
-        std::optional<GUID> panel = item.bytes.Guid(ControlPanelGuidOffset);
-        if (panel)
-            WriteFolder(sink, "control_panel", *panel);
-        return panel.has_value();
-    }
-    if (type == DelegateItemType)
-        return WriteDelegate(sink, item);
-    if (type == UriItemType)
-        return WriteUri(sink, item);
-    switch (type & ItemClassBits) {
-    case DriveItemClass:
-        return (type & GuidItemTypeBits) != NamespaceItemType && WriteVolume(sink, item);
-    case FileSystemItemClass:
-        return WriteFileEntry(sink, item);
-    case NetworkItemClass:
-        return WriteNetwork(sink, item);
-    default:
-        return false;
-    }
-}
 
-const char* DataKind(BYTE type)
+    void operator()(std::monostate) const {}
+    void operator()(const FolderShellItem& folder) const
+    {
+        static constexpr const char* Kinds[] = {"root_folder", "shell_folder", "control_panel"};
+        KeyAsciiOrNull(sink, "kind", Kinds[folder.kind]);
+        KeyGuid(sink, "clsid", folder.clsid);
+        KeyFolderName(sink, folder.clsid);
+    }
+    void operator()(const VolumeShellItem& volume) const
+    {
+        KeyAsciiOrNull(sink, "kind", "volume");
+        KeyText(sink, "name", volume.name);
+    }
+    void operator()(const FileEntryShellItem& file) const
+    {
+        KeyAsciiOrNull(sink, "kind", "file_entry");
+        WriteFileEntryFields(sink, file.entry, file.shortName);
+    }
+    void operator()(const DelegateShellItem& delegate) const
+    {
+        KeyAsciiOrNull(sink, "kind", "delegate");
+        KeyGuid(sink, "delegate_clsid", delegate.delegate.delegateClsid);
+        KeyGuid(sink, "item_clsid", delegate.delegate.itemClsid);
+        WriteFileEntryFields(sink, delegate.delegate.entry, delegate.shortName);
+    }
+    void operator()(const UriItem& uri) const
+    {
+        KeyAsciiOrNull(sink, "kind", "uri");
+        KeyUnsigned(sink, "flags", uri.flags);
+        KeyText(sink, "url", uri.url);
+    }
+    void operator()(const NetworkItem& network) const
+    {
+        KeyAsciiOrNull(sink, "kind", "network");
+        KeyUnsigned(sink, "flags", network.flags);
+        KeyText(sink, "location", network.location);
+        KeyTextOrNull(sink, "description", network.description);
+        KeyTextOrNull(sink, "comments", network.comments);
+    }
+};
+
+void WriteShellItem(FieldSink& sink, const ShellItem& item)
 {
-    if (type == UriItemType)
-        return "uri";
-    if (type == DelegateItemType)
-        return "delegate";
-    if ((type & GuidItemTypeBits) == NamespaceItemType)
-        return "users_files";
-    return "unknown";
+    sink.BeginObject();
+    KeyUnsigned(sink, "offset", item.item.offset);
+    KeyUnsigned(sink, "size", item.item.Size());
+    KeyUnsigned(sink, "type", item.type);
+    const KindWriter writer{sink, item.type};
+    if (std::holds_alternative<std::monostate>(item.contents)) {
+        KeyAsciiOrNull(sink, "kind", writer.DataKind());
+        KeyHex(sink, "data", item.item.Data());
+    }
+    std::visit(writer, item.contents);
+    sink.EndObject();
 }
 
 }  // namespace
 
+void WriteShellItems(FieldSink& sink, const std::vector<ShellItem>& items)
+{
+    sink.BeginArray();
+    for (const ShellItem& item : items)
+        WriteShellItem(sink, item);
+    sink.EndArray();
+}
+
 bool WriteShellItems(FieldSink& sink, const IdListView& list)
 {
     sink.BeginArray();
-    for (const IdListItem& item : list) {
-        sink.BeginObject();
-        KeyUnsigned(sink, "offset", item.offset);
-        KeyUnsigned(sink, "size", item.Size());
-        const BYTE type = item.Type().value_or(0);
-        KeyUnsigned(sink, "type", type);
-        if (!WriteKindFields(sink, item, type)) {
-            KeyAsciiOrNull(sink, "kind", DataKind(type));
-            KeyHex(sink, "data", item.Data());
-        }
-        sink.EndObject();
-    }
+    for (const IdListItem& item : list)
+        WriteShellItem(sink, DecodeShellItem(item));
     sink.EndArray();
     return list.Measure().end != IdListEnd::Cut;
 }

@@ -63,6 +63,7 @@ std::optional<Damage> ReadSections(const BoundedBytes& file, LinkFileSections& s
         if (view.Measure().end == IdListEnd::Cut)
             return Invalid(LinkSection::TargetIdList, at);
         sections.idList = view;
+        sections.items = DecodeShellItems(view);
         at += sizeof(WORD) + *size;
     }
     if (flags & SLDF_HAS_LINK_INFO) {

@@ -7,12 +7,14 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "linkformat/boundedbytes.h"
 #include "linkformat/datablocks.h"
 #include "linkformat/header.h"
 #include "linkformat/idlist.h"
 #include "linkformat/linkinfo.h"
+#include "linkformat/shellitem.h"
 #include "linkformat/stringsections.h"
 
 namespace linkformat {
@@ -23,6 +25,7 @@ struct LinkFileSections {
     std::optional<SHELL_LINK_HEADER> header;
     // The ID list's items (from offset 78, after its 16-bit size).
     std::optional<IdListView> idList;
+    std::vector<ShellItem> items;  // the list's whole items, decoded
     // The LinkInfo structure: where it starts and its bytes by its own size; the
     // view when it holds at least its 28-byte header.
     std::optional<std::size_t> linkInfoOffset;
