@@ -111,7 +111,7 @@ Bytes PropertyStorageLink(unsigned long version)
 INSTANTIATE_TEST_SUITE_P(
     Inspect, BrokenFileTest,
     testing::Values(BrokenFile{"NotALink", {'P', 'K', 3, 4, 0, 0}, "0x8007000B", "header", "null"},
-                    BrokenFile{"EmptyFile", {}, "0x8007000B", "header", "null"},
+                    BrokenFile{"EmptyFile", {}, "0x80070026", "header", "null"},
                     BrokenFile{"HeaderCut", Cut(GoodLink(), 40), "0x80070026", "header", "null"},
                     BrokenFile{"LinkInfoCut", Cut(GoodLink(), 100), "0x80070026", "link_info",
                                R"({"link_flags":{"value":130,)"},

@@ -2,9 +2,12 @@
 // clean link; the corpus of real links gives none at all.
 
 #include <functional>
+#include <sstream>
 #include <set>
 
+#include "inspectfindings.h"
 #include "inspectlinks.h"
+#include "testsupport.h"
 
 namespace {
 
@@ -117,6 +120,66 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     "damaged"}),
     testsupport::CaseName());
+
+// A property store damaged inside ends neither the walk of the blocks nor the
+// loading of the link: the PE behind the terminal block is still found, and
+// the target still named.
+TEST(InspectFindings, DataAfterEndBehindABlockDamagedInside)
+{
+    testsupport::TempDir dir;
+    LinkSpec spec = LinkTo("C:\\a.exe");
+    // A storage whose first property claims more than the storage holds.
+    spec.blocks = {Block(0xA0000009, linkbuild::U32(28) + linkbuild::U32(0x53505331) + Bytes(16, 0) + linkbuild::U32(40))};
+    spec.trailing = {'M', 'Z', 0x90, 0};
+    const std::string record = RecordOf(dir, spec.Build());
+    EXPECT_EQ(At(record, "/overlay/kind"), "\"PE\"") << record;
+    EXPECT_EQ(At(record, "/findings/0/code"), "\"data-after-end\"") << record;
+    EXPECT_EQ(At(record, "/findings/1/code"), "\"damaged\"") << record;
+    EXPECT_EQ(At(record, "/error/section"), "\"extra_data\"") << record;
+    EXPECT_EQ(At(record, "/error/offset"), At(record, "/extra_data/0/offset")) << record;
+    EXPECT_EQ(At(record, "/target/path"), "\"C:\\\\a.exe\"") << record;
+}
+
+// The codes of docs/inspect.md's findings table: its rows "| `code` | when |".
+std::set<std::string> CodesOfTheGuide()
+{
+    const std::string guide = testsupport::ReadText(std::string(TRELLICK_SOURCE_ROOT) + "docs/inspect.md");
+    const std::size_t start = guide.find("### Findings");
+    const std::size_t end = guide.find("\n#", start + 1);
+    std::set<std::string> codes;
+    std::istringstream table(guide.substr(start, end - start));
+    for (std::string line; std::getline(table, line);)
+        if (line.starts_with("| `"))
+            codes.insert(line.substr(3, line.find('`', 3) - 3));
+    return codes;
+}
+
+// The codes of the manual page's findings: the ".B" tags of the entries after
+// "The findings", hyphens written "\-".
+std::set<std::string> CodesOfTheManualPage()
+{
+    const std::string page = testsupport::ReadText(std::string(TRELLICK_SOURCE_ROOT) + "docs/trellick.1");
+    std::istringstream lines(page.substr(page.find("The findings")));
+    std::set<std::string> codes;
+    std::string previous;
+    for (std::string line; std::getline(lines, line) && line != ".PP"; previous = line)
+        if (previous == ".TP" && line.starts_with(".B ")) {
+            std::string code = line.substr(3);
+            for (std::size_t at; (at = code.find("\\-")) != std::string::npos;)
+                code.erase(at, 1);
+            codes.insert(code);
+        }
+    return codes;
+}
+
+TEST(InspectFindings, EveryCodeOfTheTableIsDocumentedAndEveryDocumentedCodeIsInIt)
+{
+    std::set<std::string> table;
+    for (const FindingRule& rule : FindingRules)
+        table.insert(rule.code);
+    EXPECT_EQ(CodesOfTheGuide(), table);
+    EXPECT_EQ(CodesOfTheManualPage(), table);
+}
 
 // What is close to a trick but is none: a run of 15 blanks, a UNC path that
 // is a local device path, a minimised program that is no interpreter, and

@@ -279,7 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"/extra_data/2/layer_name", R"("WinXPSp3")"}}},
         // The folders' children are named from the block's offset on; the first
         // item after the drive is at 45 in the list, the last at 145, and the
-        // items end at 235.
+        // items end at 235. Only the first block of a kind names a target, as
+        // the shell reads no other.
         RecordCase{"FolderBlocksNameTheirTargets",
                    [] {
                        LinkSpec spec = WithItems({RootItem(), DriveItem('C'),
@@ -294,9 +295,28 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"/target/sources",
                      R"([{"from":"id_list","path":"C:\\Program Files\\tool.exe"},)"
                      R"({"from":"known_folder","path":"%ProgramFiles%\\tool.exe"},)"
-                     R"({"from":"special_folder","path":"%SystemRoot%\\Program Files\\tool.exe"},)"
-                     R"({"from":"special_folder","path":"%SystemRoot%\\System32"}])"},
+                     R"({"from":"special_folder","path":"%SystemRoot%\\Program Files\\tool.exe"}])"},
                     {"/findings", "[]"}}},
+        RecordCase{"FolderBlockAtTheEndOfTheItems",
+                   [] {
+                       LinkSpec spec = WithItems({RootItem(), DriveItem('C'),
+                                                  FileEntryItem(0x31, "PROGRA~1", u"Program Files", 0, 0x5A21, 0x6000),
+                                                  FileEntryItem(0x32, "TOOL.EXE", u"tool.exe", 4096, 0x4B84, 0x9EB1)});
+                       spec.blocks = {Block(0xA0000005, Numbers({0x25, 235}, 4))};
+                       return spec;
+                   },
+                   {{"/target/sources/1", R"({"from":"special_folder","path":"%SystemRoot%\\System32"})"}}},
+        // A file entry whose long name is empty is named by its short name, as
+        // the shell shows it, in every source.
+        RecordCase{"FolderBlockOverAnEmptyLongName",
+                   [] {
+                       LinkSpec spec = WithItems({RootItem(), DriveItem('C'),
+                                                  FileEntryItem(0x31, "WINDOWS", u"", 0, 0x5A21, 0x6000)});
+                       spec.blocks = {Block(0xA0000005, Numbers({0x24, 45}, 4))};
+                       return spec;
+                   },
+                   {{"/target/sources", R"([{"from":"id_list","path":"C:\\WINDOWS"},)"
+                                        R"({"from":"special_folder","path":"%SystemRoot%\\WINDOWS"}])"}}},
         // No source for an offset inside an item, a folder without a known
         // location (virtual, or unknown), or a child that is no file entry.
         RecordCase{"FolderBlocksThatNameNoTarget",
@@ -305,10 +325,17 @@ INSTANTIATE_TEST_SUITE_P(
                                                   FileEntryItem(0x31, "PROGRA~1", u"Program Files", 0, 0x5A21, 0x6000)});
                        Bytes unknown = GuidBytes(GUID{0x01234567, 0x89AB, 0xCDEF, {1, 2, 3, 4, 5, 6, 7, 8}});
                        PutU32(unknown, 45);
+                       spec.blocks = {Block(0xA0000005, Numbers({0x25, 46}, 4)), Block(0xA000000B, unknown)};
+                       return spec;
+                   },
+                   {{"/target/sources", R"([{"from":"id_list","path":"C:\\Program Files"}])"}}},
+        RecordCase{"FolderBlocksThatNameNoTargetEither",
+                   [] {
+                       LinkSpec spec = WithItems({RootItem(), DriveItem('C'),
+                                                  FileEntryItem(0x31, "PROGRA~1", u"Program Files", 0, 0x5A21, 0x6000)});
                        Bytes computer = GuidBytes(GUID{0x0AC0837C, 0xBBF8, 0x452A, {0x85, 0x0D, 0x79, 0xD0, 0x8E, 0x66, 0x7C, 0xA7}});
                        PutU32(computer, 20);
-                       spec.blocks = {Block(0xA0000005, Numbers({0x25, 46}, 4)), Block(0xA000000B, unknown),
-                                      Block(0xA000000B, computer), Block(0xA0000005, Numbers({0x24, 0}, 4))};
+                       spec.blocks = {Block(0xA000000B, computer), Block(0xA0000005, Numbers({0x24, 0}, 4))};
                        return spec;
                    },
                    {{"/target/sources", R"([{"from":"id_list","path":"C:\\Program Files"}])"}}},
@@ -383,6 +410,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {"/extra_data/0/storages/0/properties/6/value", "18446744073709551615"},
                     {"/extra_data/0/storages/0/properties/7", R"({"id":9,"key_name":null,"type":"VT_BLOB","data":"02000000ab000000"})"},
                     {"/extra_data/0/storages/0/properties/8/type", R"("VT_VECTOR|VT_LPWSTR")"}}},
+        // A long text is written in pieces, none of which ends inside a
+        // surrogate pair: this one's pair straddles the first piece's end (the
+        // record read back as UTF-8).
+        RecordCase{"LongPropertyText",
+                   [] {
+                       const std::u16string text = std::u16string(16383, u'a') + u"\U0001F600\"b" + u'\xDC00';
+                       return WithBlock(PropertyStore(LinkFormat, {{2, 31, Wide(text)}}));
+                   },
+                   {{"/extra_data/0/storages/0/properties/0/value",
+                     "\"" + std::string(16383, 'a') + "\xF0\x9F\x98\x80\\\"b\xEF\xBF\xBD\""}}},
         RecordCase{"StringNamedProperties",
                    [] {
                        Bytes storage;

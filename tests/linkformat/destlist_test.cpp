@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "linkformat/destlist.h"
-#include "linkformat/fieldsink.h"
+#include "linkformat/propertystore.h"
 #include "linkformat/propertystore.h"
 #include "storageread.h"
 #include "viewbytes.h"
@@ -231,22 +231,22 @@ TEST(DestListBuilt, VersionOneHasNoInteractionCountNorPropertyStore)
     EXPECT_EQ(view->entries[0].size, stream.size() - 32);
 }
 
-// The numbers that a field writer hands over, in order.
-class NumberSink final : public linkformat::FieldSink {
+// The numbers that the walk of a property store hands over, in order: each
+// storage's version, each property's id and its value when it is an integer.
+class NumberVisitor final : public linkformat::PropertyStoreVisitor {
 public:
     std::vector<unsigned long long> numbers;
-    void Key(std::string_view) override {}
-    void Null() override {}
-    void Bool(bool) override {}
-    void Unsigned(ULONGLONG value) override { numbers.push_back(value); }
-    void Signed(LONGLONG) override {}
-    void Text(std::u16string_view) override {}
-    void Ascii(std::string_view) override {}
-    void Guid(const GUID&) override {}
-    void BeginObject() override {}
-    void EndObject() override {}
-    void BeginArray() override {}
-    void EndArray() override {}
+    void BeginStorage(const linkformat::PropertyStorage& storage) override { numbers.push_back(storage.version); }
+    void Property(const linkformat::PropertyStorage&, const linkformat::StoredProperty& property) override
+    {
+        numbers.push_back(property.idOrNameSize);
+        if (!property.type)
+            return;
+        const std::optional<linkformat::PropertyValue> value = linkformat::DecodePropertyValue(*property.type, property.data);
+        if (value && std::holds_alternative<ULONGLONG>(*value))
+            numbers.push_back(std::get<ULONGLONG>(*value));
+    }
+    void EndStorage() override {}
 };
 
 // One storage of one property: id 5, VT_UI4 42.
@@ -264,9 +264,9 @@ TEST(DestListBuilt, AnEntrysPropertyStoreIsWhatThePropertyStoreDecoderReads)
     const linkformat::DestListEntry& read = view->entries[0];
     EXPECT_EQ(read.propertyStoreOffset, 32 + 134 + 2 * entry.path.size());
     EXPECT_EQ(Bytes(read.propertyStore.data(), read.propertyStore.data() + read.propertyStore.size()), PropertyStore);
-    NumberSink sink;
-    EXPECT_TRUE(linkformat::WritePropertyStore(sink, read.propertyStore));
-    EXPECT_EQ(sink.numbers, (std::vector<unsigned long long>{0x53505331, 5, 42}));
+    NumberVisitor visitor;
+    EXPECT_TRUE(linkformat::WalkPropertyStore(read.propertyStore, visitor));
+    EXPECT_EQ(visitor.numbers, (std::vector<unsigned long long>{0x53505331, 5, 42}));
 }
 
 TEST(DestListPropertyStore, TheSizeThenTheStore)

@@ -3,6 +3,7 @@
 // the tests' own reader on every corpus link.
 #include <gtest/gtest.h>
 
+#include "hresults.h"
 #include "linkformat/linkfile.h"
 #include "linkreader.h"
 #include "shelllinkobject.h"
@@ -13,6 +14,7 @@ namespace {
 
 using linkformat::LinkFileSections;
 using linkformat::LinkSection;
+using namespace testsupport::hresults;
 
 TEST(LinkFileView, FindsEverySection)
 {
@@ -43,7 +45,14 @@ struct DamageCase {
     Bytes file;
     LinkSection section;
     std::size_t offset;
+    HRESULT result;
 };
+Bytes Prefix(Bytes bytes, std::size_t size)
+{
+    bytes.resize(size);
+    return bytes;
+}
+
 void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class Damaged : public ::testing::TestWithParam<DamageCase> {};
@@ -55,24 +64,29 @@ TEST_P(Damaged, NamesTheSectionAndWhereItStarts)
     ASSERT_TRUE(sections.damage);
     EXPECT_EQ(sections.damage->section, c.section);
     EXPECT_EQ(sections.damage->offset, c.offset);
+    EXPECT_EQ(sections.damage->result, c.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     LinkFileView, Damaged,
     ::testing::Values(
-        DamageCase{"ShortHeader", Zeros(75), LinkSection::Header, 0},
-        DamageCase{"NotALink", Cat({U32(76), Zeros(72)}), LinkSection::Header, 0},
-        DamageCase{"ListPastTheEnd", Cat({Header(SLDF_HAS_ID_LIST), U16(10), Zeros(4)}), LinkSection::TargetIdList, 76},
+        DamageCase{"ShortHeader", Zeros(75), LinkSection::Header, 0, BadFormat},
+        DamageCase{"LinkHeaderCutShort", Prefix(Header(0), 40), LinkSection::Header, 0,
+                   HandleEof},
+        DamageCase{"NotALink", Cat({U32(76), Zeros(72)}), LinkSection::Header, 0, BadFormat},
+        DamageCase{"ListPastTheEnd", Cat({Header(SLDF_HAS_ID_LIST), U16(10), Zeros(4)}), LinkSection::TargetIdList, 76,
+                   HandleEof},
         DamageCase{"ItemPastItsList", Cat({Header(SLDF_HAS_ID_LIST), U16(4), U16(9), Zeros(2), U32(0)}),
-                   LinkSection::TargetIdList, 76},
-        DamageCase{"LinkInfoTooSmall", Cat({Header(SLDF_HAS_LINK_INFO), U32(3), U32(0)}), LinkSection::LinkInfo, 76},
+                   LinkSection::TargetIdList, 76, InvalidData},
+        DamageCase{"LinkInfoTooSmall", Cat({Header(SLDF_HAS_LINK_INFO), U32(3), U32(0)}), LinkSection::LinkInfo, 76,
+                   InvalidData},
         DamageCase{"LinkInfoPastTheEnd", Cat({Header(SLDF_HAS_LINK_INFO), U32(40), Zeros(8)}), LinkSection::LinkInfo,
-                   76},
+                   76, HandleEof},
         DamageCase{"StringPastTheEnd", Cat({Header(SLDF_HAS_NAME | SLDF_UNICODE), U16(3), Wide("ab", false)}),
-                   LinkSection::Strings, 76},
-        DamageCase{"BlockPastTheEnd", Cat({Header(0), U32(20), U32(0xA0000001)}), LinkSection::ExtraData, 76},
+                   LinkSection::Strings, 76, HandleEof},
+        DamageCase{"BlockPastTheEnd", Cat({Header(0), U32(20), U32(0xA0000001)}), LinkSection::ExtraData, 76, HandleEof},
         DamageCase{"BlockTooSmall", Cat({Header(0), U32(12), U32(0xA0000004), U32(1), U32(6), U32(0)}),
-                   LinkSection::ExtraData, 88}));
+                   LinkSection::ExtraData, 88, InvalidData}));
 
 TEST(LinkFileView, NoTerminalBlockAtTheEndOfTheFile)
 {
@@ -81,6 +95,24 @@ TEST(LinkFileView, NoTerminalBlockAtTheEndOfTheFile)
     EXPECT_FALSE(sections.damage);
     EXPECT_EQ(sections.blocksEnd.kind, linkformat::DataBlockListEnd::EndOfBytes);
     EXPECT_TRUE(sections.overlay.empty());
+}
+
+// A block damaged inside is reported, and the walk goes on to the blocks
+// after it, the terminal block and what follows it.
+TEST(LinkFileView, DamageInsideABlockDoesNotEndTheList)
+{
+    const Bytes store = Cat({U32(28), U32(0x53505331), Zeros(16), U32(40), U32(0)});
+    const Bytes file = Cat({Header(0), U32(8 + store.size()), U32(0xA0000009), store, U32(12), U32(0xA0000004),
+                            U32(1252), U32(0), Narrow("MZ", false)});
+    const LinkFileSections sections = linkformat::ReadLinkFileSections(View(file));
+    EXPECT_FALSE(sections.damage);
+    ASSERT_TRUE(sections.blockDamage);
+    EXPECT_EQ(sections.blockDamage->section, LinkSection::ExtraData);
+    EXPECT_EQ(sections.blockDamage->offset, 76u);
+    EXPECT_EQ(sections.blockDamage->result, InvalidData);
+    EXPECT_EQ(sections.FirstDamage()->offset, 76u);
+    EXPECT_EQ(sections.blocksEnd.kind, linkformat::DataBlockListEnd::Terminal);
+    EXPECT_EQ(sections.overlay.size(), 2u);
 }
 
 // Every corpus link: the view finds damage exactly where the link object
@@ -93,9 +125,12 @@ TEST(CorpusLinkFileView, AgreesWithTheLoaderAndTheTestsReader)
         const Bytes bytes = testsupport::ReadBytes(file);
         const LinkFileSections sections = linkformat::ReadLinkFileSections(View(bytes));
         testsupport::Ref<IShellLinkW> link = linkobject::NewLink();
-        EXPECT_EQ(sections.damage.has_value(), FAILED(linkobject::LoadFile(link.get(), file)));
-        if (sections.damage)
+        const HRESULT loaded = linkobject::LoadFile(link.get(), file);
+        EXPECT_EQ(sections.damage.has_value(), FAILED(loaded));
+        if (sections.damage) {
+            EXPECT_EQ(sections.damage->result, loaded);
             continue;
+        }
         const testsupport::LinkSections expected = testsupport::ReadLinkSections(bytes);
         auto copy = [](const BoundedBytes& part) { return Bytes(part.data(), part.data() + part.size()); };
         if (sections.idList) {

@@ -17,6 +17,7 @@
 #include "linkbuild.h"
 #include "linkreader.h"
 #include "platform/shell32.h"
+#include "shell32/linkbytesload.h"
 #include "shell32/shelllinkclass.h"
 #include "shelllinkobject.h"
 
@@ -215,8 +216,42 @@ INSTANTIATE_TEST_SUITE_P(
                     KeptLayout{"FlagsBeyondThePresenceBits", Header(0xF7FFFF00) + TerminalBlock()},
                     KeptLayout{"UnicodeFlagWithoutStrings", Header(UNICODE) + TerminalBlock()},
                     KeptLayout{"TwoBlocksOfOneSignature", Header(0) + FilledBlock(0xA0000003, 12) +
-                                                              FilledBlock(0xA0000003, 20) + TerminalBlock()}),
+                                                              FilledBlock(0xA0000003, 20) + TerminalBlock()},
+                    // The larger of the blocks and what follows them keeps the file's own buffer.
+                    KeptLayout{"BlocksLargerThanWhatFollows",
+                               Header(0) + FilledBlock(0x12345678, 64) + TerminalBlock() + Bytes{'M', 'Z'}},
+                    KeptLayout{"MoreAfterTheTerminalThanInTheBlocks",
+                               Header(0) + FilledBlock(0x12345678, 12) + TerminalBlock() + Bytes(100, 'x')},
+                    // A property store damaged inside is kept as it is.
+                    KeptLayout{"PropertyStoreDamagedInside", Header(0) + U32(36) + U32(0xA0000009) + U32(28) +
+                                                                 U32(0x53505331) + Bytes(16, 0) + U32(40) +
+                                                                 TerminalBlock() + Bytes{'M', 'Z'}}),
     testsupport::CaseName());
+
+// The object loaded from bytes already held and walked holds what a load of
+// the same file holds, and saves it back byte for byte; damaged sections give
+// their reason and leave the object as it was.
+TEST(ShellLinkObject, LoadsFromBytesAndSectionsHeldAsFromTheFile)
+{
+    TempDir dir;
+    const Bytes file = Header(ARGS | UNICODE) + U16(3) + Bytes{'-', 0, 'a', 0, 'b', 0} +
+                       FilledBlock(0x12345678, 12) + TerminalBlock() + Bytes{'M', 'Z'};
+    Ref<IShellLinkW> link = NewLink();
+    Ref<ILinkBytesLoad> load = Query<ILinkBytesLoad>(link.get(), IID_ILinkBytesLoad);
+    std::vector<BYTE> held(file.begin(), file.end());
+    const linkformat::LinkFileSections sections = linkformat::ReadLinkFileSections(BoundedBytes(held.data(), held.size()));
+    ASSERT_EQ(load->LoadBytes(held, sections), S_OK);
+    WCHAR arguments[8] = {};
+    EXPECT_EQ(link->GetArguments(arguments, 8), S_OK);
+    EXPECT_EQ(std::u16string(arguments), u"-ab");
+    EXPECT_TRUE(SavedBytes(dir, link.get()) == file);
+
+    std::vector<BYTE> cut(file.begin(), file.begin() + 80);
+    const linkformat::LinkFileSections damaged = linkformat::ReadLinkFileSections(BoundedBytes(cut.data(), cut.size()));
+    EXPECT_EQ(load->LoadBytes(cut, damaged), HandleEof);
+    EXPECT_EQ(cut.size(), 80u);
+    EXPECT_TRUE(SavedBytes(dir, link.get()) == file);
+}
 
 TEST(ShellLinkObject, ListWithoutEndMarkerIsHandedOutWithOne)
 {

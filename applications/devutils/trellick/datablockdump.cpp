@@ -5,12 +5,12 @@
 #include <optional>
 
 #include "idlistprinter.h"
+#include "linkformat/datablocknames.h"
 #include "linkformat/datablocks.h"
 #include "platform/msvcrt.h"
 #include "platform/ole32.h"
 #include "platform/shlwapi.h"
 #include "visibletext.h"
-#include "vocabulary.h"
 
 namespace {
 
@@ -18,13 +18,15 @@ constexpr const char* Indent = " ";
 
 using linkformat::DataBlock;
 
-const char* TableName(DWORD signature)
+// The command line's word for the block, which names a block that is not decoded.
+const char* CommandLineWord(DWORD signature)
 {
-    for (const NumberName& row : DataBlockNames)
-        if (row.Value == signature)
-            return row.Name;
-    return nullptr;
+    const linkformat::DataBlockSpelling* spelling = linkformat::FindDataBlockSpelling(signature);
+    return spelling ? spelling->word : nullptr;
 }
+
+// The name of a block that is decoded.
+const char* DumpName(DWORD signature) { return linkformat::FindDataBlockSpelling(signature)->dumpName; }
 
 void PrintNameLine(const char* name)
 {
@@ -33,7 +35,7 @@ void PrintNameLine(const char* name)
 
 void PrintDefaultEnding(DWORD signature)
 {
-    if (const char* name = TableName(signature))
+    if (const char* name = CommandLineWord(signature))
         PrintNameLine(name);
     else
         wprintf(u"\n");
@@ -103,40 +105,36 @@ void PrintBlock(const DataBlock& block)
         bool decoded = block.signature == EXP_DARWIN_ID_SIG ? block.size == sizeof(EXP_SZ_LINK) : block.size > ExpSzWideOffset;
         if (!decoded)
             break;
-        PrintNameLine(block.signature == EXP_SZ_LINK_SIG   ? "SZ_LINK"
-                      : block.signature == EXP_SZ_ICON_SIG ? "SZ_ICON/LOGO3"
-                                                           : "DARWIN_LINK");
+        PrintNameLine(DumpName(block.signature));
         PrintTextPair(block);
         return;
     }
     case NT_CONSOLE_PROPS_SIG:
         if (std::optional<linkformat::ConsoleBlock> console = linkformat::ReadConsoleBlock(block)) {
-            PrintNameLine("NT_CONSOLE_PROPS");
+            PrintNameLine(DumpName(block.signature));
             PrintConsole(*console);
             return;
         }
         break;
     case EXP_SPECIAL_FOLDER_SIG:
         if (std::optional<linkformat::SpecialFolderBlock> folder = linkformat::ReadSpecialFolderBlock(block)) {
-            PrintNameLine(TableName(block.signature));
+            PrintNameLine(DumpName(block.signature));
             PrintSpecialFolder(*folder);
             return;
         }
         break;
     case EXP_TRACKER_SIG:
-        PrintNameLine(TableName(block.signature));
+        PrintNameLine(DumpName(block.signature));
         PrintTracker(block);
         return;
-    case EXP_SHIM_SIG: {
-        const char* name = TableName(block.signature);
-        PrintNameLine(name ? name : "SHIM");
+    case EXP_SHIM_SIG:
+        PrintNameLine(DumpName(block.signature));
         wprintf(u"%hs%ls\n", Indent, VisibleText(linkformat::ReadShimLayerName(block)).c_str());
         return;
-    }
     case EXP_VISTA_ID_LIST_SIG:
         if (block.size < DataBlockHeaderSize + IDListEndMarkerSize)
             break;
-        PrintNameLine(TableName(block.signature));
+        PrintNameLine(DumpName(block.signature));
         Dump(linkformat::ReadVistaIdList(block), "");
         return;
     default:

@@ -1,11 +1,9 @@
 #include "inspectfacts.h"
 
-#include <cstring>
-
-const StringSectionFacts* InspectFacts::String(const char* key) const
+const StringSectionFacts* InspectFacts::String(linkformat::StringSectionKind kind) const
 {
     for (const StringSectionFacts& section : strings)
-        if (std::strcmp(section.key, key) == 0)
+        if (section.kind == kind)
             return &section;
     return nullptr;
 }

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "linkformat/stringsections.h"
 #include "platform/types.h"
 
 struct StringSectionFacts {
-    const char* key;
+    linkformat::StringSectionKind kind;
     WORD count;
     std::size_t read;
     std::u16string value;
@@ -34,7 +35,8 @@ struct InspectFacts {
     std::optional<ULONGLONG> overlayOffset;
     std::u16string targetPath;  // GetPath's
     bool damaged = false;
+    bool loadable = false;  // the shell link object loads the file (damage inside a block aside)
 
-    const StringSectionFacts* String(const char* key) const;
+    const StringSectionFacts* String(linkformat::StringSectionKind kind) const;
     const EnvironmentBlockFacts* Environment(DWORD signature) const;
 };

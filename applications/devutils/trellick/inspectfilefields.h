@@ -6,12 +6,12 @@
 #include <string>
 
 #include "host/hostfilestatus.h"
-#include "linkformat/fieldsink.h"
+#include "fieldsink.h"
 
 // "path_bytes": the name's bytes as hex when they are not UTF-8 (so that a
 // name and one spelled with the text \xHH differ), else null.
-void WritePathBytes(linkformat::FieldSink& sink, const std::string& path);
+void WritePathBytes(FieldSink& sink, const std::string& path);
 
 // "file_system": {size, mode, uid, gid, modified, accessed, changed, born},
 // or null when there is no file (standard input, or a name that reaches none).
-void WriteFileSystem(linkformat::FieldSink& sink, const std::optional<HostFileStatus>& status);
+void WriteFileSystem(FieldSink& sink, const std::optional<HostFileStatus>& status);

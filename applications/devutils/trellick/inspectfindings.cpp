@@ -3,49 +3,23 @@
 #include <string>
 #include <string_view>
 
+#include "linkformat/datablocknames.h"
 #include "linkformat/linklayout.h"
 #include "platform/shlwapi.h"
 #include "text/windows1252.h"
 
 namespace {
 
-constexpr std::size_t StringReadLimit = 260;
 constexpr std::size_t PaddingRun = 16;
 
 // The command interpreters and script hosts, by file name without extension.
 constexpr std::u16string_view Interpreters[] = {u"cmd",     u"powershell", u"pwsh",     u"wscript",
                                                 u"cscript", u"mshta",      u"rundll32", u"regsvr32"};
 
-const char* SectionName(const char* key)
-{
-    std::string_view name = key;
-    if (name == "description")
-        return "description";
-    if (name == "relative_path")
-        return "relative path";
-    if (name == "working_directory")
-        return "working directory";
-    return name == "icon_location" ? "icon location" : "arguments";
-}
-
-class Findings {
-public:
-    explicit Findings(linkformat::FieldSink& sink) : sink_(sink) { sink_.BeginArray(); }
-    ~Findings() { sink_.EndArray(); }
-
-    void Add(const char* code, const std::string& detail)
-    {
-        sink_.BeginObject();
-        sink_.Key("code");
-        sink_.Ascii(code);
-        sink_.Key("detail");
-        sink_.Ascii(detail);
-        sink_.EndObject();
-    }
-
-private:
-    linkformat::FieldSink& sink_;
-};
+// The string sections as a sentence names them, by kind.
+constexpr const char* SectionNames[linkformat::StringSectionCount] = {"description", "relative path",
+                                                                     "working directory", "arguments",
+                                                                     "icon location"};
 
 bool IsPadding(char16_t c) { return c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == u' '; }
 
@@ -117,76 +91,130 @@ std::string Ascii(std::u16string_view text)
     return ascii;
 }
 
-}  // namespace
+using Details = std::vector<std::string>;
 
-void WriteFindings(linkformat::FieldSink& sink, const InspectFacts& facts)
+Details CutStrings(const InspectFacts& facts)
 {
-    sink.Key("findings");
-    Findings findings(sink);
-
+    Details details;
     for (const StringSectionFacts& section : facts.strings)
-        if (section.read < section.count && section.count > StringReadLimit)
-            findings.Add("cut-string", std::string("The ") + SectionName(section.key) + " claims " +
-                                           std::to_string(section.count) + " characters but Windows reads " +
-                                           std::to_string(section.read) + ", so what follows is read from inside it.");
+        if (section.read < section.count && section.count > linkformat::WindowsStringLimit)
+            details.push_back(std::string("The ") + SectionNames[section.kind] + " claims " +
+                              std::to_string(section.count) + " characters but Windows reads " +
+                              std::to_string(section.read) + ", so what follows is read from inside it.");
+    return details;
+}
 
-    if (const StringSectionFacts* arguments = facts.String("arguments")) {
-        const std::size_t run = LongestPadding(arguments->value);
-        if (run >= PaddingRun)
-            findings.Add("padded-arguments", "The arguments hold a run of " + std::to_string(run) +
-                                                 " white-space characters that hides the rest in the Properties dialog.");
-    }
+Details PaddedArguments(const InspectFacts& facts)
+{
+    const StringSectionFacts* arguments = facts.String(linkformat::ArgumentsString);
+    const std::size_t run = arguments ? LongestPadding(arguments->value) : 0;
+    if (run < PaddingRun)
+        return {};
+    return {"The arguments hold a run of " + std::to_string(run) +
+            " white-space characters that hides the rest in the Properties dialog."};
+}
 
-    if (facts.overlayOffset)
-        findings.Add("data-after-end",
-                     "The file has data after the terminal block, at offset " + std::to_string(*facts.overlayOffset) + ".");
+Details DataAfterEnd(const InspectFacts& facts)
+{
+    if (!facts.overlayOffset)
+        return {};
+    return {"The file has data after the terminal block, at offset " + std::to_string(*facts.overlayOffset) + "."};
+}
 
-    // Absolute paths only; a path with environment variables is not compared.
+// Absolute paths only; a path with environment variables is not compared.
+Details TargetMismatch(const InspectFacts& facts)
+{
     const TargetSource* first = nullptr;
     for (const TargetSource& source : facts.sources) {
         if (!IsAbsolute(source.path) || source.path.find(u'%') != std::u16string::npos)
             continue;
-        if (!first) {
+        if (!first)
             first = &source;
-        } else if (StrCmpIW(first->path.c_str(), source.path.c_str()) != 0) {
-            findings.Add("target-mismatch", std::string("The ") + first->from + " target \"" + Ascii(first->path) +
-                                                "\" differs from the " + source.from + " target \"" +
-                                                Ascii(source.path) + "\".");
-            break;
-        }
+        else if (StrCmpIW(first->path.c_str(), source.path.c_str()) != 0)
+            return {std::string("The ") + first->from + " target \"" + Ascii(first->path) + "\" differs from the " +
+                    source.from + " target \"" + Ascii(source.path) + "\"."};
     }
+    return {};
+}
 
+Details EnvironmentMismatch(const InspectFacts& facts)
+{
+    Details details;
     for (const EnvironmentBlockFacts& block : facts.environments)
         if (AsAnsi(block.unicode) != block.ansi)
-            findings.Add("environment-mismatch",
-                         std::string("The ") + (block.signature == EXP_SZ_LINK_SIG ? "SZ_LINK" : "SZ_ICON") +
-                             " block's ANSI text \"" + Ascii(block.ansi) + "\" and Unicode text \"" +
-                             Ascii(block.unicode) + "\" differ.");
+            details.push_back(std::string("The ") + linkformat::FindDataBlockSpelling(block.signature)->inspectName +
+                              " block's ANSI text \"" + Ascii(block.ansi) + "\" and Unicode text \"" +
+                              Ascii(block.unicode) + "\" differ.");
+    return details;
+}
 
-    const StringSectionFacts* icon = facts.String("icon_location");
-    const EnvironmentBlockFacts* iconEnvironment = facts.Environment(EXP_SZ_ICON_SIG);
+Details RemoteIcon(const InspectFacts& facts)
+{
+    const StringSectionFacts* icon = facts.String(linkformat::IconLocationString);
     if (icon && IsRemote(icon->value))
-        findings.Add("remote-icon", "The icon location \"" + Ascii(icon->value) + "\" is on a remote share or a URL.");
-    else if (iconEnvironment && (IsRemote(iconEnvironment->unicode) || IsRemote(iconEnvironment->ansi)))
-        findings.Add("remote-icon", "The SZ_ICON block's icon \"" +
-                                        Ascii(iconEnvironment->unicode.empty() ? iconEnvironment->ansi
-                                                                               : iconEnvironment->unicode) +
-                                        "\" is on a remote share or a URL.");
+        return {"The icon location \"" + Ascii(icon->value) + "\" is on a remote share or a URL."};
+    const EnvironmentBlockFacts* block = facts.Environment(EXP_SZ_ICON_SIG);
+    if (block && (IsRemote(block->unicode) || IsRemote(block->ansi)))
+        return {"The SZ_ICON block's icon \"" + Ascii(block->unicode.empty() ? block->ansi : block->unicode) +
+                "\" is on a remote share or a URL."};
+    return {};
+}
 
-    if (facts.showCommand == 2 || facts.showCommand == 7) {
-        std::u16string target = facts.targetPath;
-        if (target.empty() && !facts.sources.empty())
-            target = facts.sources.front().path;
-        const std::u16string name = BaseName(target);
-        for (std::u16string_view interpreter : Interpreters)
-            if (name == interpreter) {
-                findings.Add("hidden-interpreter", "The window starts minimised (show command " +
-                                                       std::to_string(facts.showCommand) + ") and the target \"" +
-                                                       Ascii(target) + "\" is a command interpreter or script host.");
-                break;
-            }
-    }
+// The window starts minimised: SW_SHOWMINIMIZED or SW_SHOWMINNOACTIVE.
+bool StartsMinimised(DWORD showCommand)
+{
+    return showCommand == SW_SHOWMINIMIZED || showCommand == SW_SHOWMINNOACTIVE;
+}
 
-    if (facts.damaged)
-        findings.Add("damaged", "The file could not be read whole; the record's error says where.");
+Details HiddenInterpreter(const InspectFacts& facts)
+{
+    if (!StartsMinimised(facts.showCommand))
+        return {};
+    std::u16string target = facts.targetPath;
+    if (target.empty() && !facts.sources.empty())
+        target = facts.sources.front().path;
+    const std::u16string name = BaseName(target);
+    for (std::u16string_view interpreter : Interpreters)
+        if (name == interpreter)
+            return {"The window starts minimised (show command " + std::to_string(facts.showCommand) +
+                    ") and the target \"" + Ascii(target) + "\" is a command interpreter or script host."};
+    return {};
+}
+
+Details Damaged(const InspectFacts& facts)
+{
+    if (!facts.damaged)
+        return {};
+    return {"The file could not be read whole; the record's error says where."};
+}
+
+constexpr FindingRule Rules[] = {
+    {"cut-string", FindingSeverity::Warning, CutStrings},
+    {"padded-arguments", FindingSeverity::Alert, PaddedArguments},
+    {"data-after-end", FindingSeverity::Warning, DataAfterEnd},
+    {"target-mismatch", FindingSeverity::Alert, TargetMismatch},
+    {"environment-mismatch", FindingSeverity::Alert, EnvironmentMismatch},
+    {"remote-icon", FindingSeverity::Alert, RemoteIcon},
+    {"hidden-interpreter", FindingSeverity::Alert, HiddenInterpreter},
+    {"damaged", FindingSeverity::Warning, Damaged},
+};
+
+}  // namespace
+
+const std::span<const FindingRule> FindingRules = Rules;
+
+void WriteFindings(FieldSink& sink, const InspectFacts& facts)
+{
+    sink.Key("findings");
+    sink.BeginArray();
+    for (const FindingRule& rule : FindingRules)
+        for (const std::string& detail : rule.find(facts)) {
+            sink.BeginObject();
+            sink.Key("code");
+            sink.Ascii(rule.code);
+            sink.Key("detail");
+            sink.Ascii(detail);
+            sink.EndObject();
+        }
+    sink.EndArray();
 }

@@ -10,14 +10,14 @@
 #include "inspectfilefields.h"
 #include "inspectfindings.h"
 #include "inspecttarget.h"
-#include "linkformat/datablockfields.h"
+#include "datablockfields.h"
 #include "linkformat/datablocks.h"
 #include "linkformat/header.h"
 #include "linkformat/linkfile.h"
 #include "linkformat/linkinfo.h"
 #include "linkformat/linklayout.h"
 #include "linkformat/nametables.h"
-#include "linkformat/shellitemfields.h"
+#include "shellitemfields.h"
 #include "linkformat/stringsections.h"
 #include "linkformat/timefields.h"
 #include "platform/shell32.h"
@@ -29,7 +29,6 @@ using namespace linkformat;
 
 namespace {
 
-constexpr std::size_t IDListSizeBytes = sizeof(WORD);
 constexpr std::size_t OverlayHeadBytes = 16;
 
 // The string sections' keys, by kind.
@@ -153,8 +152,9 @@ public:
         ExtraData();
         Overlay();
         facts_.damaged = damage_.has_value();
+        facts_.loadable = !sections_.damage && SUCCEEDED(file_.readResult);
         bytes_ = BoundedBytes();
-        WriteTarget(sink_, file_, facts_);
+        WriteTarget(sink_, file_.bytes, sections_, facts_);
         WriteFindings(sink_, facts_);
         Error();
         sink_.EndObject();
@@ -169,25 +169,12 @@ private:
         std::size_t offset;
     };
 
-    // The sections as the shell's loader reads them, and why reading stopped:
-    // not a link, a section past the end of the file, or one damaged inside.
+    // The sections as the shell's loader reads them, and the first damage.
     void ReadSections()
     {
         sections_ = ReadLinkFileSections(bytes_);
-        if (!sections_.damage)
-            return;
-        const auto [section, offset] = *sections_.damage;
-        DWORD error = ERROR_HANDLE_EOF;
-        if (section == LinkSection::Header) {
-            // A file whose first 20 bytes are a link header's is a link cut short.
-            error = linkformat::HasShellLinkSignature(bytes_) ? ERROR_HANDLE_EOF : ERROR_BAD_FORMAT;
-        } else if (section == LinkSection::TargetIdList) {
-            const std::optional<WORD> size = bytes_.U16(offset);
-            error = size && bytes_.Part(offset + IDListSizeBytes, *size) ? ERROR_INVALID_DATA : ERROR_HANDLE_EOF;
-        } else if (section == LinkSection::ExtraData && sections_.blocksEnd.kind == DataBlockListEnd::TooSmall) {
-            error = ERROR_INVALID_DATA;
-        }
-        damage_ = {HRESULT_FROM_WIN32(error), section, offset};
+        if (const std::optional<LinkFileSections::Damage> damage = sections_.FirstDamage())
+            damage_ = {damage->result, damage->section, damage->offset};
     }
 
     // The section's key; false, with null written, when the file does not have
@@ -210,7 +197,7 @@ private:
     void Strings();
     void ExtraData();
     // The source that a known or special folder block names, if any.
-    void FolderSource(const DataBlock& block);
+    void FolderSource(const DataBlock& block, const BlockContents& contents);
     void Overlay();
     void Error();
 
@@ -220,6 +207,8 @@ private:
     LinkFileSections sections_;
     InspectFacts facts_;
     std::optional<Damage> damage_;
+    bool knownFolderSeen_ = false;
+    bool specialFolderSeen_ = false;
 };
 
 void LinkRecord::Header()
@@ -256,7 +245,7 @@ void LinkRecord::IDList()
     sink_.BeginObject();
     KeyUnsigned(sink_, "size", list.Bytes().size());
     sink_.Key("items");
-    (void)WriteShellItems(sink_, list);
+    WriteShellItems(sink_, sections_.items);
     sink_.EndObject();
     if (!list.Bytes().empty()) {
         // The shell's reader of a list wants its end marker.
@@ -343,8 +332,7 @@ void LinkRecord::Strings()
         return;
     sink_.BeginObject();
     for (int kind = 0; kind < StringSectionCount; ++kind) {
-        const char* key = StringSectionKeys[kind];
-        sink_.Key(key);
+        sink_.Key(StringSectionKeys[kind]);
         const std::optional<StringSection>& section = sections_.strings[kind];
         if (!section) {
             sink_.Null();
@@ -355,55 +343,58 @@ void LinkRecord::Strings()
         KeyUnsigned(sink_, "count", section->count);
         KeyUnsigned(sink_, "read", section->readCount);
         sink_.EndObject();
-        facts_.strings.push_back({key, section->count, section->readCount, section->value});
+        facts_.strings.push_back(
+            {static_cast<StringSectionKind>(kind), section->count, section->readCount, section->value});
     }
     sink_.EndObject();
-    if (const StringSectionFacts* relative = facts_.String("relative_path"))
+    if (const StringSectionFacts* relative = facts_.String(RelativePathString))
         facts_.sources.push_back({"relative_path", relative->value});
 }
 
 // The path that a folder block names: the folder's default location, then the
-// names of the ID list's items from the block's offset on (the folder's
-// children). Nothing for a folder without a known location, an offset that is
-// not where an item starts or the items end, or a child that is no file entry.
-std::optional<std::u16string> FolderBlockPath(const char* location, const std::optional<IdListView>& list,
-                                              DWORD offset)
+// names (as the shell shows them) of the ID list's items from the block's
+// offset on (the folder's children). Nothing for a folder without a known
+// location, an offset that is not where an item starts or the items end, or a
+// child that is no file entry.
+std::optional<std::u16string> FolderBlockPath(const char* location, const LinkFileSections& sections, DWORD offset)
 {
-    if (!location || !list)
+    if (!location || !sections.idList)
         return std::nullopt;
     std::u16string path(location, location + std::char_traits<char>::length(location));
     bool reached = false;
-    for (const IdListItem& item : *list) {
-        const std::size_t at = item.offset - list->BaseOffset();
+    for (const ShellItem& item : sections.items) {
+        const std::size_t at = item.item.offset - sections.idList->BaseOffset();
         reached = reached || at == offset;
         if (at > offset && !reached)
             return std::nullopt;
         if (!reached)
             continue;
-        const std::optional<FileEntryItem> entry = ReadFileEntryItem(item);
-        const std::optional<std::u16string> shortName = entry ? entry->shortName.Terminated() : std::nullopt;
-        if (!shortName)
+        const FileEntryShellItem* file = std::get_if<FileEntryShellItem>(&item.contents);
+        if (!file)
             return std::nullopt;
-        const bool hasLongName = entry->extension && entry->extension->longName;
         path += u'\\';
-        path += hasLongName ? *entry->extension->longName : *shortName;
+        path += file->DisplayName();
     }
-    if (!reached && list->Measure().itemBytes != offset)
+    if (!reached && sections.idList->Measure().itemBytes != offset)
         return std::nullopt;
     return path;
 }
 
-void LinkRecord::FolderSource(const DataBlock& block)
+// The shell reads the first block of each kind of folder block; each walks
+// the ID list once.
+void LinkRecord::FolderSource(const DataBlock& block, const BlockContents& contents)
 {
+    bool& seen = block.signature == EXP_KNOWN_FOLDER_SIG ? knownFolderSeen_ : specialFolderSeen_;
+    if ((block.signature != EXP_KNOWN_FOLDER_SIG && block.signature != EXP_SPECIAL_FOLDER_SIG) || seen)
+        return;
+    seen = true;
     std::optional<std::u16string> path;
     const char* from = nullptr;
-    if (block.signature == EXP_KNOWN_FOLDER_SIG) {
-        if (const std::optional<KnownFolderBlock> folder = ReadKnownFolderBlock(block))
-            path = FolderBlockPath(KnownFolderLocation(folder->folderId), sections_.idList, folder->offset);
+    if (const KnownFolderBlock* known = std::get_if<KnownFolderBlock>(&contents)) {
+        path = FolderBlockPath(KnownFolderLocation(known->folderId), sections_, known->offset);
         from = "known_folder";
-    } else if (block.signature == EXP_SPECIAL_FOLDER_SIG) {
-        if (const std::optional<SpecialFolderBlock> folder = ReadSpecialFolderBlock(block))
-            path = FolderBlockPath(CsidlLocation(folder->folderId), sections_.idList, folder->offset);
+    } else if (const SpecialFolderBlock* special = std::get_if<SpecialFolderBlock>(&contents)) {
+        path = FolderBlockPath(CsidlLocation(special->folderId), sections_, special->offset);
         from = "special_folder";
     }
     if (path)
@@ -420,21 +411,19 @@ void LinkRecord::ExtraData()
         KeyUnsigned(sink_, "offset", block.offset);
         KeyUnsigned(sink_, "size", block.size);
         KeyUnsigned(sink_, "signature", block.signature);
-        const bool whole = WriteDataBlockFields(sink_, block);
+        const BlockContents contents = DecodeBlock(block);
+        (void)WriteDataBlockFields(sink_, block, contents);
         sink_.EndObject();
-        if ((block.signature == EXP_SZ_LINK_SIG || block.signature == EXP_SZ_ICON_SIG) && block.size > ExpSzWideOffset) {
-            const EnvironmentBlock texts = ReadEnvironmentBlock(block);
-            facts_.environments.push_back({block.signature, texts.ansi.UpTo(MAX_PATH), texts.unicode.UpTo(MAX_PATH)});
-        }
-        FolderSource(block);
-        // A block damaged inside is where the reading ends.
-        if (!whole && !damage_) {
-            damage_ = {HRESULT_FROM_WIN32(ERROR_INVALID_DATA), LinkSection::ExtraData, block.offset};
+        const EnvironmentBlock* texts = std::get_if<EnvironmentBlock>(&contents);
+        if (texts && block.signature != EXP_DARWIN_ID_SIG)
+            facts_.environments.push_back({block.signature, texts->ansi.UpTo(MAX_PATH), texts->unicode.UpTo(MAX_PATH)});
+        FolderSource(block, contents);
+        // The record's blocks end at the first one damaged inside.
+        if (sections_.blockDamage && block.offset == sections_.blockDamage->offset)
             break;
-        }
     }
     sink_.EndArray();
-    if (!sections_.overlay.empty() && !damage_)
+    if (!sections_.overlay.empty())
         facts_.overlayOffset = sections_.overlayOffset;
     if (const EnvironmentBlockFacts* environment = facts_.Environment(EXP_SZ_LINK_SIG))
         facts_.sources.push_back(

@@ -2,46 +2,45 @@
 
 #include <memory>
 
-#include "argumentconversion.h"
-#include "linkaccess.h"
 #include "linkformat/linklayout.h"
+#include "platform/ole32.h"
 #include "platform/shell32.h"
 #include "platform/shellinterfaces.h"
-#include "shlwapi/memorystream.h"
+#include "shell32/linkbytesload.h"
 
 namespace {
-
-// A file up to this size is loaded from its bytes, which a second copy in the
-// object keeps within the memory that Inspect may use beyond the largest file.
-constexpr SIZE_T ObjectCopyHeadroom = 16 * 1024 * 1024;
 
 // The longest arguments a link holds: a 16-bit count, and the terminator.
 constexpr DWORD MaxArgumentChars = LinkMaxCount + 1;
 
-IShellLinkW* LoadLink(InspectedFile& file)
+// The object loaded from the bytes and the sections read from them, which it takes.
+IShellLinkW* LoadLink(std::vector<BYTE>& bytes, const linkformat::LinkFileSections& sections)
 {
     IShellLinkW* link = nullptr;
-    if (file.path != "-" && file.bytes.size() > ObjectCopyHeadroom) {
-        file.bytes = std::vector<BYTE>();
-        const std::u16string path = WideFromUtf8Argument(file.path.c_str());
-        return SUCCEEDED(Open(path.c_str(), nullptr, &link, 0)) ? link : nullptr;
-    }
-    // The object reads the file's bytes where they are, without another copy.
-    IStream* stream = nullptr;
-    if (FAILED(CreateReadOnlyMemoryStream(file.bytes.data(), file.bytes.size(), &stream)))
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                reinterpret_cast<void**>(&link))))
         return nullptr;
-    (void)CreateLink(stream, true, &link);
-    stream->Release();
+    ILinkBytesLoad* load = nullptr;
+    HRESULT result = link->QueryInterface(IID_ILinkBytesLoad, reinterpret_cast<void**>(&load));
+    if (SUCCEEDED(result)) {
+        result = load->LoadBytes(bytes, sections);
+        load->Release();
+    }
+    if (FAILED(result)) {
+        link->Release();
+        return nullptr;
+    }
     return link;
 }
 
 }  // namespace
 
-void WriteTarget(linkformat::FieldSink& sink, InspectedFile& file, InspectFacts& facts)
+void WriteTarget(FieldSink& sink, std::vector<BYTE>& bytes, const linkformat::LinkFileSections& sections,
+                 InspectFacts& facts)
 {
     sink.Key("target");
     sink.BeginObject();
-    IShellLinkW* link = facts.damaged ? nullptr : LoadLink(file);
+    IShellLinkW* link = facts.loadable ? LoadLink(bytes, sections) : nullptr;
     sink.Key("path");
     if (link) {
         auto path = std::make_unique_for_overwrite<WCHAR[]>(MaxTargetPathChars);
@@ -68,7 +67,7 @@ void WriteTarget(linkformat::FieldSink& sink, InspectedFile& file, InspectFacts&
         sink.BeginObject();
         sink.Key("from");
         sink.Ascii(source.from);
-        linkformat::KeyText(sink, "path", source.path);
+        KeyText(sink, "path", source.path);
         sink.EndObject();
     }
     sink.EndArray();

@@ -4,14 +4,16 @@
 
 #include "inspectfacts.h"
 #include "inspectrecord.h"
-#include "linkformat/fieldsink.h"
+#include "fieldsink.h"
+#include "linkformat/linkfile.h"
 
 // Room for the longest path Windows works with (and then some).
 inline constexpr DWORD MaxTargetPathChars = 32 * 1024 + 1;
 
-// Loads the object (unless the file is damaged) and writes {path, arguments,
-// sources}; records GetPath's path in `facts`. The object keeps a copy of what
-// it loads: so that a file over 16 MiB is held once at a time, its bytes are
-// released first and the object reads the file itself (standard input aside,
-// which it reads from the bytes, as it does any smaller file).
-void WriteTarget(linkformat::FieldSink& sink, InspectedFile& file, InspectFacts& facts);
+// Loads the object from the file's bytes and the sections read from them
+// (unless the file's sections are damaged) and writes {path, arguments,
+// sources}; records GetPath's path in `facts`. The object takes the bytes, so
+// that the file is held once: neither `bytes` nor the sections' views of them
+// are to be read after.
+void WriteTarget(FieldSink& sink, std::vector<BYTE>& bytes, const linkformat::LinkFileSections& sections,
+                 InspectFacts& facts);

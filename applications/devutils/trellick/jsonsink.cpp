@@ -1,6 +1,7 @@
 #include "jsonsink.h"
 
 #include "platform/ole32.h"
+#include "text/digits.h"
 #include "text/unicode.h"
 
 JsonSink::JsonSink() : writer_(output_) {}
@@ -23,13 +24,14 @@ void JsonSink::Signed(LONGLONG value) { writer_.Int64(value); }
 // controls and DEL, and every character past ASCII escaped (a character past
 // U+FFFF as its surrogate pair), a lone surrogate as U+FFFD. RapidJSON escapes
 // only what JSON must, which would let DEL through.
-void JsonSink::Text(std::u16string_view text)
+void JsonSink::BeginText() { writer_.RawValue("\"", 1, rapidjson::kStringType); }
+
+void JsonSink::AddText(std::u16string_view text)
 {
-    static constexpr char Digits[] = "0123456789abcdef";
-    escaped_.assign(1, '"');
+    escaped_.clear();
     auto escape = [&](char16_t unit) {
-        const char sequence[] = {'\\', 'u', Digits[unit >> 12], Digits[unit >> 8 & 0xF], Digits[unit >> 4 & 0xF],
-                                 Digits[unit & 0xF]};
+        const char sequence[] = {'\\', 'u', LowerHexDigits[unit >> 12], LowerHexDigits[unit >> 8 & 0xF],
+                                 LowerHexDigits[unit >> 4 & 0xF], LowerHexDigits[unit & 0xF]};
         escaped_.append(sequence, sizeof sequence);
     };
     for (std::size_t at = 0; at < text.size();) {
@@ -48,8 +50,37 @@ void JsonSink::Text(std::u16string_view text)
         }
         at += units;
     }
-    escaped_.push_back('"');
-    writer_.RawValue(escaped_.data(), escaped_.size(), rapidjson::kStringType);
+    output_.Append(escaped_);
+}
+
+void JsonSink::EndText() { output_.Put('"'); }
+
+void JsonSink::Text(std::u16string_view text)
+{
+    BeginText();
+    AddText(text);
+    EndText();
+}
+
+// Decoded a piece at a time; a piece never ends between the two halves of a
+// surrogate pair.
+void JsonSink::Text(const linkformat::TextAt& text, std::size_t maxChars)
+{
+    constexpr std::size_t PieceUnits = 16 * 1024;
+    BeginText();
+    std::u16string piece;
+    for (std::size_t index = 0; index < maxChars; ++index) {
+        const std::optional<char16_t> unit = text.Unit(index);
+        if (!unit || *unit == 0)
+            break;
+        piece.push_back(*unit);
+        if (piece.size() >= PieceUnits && !IsHighSurrogate(*unit)) {
+            AddText(piece);
+            piece.clear();
+        }
+    }
+    AddText(piece);
+    EndText();
 }
 
 void JsonSink::Ascii(std::string_view text)

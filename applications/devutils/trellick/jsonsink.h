@@ -5,8 +5,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
-#include "linkformat/fieldsink.h"
+#include "fieldsink.h"
 
 #include <rapidjson/writer.h>
 
@@ -14,6 +15,7 @@
 class RecordBuffer {
 public:
     using Ch = char;
+    void Append(std::string_view text) { text_.append(text); }
     void Put(char c) { text_.push_back(c); }
     void Flush() {}
     std::string& Text() { return text_; }
@@ -25,7 +27,7 @@ private:
 // RapidJSON's writer puts characters through this, found by argument lookup.
 inline void PutUnsafe(RecordBuffer& stream, char c) { stream.Put(c); }
 
-class JsonSink final : public linkformat::FieldSink {
+class JsonSink final : public FieldSink {
 public:
     JsonSink();
     // Starts a record; EndRecord ends its line. Record() is its text, which
@@ -40,6 +42,7 @@ public:
     void Unsigned(ULONGLONG value) override;
     void Signed(LONGLONG value) override;
     void Text(std::u16string_view text) override;
+    void Text(const linkformat::TextAt& text, std::size_t maxChars) override;
     void Ascii(std::string_view text) override;
     void Guid(const GUID& value) override;
     void BeginObject() override;
@@ -48,7 +51,13 @@ public:
     void EndArray() override;
 
 private:
+    // A text is written in pieces: its opening quote through the writer, then
+    // its escaped characters and the closing quote straight to the output.
+    void BeginText();
+    void AddText(std::u16string_view text);
+    void EndText();
+
     RecordBuffer output_;
     rapidjson::Writer<RecordBuffer, rapidjson::UTF8<>, rapidjson::ASCII<>> writer_;
-    std::string escaped_;  // reused for each text
+    std::string escaped_;  // reused for each piece of a text
 };

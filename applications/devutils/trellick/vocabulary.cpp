@@ -3,14 +3,11 @@
 #include "platform/msvcrt.h"
 #include "platform/shelltypes.h"
 
+// The blocks that the command line names, by their word.
 const NumberName DataBlockNames[7] = {
-    {EXP_SZ_LINK_SIG, "SZ_LINK"},
-    {EXP_SZ_ICON_SIG, "SZ_ICON"},
-    {EXP_SPECIAL_FOLDER_SIG, "SPECIALFOLDER"},
-    {EXP_TRACKER_SIG, "TRACKER"},
-    {EXP_PROPERTYSTORAGE_SIG, "PROPERTYSTORAGE"},
-    {EXP_KNOWN_FOLDER_SIG, "KNOWNFOLDER"},
-    {EXP_VISTA_ID_LIST_SIG, "VISTAPIDL"},
+#define DATA_BLOCK(signature, word, dumpName, inspectName) {signature, word},
+#define DATA_BLOCK_UNNAMED(signature, dumpName, inspectName)
+#include "linkformat/datablocks.def"
 };
 
 const NumberName LinkFlagNames[28] = {

@@ -249,6 +249,7 @@ inline constexpr DWORD SLGP_RELATIVEPRIORITY = 0x8;
 
 // Show commands.
 inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_SHOWMINIMIZED = 2;
 inline constexpr int SW_SHOWMAXIMIZED = 3;
 inline constexpr int SW_SHOWMINNOACTIVE = 7;
 

@@ -205,4 +205,49 @@ IdListView ReadVistaIdList(const DataBlock& block)
 
 BoundedBytes ReadPropertyStoreData(const DataBlock& block) { return block.bytes.From(BlockDataOffset); }
 
+namespace {
+
+// The decoded view, or nothing.
+template <class View>
+BlockContents Contents(const std::optional<View>& view)
+{
+    if (view)
+        return *view;
+    return std::monostate();
+}
+
+}  // namespace
+
+BlockContents DecodeBlock(const DataBlock& block)
+{
+    switch (block.signature) {
+    case EXP_SZ_LINK_SIG:
+    case EXP_SZ_ICON_SIG:
+    case EXP_DARWIN_ID_SIG:
+        if (block.size <= ExpSzWideOffset)
+            return std::monostate();
+        return ReadEnvironmentBlock(block);
+    case NT_CONSOLE_PROPS_SIG:
+        return Contents(ReadConsoleBlock(block));
+    case NT_FE_CONSOLE_PROPS_SIG:
+        if (const std::optional<DWORD> codePage = ReadConsoleCodePage(block))
+            return ConsoleCodePageBlock{*codePage};
+        return std::monostate();
+    case EXP_TRACKER_SIG:
+        return Contents(ReadTrackerBlock(block));
+    case EXP_SPECIAL_FOLDER_SIG:
+        return Contents(ReadSpecialFolderBlock(block));
+    case EXP_KNOWN_FOLDER_SIG:
+        return Contents(ReadKnownFolderBlock(block));
+    case EXP_SHIM_SIG:
+        return ShimBlock{ReadShimLayerName(block)};
+    case EXP_PROPERTYSTORAGE_SIG:
+        return PropertyStoreBlock{ReadPropertyStoreData(block)};
+    case EXP_VISTA_ID_LIST_SIG:
+        return VistaIdListBlock{ReadVistaIdList(block)};
+    default:
+        return std::monostate();
+    }
+}
+
 }  // namespace linkformat

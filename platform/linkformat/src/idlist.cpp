@@ -108,6 +108,12 @@ std::optional<FileEntryItem> ReadFileEntryItem(const IdListItem& item)
     return entry;
 }
 
+std::u16string FileEntryDisplayName(const FileEntryItem& entry, const std::u16string& shortName)
+{
+    const bool hasLongName = entry.extension && entry.extension->longName && !entry.extension->longName->empty();
+    return hasLongName ? *entry.extension->longName : shortName;
+}
+
 std::optional<DelegateItem> ReadDelegateItem(const IdListItem& item)
 {
     if (item.Type() != DelegateItemType || item.bytes.U32(DelegateSignatureOffset) != DelegateSignature)

@@ -1,5 +1,10 @@
 #include "linkformat/linkfile.h"
 
+#include <algorithm>
+
+#include "linkformat/propertystore.h"
+#include "platform/results.h"
+
 namespace linkformat {
 
 namespace {
@@ -8,7 +13,43 @@ constexpr std::size_t LinkInfoSizeFieldBytes = sizeof(DWORD);
 
 using Damage = LinkFileSections::Damage;
 
-// Reads the sections after the header; the first damage ends the reading.
+Damage Past(LinkSection section, std::size_t offset)
+{
+    return {section, offset, HRESULT_FROM_WIN32(ERROR_HANDLE_EOF)};
+}
+
+Damage Invalid(LinkSection section, std::size_t offset)
+{
+    return {section, offset, HRESULT_FROM_WIN32(ERROR_INVALID_DATA)};
+}
+
+// Whether the parts of a block that holds structures of its own fit it.
+bool IsWholeInside(const DataBlock& block)
+{
+    switch (block.signature) {
+    case EXP_PROPERTYSTORAGE_SIG:
+        return IsWholePropertyStore(ReadPropertyStoreData(block));
+    case EXP_VISTA_ID_LIST_SIG:
+        return ReadVistaIdList(block).Measure().end != IdListEnd::Cut;
+    default:
+        return true;
+    }
+}
+
+// The header's damage: a file shorter than a header whose bytes, as far as
+// they go, are those that start every link header (its size and class) is a
+// link cut short; any other is not a link.
+Damage HeaderDamage(const BoundedBytes& file)
+{
+    constexpr std::size_t SniffedBytes = LinkClassIdOffset + sizeof(CLSID);
+    const HeaderBytes link = WriteHeader(NewHeader());
+    const std::size_t compared = file.size() < SniffedBytes ? file.size() : SniffedBytes;
+    const bool cutShort = file.size() < LinkHeaderSize && std::equal(file.data(), file.data() + compared, link.data());
+    return {LinkSection::Header, 0, HRESULT_FROM_WIN32(cutShort ? ERROR_HANDLE_EOF : ERROR_BAD_FORMAT)};
+}
+
+// Reads the sections after the header; the first damage ends the reading,
+// damage inside a block aside.
 std::optional<Damage> ReadSections(const BoundedBytes& file, LinkFileSections& sections)
 {
     const DWORD flags = sections.header->LinkFlags;
@@ -17,19 +58,21 @@ std::optional<Damage> ReadSections(const BoundedBytes& file, LinkFileSections& s
         std::optional<WORD> size = file.U16(at);
         std::optional<BoundedBytes> list = size ? file.Part(at + sizeof(WORD), *size) : std::nullopt;
         if (!list)
-            return Damage{LinkSection::TargetIdList, at};
+            return Past(LinkSection::TargetIdList, at);
         const IdListView view(*list, at + sizeof(WORD));
         if (view.Measure().end == IdListEnd::Cut)
-            return Damage{LinkSection::TargetIdList, at};
+            return Invalid(LinkSection::TargetIdList, at);
         sections.idList = view;
+        sections.items = DecodeShellItems(view);
         at += sizeof(WORD) + *size;
     }
     if (flags & SLDF_HAS_LINK_INFO) {
         std::optional<DWORD> size = file.U32(at);
-        std::optional<BoundedBytes> bytes =
-            size && *size >= LinkInfoSizeFieldBytes ? file.Part(at, *size) : std::nullopt;
+        if (size && *size < LinkInfoSizeFieldBytes)
+            return Invalid(LinkSection::LinkInfo, at);
+        std::optional<BoundedBytes> bytes = size ? file.Part(at, *size) : std::nullopt;
         if (!bytes)
-            return Damage{LinkSection::LinkInfo, at};
+            return Past(LinkSection::LinkInfo, at);
         sections.linkInfoOffset = at;
         sections.linkInfoBytes = *bytes;
         sections.linkInfo = LinkInfoView::Read(*bytes);
@@ -41,12 +84,15 @@ std::optional<Damage> ReadSections(const BoundedBytes& file, LinkFileSections& s
             continue;
         std::optional<StringSection> section = ReadStringSection(file, at, unicode, WindowsReadPolicy[kind]);
         if (!section)
-            return Damage{LinkSection::Strings, at};
+            return Past(LinkSection::Strings, at);
         sections.strings[kind] = section;
         at = section->End();
     }
     const DataBlockListView blocks(file.From(at), at);
     sections.blocks = blocks;
+    for (const DataBlock& block : blocks)
+        if (!sections.blockDamage && !IsWholeInside(block))
+            sections.blockDamage = Invalid(LinkSection::ExtraData, block.offset);
     sections.blocksEnd = blocks.End();
     switch (sections.blocksEnd.kind) {
     case DataBlockListEnd::Terminal:
@@ -57,10 +103,11 @@ std::optional<Damage> ReadSections(const BoundedBytes& file, LinkFileSections& s
         sections.overlayOffset = file.size();
         return std::nullopt;
     case DataBlockListEnd::Cut:
+        return Past(LinkSection::ExtraData, sections.blocksEnd.offset);
     case DataBlockListEnd::TooSmall:
         break;
     }
-    return Damage{LinkSection::ExtraData, sections.blocksEnd.offset};
+    return Invalid(LinkSection::ExtraData, sections.blocksEnd.offset);
 }
 
 }  // namespace
@@ -69,12 +116,12 @@ LinkFileSections ReadLinkFileSections(const BoundedBytes& file)
 {
     LinkFileSections sections;
     if (file.size() > MaxLinkFileBytes) {
-        sections.damage = Damage{LinkSection::File, 0};
+        sections.damage = Damage{LinkSection::File, 0, HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE)};
         return sections;
     }
     sections.header = ReadHeader(file);
     if (!sections.header || !HasShellLinkSignature(file)) {
-        sections.damage = Damage{LinkSection::Header, 0};
+        sections.damage = HeaderDamage(file);
         return sections;
     }
     sections.damage = ReadSections(file, sections);

@@ -1,10 +1,6 @@
 #include "linkformat/propertystore.h"
 
 #include <cstdint>
-#include <string>
-
-#include "linkformat/nametables.h"
-#include "linkformat/timefields.h"
 
 namespace linkformat {
 
@@ -36,8 +32,62 @@ constexpr TypeName TypeNames[] = {
     {66, "VT_STREAM"},        {67, "VT_STORAGE"},       {71, "VT_CF"},          {VT_CLSID, "VT_CLSID"},
 };
 
-// "VT_LPWSTR", "VT_VECTOR|VT_LPWSTR"; a type without a name as its number.
-std::string TypeText(WORD type)
+// One property: its size, its id (or its name's size and name), a reserved
+// byte, then the typed value.
+StoredProperty ReadProperty(const BoundedBytes& property, bool named)
+{
+    StoredProperty read;
+    read.idOrNameSize = property.U32(sizeof(DWORD)).value_or(0);
+    std::size_t valueOffset = PropertyHeaderSize;
+    if (named) {
+        if (const std::optional<BoundedBytes> name = property.Part(PropertyHeaderSize, read.idOrNameSize))
+            read.name = TextAt{*name, TextEncoding::Utf16};
+        valueOffset += read.idOrNameSize;
+    }
+    if (!named || read.name)
+        read.type = property.U16(valueOffset);
+    read.data = property.From(valueOffset + TypedValueHeaderSize);
+    return read;
+}
+
+// The storage's properties, which end with a zero size.
+bool WalkStorage(const BoundedBytes& storage, PropertyStoreVisitor& visitor)
+{
+    PropertyStorage header;
+    header.formatId = storage.Guid(2 * sizeof(DWORD)).value_or(GUID_NULL);
+    header.version = storage.U32(sizeof(DWORD)).value_or(0);
+    header.named = header.formatId == NamedPropertiesFormat;
+    visitor.BeginStorage(header);
+    bool whole = header.version == StorageVersion;
+    for (std::size_t offset = StorageHeaderSize; whole;) {
+        const std::optional<DWORD> size = storage.U32(offset);
+        if (size == 0u)
+            break;
+        const std::optional<BoundedBytes> bytes =
+            size && *size >= PropertyHeaderSize ? storage.Part(offset, *size) : std::nullopt;
+        if (!bytes) {
+            whole = false;
+            break;
+        }
+        const StoredProperty property = ReadProperty(*bytes, header.named);
+        visitor.Property(header, property);
+        whole = property.type.has_value();
+        offset += *size;
+    }
+    visitor.EndStorage();
+    return whole;
+}
+
+class NoVisitor final : public PropertyStoreVisitor {
+public:
+    void BeginStorage(const PropertyStorage&) override {}
+    void Property(const PropertyStorage&, const StoredProperty&) override {}
+    void EndStorage() override {}
+};
+
+}  // namespace
+
+std::string PropertyTypeText(WORD type)
 {
     const std::string vector = (type & VT_VECTOR) ? "VT_VECTOR|" : "";
     for (const TypeName& row : TypeNames)
@@ -46,37 +96,30 @@ std::string TypeText(WORD type)
     return std::to_string(type);
 }
 
-// Writes `value` from the typed value's data: false, with nothing written,
-// when the type is not one decoded here or its data does not fit.
-bool WriteValue(FieldSink& sink, WORD type, const BoundedBytes& data)
+std::optional<PropertyValue> DecodePropertyValue(WORD type, const BoundedBytes& data)
 {
     switch (type) {
     case VT_EMPTY:
     case VT_NULL:
-        sink.Key("value");
-        sink.Null();
-        return true;
+        return PropertyValue{};
     case VT_I1:
     case VT_UI1: {
         const std::optional<BYTE> value = data.Byte(0);
         if (!value)
-            return false;
-        sink.Key("value");
-        type == VT_I1 ? sink.Signed(static_cast<std::int8_t>(*value)) : sink.Unsigned(*value);
-        return true;
+            return std::nullopt;
+        return type == VT_I1 ? PropertyValue{LONGLONG{static_cast<std::int8_t>(*value)}}
+                             : PropertyValue{ULONGLONG{*value}};
     }
     case VT_I2:
     case VT_UI2:
     case VT_BOOL: {
         const std::optional<WORD> value = data.U16(0);
         if (!value)
-            return false;
-        sink.Key("value");
+            return std::nullopt;
         if (type == VT_BOOL)
-            sink.Bool(*value != 0);
-        else
-            type == VT_I2 ? sink.Signed(static_cast<std::int16_t>(*value)) : sink.Unsigned(*value);
-        return true;
+            return PropertyValue{*value != 0};
+        return type == VT_I2 ? PropertyValue{LONGLONG{static_cast<std::int16_t>(*value)}}
+                             : PropertyValue{ULONGLONG{*value}};
     }
     case VT_I4:
     case VT_INT:
@@ -84,31 +127,25 @@ bool WriteValue(FieldSink& sink, WORD type, const BoundedBytes& data)
     case VT_UINT: {
         const std::optional<DWORD> value = data.U32(0);
         if (!value)
-            return false;
-        sink.Key("value");
-        type == VT_I4 || type == VT_INT ? sink.Signed(static_cast<std::int32_t>(*value)) : sink.Unsigned(*value);
-        return true;
+            return std::nullopt;
+        return type == VT_I4 || type == VT_INT ? PropertyValue{LONGLONG{static_cast<std::int32_t>(*value)}}
+                                               : PropertyValue{ULONGLONG{*value}};
     }
     case VT_I8:
     case VT_UI8:
     case VT_FILETIME: {
         const std::optional<ULONGLONG> value = data.U64(0);
         if (!value)
-            return false;
-        if (type == VT_FILETIME) {
-            KeyFileTime(sink, "value", *value);
-            return true;
-        }
-        sink.Key("value");
-        type == VT_I8 ? sink.Signed(static_cast<LONGLONG>(*value)) : sink.Unsigned(*value);
-        return true;
+            return std::nullopt;
+        if (type == VT_FILETIME)
+            return PropertyValue{FileTimeValue{*value}};
+        return type == VT_I8 ? PropertyValue{static_cast<LONGLONG>(*value)} : PropertyValue{*value};
     }
     case VT_CLSID: {
         const std::optional<GUID> value = data.Guid(0);
         if (!value)
-            return false;
-        KeyGuid(sink, "value", *value);
-        return true;
+            return std::nullopt;
+        return PropertyValue{*value};
     }
     case VT_LPWSTR:
     case VT_BSTR:
@@ -119,95 +156,34 @@ bool WriteValue(FieldSink& sink, WORD type, const BoundedBytes& data)
         const std::optional<BoundedBytes> text =
             count && bytes <= data.size() ? data.Part(sizeof(DWORD), static_cast<SIZE_T>(bytes)) : std::nullopt;
         if (!text)
-            return false;
-        const TextEncoding encoding = type == VT_LPSTR ? TextEncoding::Ansi : TextEncoding::Utf16;
-        KeyText(sink, "value", TextAt{*text, encoding}.UpTo(NoCharacterLimit));
-        return true;
+            return std::nullopt;
+        return PropertyValue{TextAt{*text, type == VT_LPSTR ? TextEncoding::Ansi : TextEncoding::Utf16}};
     }
     default:
-        return false;
+        return std::nullopt;
     }
 }
 
-// One property: its size, its id (or its name's size and name), a reserved
-// byte, then the typed value. False when its name or type does not fit.
-bool WriteProperty(FieldSink& sink, const BoundedBytes& property, bool named, const GUID& formatId)
+bool WalkPropertyStore(const BoundedBytes& store, PropertyStoreVisitor& visitor)
 {
-    const DWORD idOrNameSize = property.U32(sizeof(DWORD)).value_or(0);
-    std::size_t valueOffset = PropertyHeaderSize;
-    sink.BeginObject();
-    std::optional<BoundedBytes> name;
-    if (named) {
-        name = property.Part(PropertyHeaderSize, idOrNameSize);
-        KeyText(sink, "name", name ? TextAt{*name, TextEncoding::Utf16}.UpTo(NoCharacterLimit) : u"");
-        KeyAsciiOrNull(sink, "key_name", nullptr);
-        valueOffset += idOrNameSize;
-    } else {
-        KeyUnsigned(sink, "id", idOrNameSize);
-        KeyAsciiOrNull(sink, "key_name", PropertyKeyName(formatId, idOrNameSize));
-    }
-    const std::optional<WORD> type = named && !name ? std::nullopt : property.U16(valueOffset);
-    sink.Key("type");
-    if (type)
-        sink.Ascii(TypeText(*type));
-    else
-        sink.Null();
-    const BoundedBytes data = property.From(valueOffset + TypedValueHeaderSize);
-    if (!type || !WriteValue(sink, *type, data))
-        KeyHex(sink, "data", data);
-    sink.EndObject();
-    return type.has_value();
-}
-
-bool WriteStorage(FieldSink& sink, const BoundedBytes& storage)
-{
-    const GUID formatId = storage.Guid(2 * sizeof(DWORD)).value_or(GUID_NULL);
-    const DWORD version = storage.U32(sizeof(DWORD)).value_or(0);
-    KeyGuid(sink, "format_id", formatId);
-    KeyUnsigned(sink, "version", version);
-    const bool named = formatId == NamedPropertiesFormat;
-    sink.Key("properties");
-    sink.BeginArray();
-    bool whole = version == StorageVersion;
-    // The properties end with a zero size.
-    for (std::size_t offset = StorageHeaderSize; whole;) {
-        const std::optional<DWORD> size = storage.U32(offset);
-        if (size == 0u)
-            break;
-        const std::optional<BoundedBytes> property =
-            size && *size >= PropertyHeaderSize ? storage.Part(offset, *size) : std::nullopt;
-        whole = property && WriteProperty(sink, *property, named, formatId);
-        offset += size.value_or(0);
-    }
-    sink.EndArray();
-    return whole;
-}
-
-}  // namespace
-
-bool WritePropertyStore(FieldSink& sink, const BoundedBytes& store)
-{
-    sink.Key("storages");
-    sink.BeginArray();
-    bool whole = true;
     // The storages end with a zero size, or with the bytes.
-    for (std::size_t offset = 0; whole && offset < store.size();) {
+    for (std::size_t offset = 0; offset < store.size();) {
         const std::optional<DWORD> size = store.U32(offset);
         if (size == 0u)
             break;
         const std::optional<BoundedBytes> storage =
             size && *size >= StorageHeaderSize ? store.Part(offset, *size) : std::nullopt;
-        if (!storage) {
-            whole = false;
-            break;
-        }
-        sink.BeginObject();
-        whole = WriteStorage(sink, *storage);
-        sink.EndObject();
+        if (!storage || !WalkStorage(*storage, visitor))
+            return false;
         offset += *size;
     }
-    sink.EndArray();
-    return whole;
+    return true;
+}
+
+bool IsWholePropertyStore(const BoundedBytes& store)
+{
+    NoVisitor none;
+    return WalkPropertyStore(store, none);
 }
 
 }  // namespace linkformat

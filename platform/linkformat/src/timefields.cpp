@@ -66,31 +66,4 @@ std::optional<std::string> DosDateTimeText(WORD date, WORD time)
     return std::string(text);
 }
 
-void KeyFileTime(FieldSink& sink, std::string_view key, ULONGLONG ticks)
-{
-    sink.Key(key);
-    sink.BeginObject();
-    sink.Key("utc");
-    if (std::optional<std::string> text = FileTimeUtcText(ticks))
-        sink.Ascii(*text);
-    else
-        sink.Null();
-    KeyUnsigned(sink, "filetime", ticks);
-    sink.EndObject();
-}
-
-void KeyDosDateTime(FieldSink& sink, std::string_view key, const DosDateTime& value)
-{
-    sink.Key(key);
-    std::optional<std::string> text = DosDateTimeText(value.date, value.time);
-    if (!text) {
-        sink.Null();
-        return;
-    }
-    sink.BeginObject();
-    sink.Key("local");
-    sink.Ascii(*text);
-    sink.EndObject();
-}
-
 }  // namespace linkformat

@@ -14,6 +14,7 @@
 #include "host/hostfilesave.h"
 #include "linkformat/datablocks.h"
 #include "linkformat/header.h"
+#include "linkformat/linkfile.h"
 #include "linkformat/stringsections.h"
 #include "platform/com.h"
 #include "platform/shelltypes.h"
@@ -86,6 +87,12 @@ struct LinkFile {
 // MaxLinkFileBytes left is refused (ERROR_FILE_TOO_LARGE) before anything is
 // read. On failure `link` is left as it was.
 HRESULT LoadLinkFile(IStream* stream, LinkFile& link);
+
+// The model of a whole link file held in `file`, from the sections that
+// ReadLinkFileSections gives for it: the result of their damage, if any (damage
+// inside a block aside). The model takes the file's buffer, which is left
+// empty or in pieces on success. On failure `link` is left as it was.
+HRESULT LoadLinkFileBytes(Bytes& file, const linkformat::LinkFileSections& sections, LinkFile& link);
 
 // The file that `link` is saved as, as pieces to be written one after
 // another. The sections point into the model, which must outlive the pieces

@@ -1,169 +1,85 @@
-// Reading a link file from a stream into the model, section by section, in
-// file order. Every size field is checked against what the stream has left
-// before anything is allocated for it.
+// Reading a link file into the model: the stream's bytes are read whole (a
+// link is at most MaxLinkFileBytes), walked once by linkformat's reader of
+// the sections, and the model is made from the sections it finds.
+
+#include <cstring>
 
 #include "host/allocationfailure.h"
 #include "linkfile.h"
-#include "linkformat/header.h"
-#include "linkformat/stringsections.h"
-#include "platform/shell32.h"
 #include "platform/shlwapi.h"
 #include "shlwapi/boundedstream.h"
-#include "shlwapi/datablockreader.h"
 #include "shlwapi/streambytesleft.h"
 
 namespace shell32 {
 
 namespace {
 
-constexpr DWORD LinkInfoSizeFieldBytes = sizeof(DWORD);
+Bytes Copy(const BoundedBytes& part) { return Bytes(part.data(), part.data() + part.size()); }
 
-// Appends the next `count` bytes of the stream, a field of that size, to `bytes`.
-HRESULT AppendField(IStream* stream, std::size_t count, Bytes& bytes)
+// The part of `file` from `offset` on, made of the file's own buffer (which
+// is moved out of `file`) so that the largest part is never copied.
+Bytes TakeTail(Bytes& file, std::size_t offset)
 {
-    const std::size_t offset = bytes.size();
-    bytes.resize(offset + count);
-    return IStream_Read(stream, bytes.data() + offset, static_cast<ULONG>(count));
+    const std::size_t size = file.size() - offset;
+    if (offset > 0 && size > 0)
+        std::memmove(file.data(), file.data() + offset, size);
+    file.resize(size);
+    return std::move(file);
 }
 
-// Appends the next `size` bytes of the stream to `bytes`; a size beyond what
-// the stream holds is the end of the file, refused before allocating.
-HRESULT AppendSection(IStream* stream, ULONGLONG size, Bytes& bytes)
+LinkString StringOf(const linkformat::StringSection& section)
 {
-    ULONGLONG left;
-    HRESULT result = StreamBytesLeft(stream, left);
-    if (FAILED(result))
-        return result;
-    if (size > left)
-        return HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
-    if (size > 0xFFFFFFFFull)
-        return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
-    if (size == 0)
-        return S_OK;
-    std::size_t offset = bytes.size();
-    bytes.resize(offset + size);
-    return IStream_Read(stream, bytes.data() + offset, static_cast<ULONG>(size));
-}
-
-// The list is checked by the shell's own reader, then read again from the same
-// place to keep its bytes exactly as stored.
-HRESULT ReadIDList(IStream* stream, Bytes& list)
-{
-    ULARGE_INTEGER start{};
-    HRESULT result = stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_CUR, &start);
-    if (FAILED(result))
-        return result;
-    PUIDLIST_RELATIVE checked = nullptr;
-    result = ILLoadFromStream(stream, &checked);
-    if (FAILED(result))
-        return result;
-    ILFree(checked);
-    result = stream->Seek(LARGE_INTEGER{static_cast<LONGLONG>(start.QuadPart)}, STREAM_SEEK_SET, nullptr);
-    if (FAILED(result))
-        return result;
-    Bytes sizeField;
-    result = AppendField(stream, sizeof(WORD), sizeField);
-    if (FAILED(result))
-        return result;
-    return AppendSection(stream, *BoundedBytes(sizeField.data(), sizeField.size()).U16(0), list);
-}
-
-// The structure is kept whole, its size field included; what it holds is read
-// only when a path is asked for.
-HRESULT ReadLinkInfo(IStream* stream, Bytes& linkInfo)
-{
-    HRESULT result = AppendField(stream, LinkInfoSizeFieldBytes, linkInfo);
-    if (FAILED(result))
-        return result;
-    const DWORD size = *BoundedBytes(linkInfo.data(), linkInfo.size()).U32(LinkInfoSizeField);
-    if (size < LinkInfoSizeFieldBytes)
-        return HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
-    return AppendSection(stream, size - LinkInfoSizeFieldBytes, linkInfo);
-}
-
-// A count of characters, then the characters: two bytes each in a Unicode link,
-// one ANSI byte each otherwise, read by the policy by which Windows reads the kind.
-HRESULT ReadString(IStream* stream, bool unicode, linkformat::StringReadPolicy policy, LinkString& string)
-{
-    // The section is read into one buffer, its count first, for the view to read.
-    Bytes section;
-    HRESULT result = AppendField(stream, sizeof(WORD), section);
-    if (FAILED(result))
-        return result;
-    const WORD count = *BoundedBytes(section.data(), section.size()).U16(0);
+    LinkString string;
     string.present = true;
-    string.unicode = unicode;
-    string.count = count;
-    result = AppendSection(stream, (unicode ? 2 : 1) * linkformat::StringReadCount(count, policy), section);
-    if (FAILED(result))
-        return result;
-    // The buffer holds the whole section.
-    const linkformat::StringSection read =
-        *linkformat::ReadStringSection(BoundedBytes(section.data(), section.size()), 0, unicode, policy);
-    string.stored.assign(section.begin() + sizeof(WORD), section.end());
-    string.text = read.value;
-    return S_OK;
+    string.unicode = section.unicode;
+    string.count = section.count;
+    string.stored = Copy(section.stored);
+    string.text = section.value;
+    return string;
 }
 
-HRESULT ReadExtraData(IStream* stream, LinkFile& link)
+// The model of the sections read from `file`; the blocks, or what follows
+// them when that is larger, take the file's buffer.
+void BuildLinkFile(Bytes& file, const linkformat::LinkFileSections& sections, LinkFile& link)
 {
-    // The blocks take at most what the stream has left: room for that at once
-    // spares the copies of a growing buffer.
-    ULONGLONG left;
-    HRESULT result = StreamBytesLeft(stream, left);
-    if (FAILED(result))
-        return result;
-    link.blocks.reserve(static_cast<std::size_t>(left));
-    DataBlockListEnd end;
-    result = ReadDataBlocks(stream, link.blocks, end);
-    if (FAILED(result))
-        return result;
-    link.terminal = end.terminal;
-    link.terminalValue = end.terminalValue;
-    if (!end.terminal)
-        return S_OK;
-    result = StreamBytesLeft(stream, left);
-    if (FAILED(result))
-        return result;
-    return AppendSection(stream, left, link.trailing);
-}
-
-HRESULT ReadLinkFile(IStream* stream, LinkFile& link)
-{
-    Bytes headerBytes;
-    HRESULT result = AppendField(stream, LinkHeaderSize, headerBytes);
-    if (FAILED(result))
-        return result;
-    const BoundedBytes header(headerBytes.data(), headerBytes.size());
-    link.header = *linkformat::ReadHeader(header);
-    if (!linkformat::HasShellLinkSignature(header))
-        return HRESULT_FROM_WIN32(ERROR_BAD_FORMAT);
-
+    link.header = *sections.header;
     const DWORD flags = link.HeldFlags();
-    if (flags & SLDF_HAS_ID_LIST) {
-        link.hasIDList = true;
-        result = ReadIDList(stream, link.idList);
-        if (FAILED(result))
-            return result;
-    }
-    if (flags & SLDF_HAS_LINK_INFO) {
-        link.hasLinkInfo = true;
-        result = ReadLinkInfo(stream, link.linkInfo);
-        if (FAILED(result))
-            return result;
-    }
+    link.hasIDList = (flags & SLDF_HAS_ID_LIST) != 0;
+    if (sections.idList)
+        link.idList = Copy(sections.idList->Bytes());
+    link.hasLinkInfo = (flags & SLDF_HAS_LINK_INFO) != 0;
+    link.linkInfo = Copy(sections.linkInfoBytes);
     link.unicodeStrings = (flags & SLDF_UNICODE) != 0;
-    for (int kind = 0; kind < LinkStringCount; ++kind) {
-        if (flags & linkformat::StringSectionFlags[kind]) {
-            result = ReadString(stream, link.unicodeStrings, linkformat::WindowsReadPolicy[kind], link.strings[kind]);
-            if (FAILED(result))
-                return result;
-        }
+    for (int kind = 0; kind < LinkStringCount; ++kind)
+        if (sections.strings[kind])
+            link.strings[kind] = StringOf(*sections.strings[kind]);
+    link.terminal = sections.blocksEnd.kind == linkformat::DataBlockListEnd::Terminal;
+    link.terminalValue = sections.blocksEnd.terminalValue;
+    const std::size_t blocksOffset = sections.blocks->BaseOffset();
+    const std::size_t blocksSize = link.terminal ? sections.blocksEnd.offset - blocksOffset : file.size() - blocksOffset;
+    if (sections.overlay.size() > blocksSize) {
+        link.blocks = Copy(sections.blocks->Bytes().Part(0, blocksSize).value_or(BoundedBytes()));
+        link.trailing = TakeTail(file, sections.overlayOffset);
+    } else {
+        link.trailing = Copy(sections.overlay);
+        link.blocks = TakeTail(file, blocksOffset);
+        link.blocks.resize(blocksSize);
     }
-    return ReadExtraData(stream, link);
 }
 
 }  // namespace
+
+HRESULT LoadLinkFileBytes(Bytes& file, const linkformat::LinkFileSections& sections, LinkFile& link)
+{
+    if (sections.damage)
+        return sections.damage->result;
+    return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
+        LinkFile loaded;
+        BuildLinkFile(file, sections, loaded);
+        link = std::move(loaded);
+        return S_OK;
+    });
+}
 
 HRESULT LoadLinkFile(IStream* stream, LinkFile& link)
 {
@@ -181,11 +97,13 @@ HRESULT LoadLinkFile(IStream* stream, LinkFile& link)
     // Nothing past the size checked here is read, however the file grows.
     BoundedStream bounded(stream, start.QuadPart, start.QuadPart + size);
     return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
-        LinkFile loaded;
-        HRESULT result = ReadLinkFile(&bounded, loaded);
-        if (SUCCEEDED(result))
-            link = std::move(loaded);
-        return result;
+        Bytes file(static_cast<std::size_t>(size));
+        HRESULT result = IStream_Read(&bounded, file.data(), static_cast<ULONG>(file.size()));
+        if (FAILED(result))
+            return result;
+        const linkformat::LinkFileSections sections =
+            linkformat::ReadLinkFileSections(BoundedBytes(file.data(), file.size()));
+        return LoadLinkFileBytes(file, sections, link);
     });
 }
 

@@ -30,6 +30,8 @@ HRESULT ShellLink::QueryInterface(REFIID riid, void** object)
         *object = static_cast<IExtractIconW*>(this);
     else if (riid == IID_IForcedLinkFlags)
         *object = static_cast<IForcedLinkFlags*>(this);
+    else if (riid == IID_ILinkBytesLoad)
+        *object = static_cast<ILinkBytesLoad*>(this);
     else {
         *object = nullptr;
         return E_NOINTERFACE;

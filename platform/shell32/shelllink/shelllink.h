@@ -9,6 +9,7 @@
 #include "linkfile/linkfile.h"
 #include "platform/shellinterfaces.h"
 #include "shell32/forcedlinkflags.h"
+#include "shell32/linkbytesload.h"
 
 namespace shell32 {
 
@@ -17,7 +18,8 @@ class ShellLink final : public IShellLinkW,
                         public IPersistFile,
                         public IShellLinkDataList,
                         public IExtractIconW,
-                        public IForcedLinkFlags {
+                        public IForcedLinkFlags,
+                        public ILinkBytesLoad {
 public:
     ShellLink() = default;
 
@@ -74,6 +76,9 @@ public:
 
     // IForcedLinkFlags
     HRESULT ForceFlags(DWORD setFlags, DWORD clearFlags) override;
+
+    // ILinkBytesLoad
+    HRESULT LoadBytes(std::vector<BYTE>& file, const linkformat::LinkFileSections& sections) override;
 
 private:
     ~ShellLink() = default;

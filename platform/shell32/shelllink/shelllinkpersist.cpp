@@ -51,6 +51,17 @@ HRESULT ShellLink::Load(IStream* stream)
     return result;
 }
 
+// Bytes held by the caller come from no file of the link's own.
+HRESULT ShellLink::LoadBytes(std::vector<BYTE>& file, const linkformat::LinkFileSections& sections)
+{
+    HRESULT result = LoadLinkFileBytes(file, sections, link_);
+    if (FAILED(result))
+        return result;
+    dirty_ = false;
+    loadedFile_.reset();
+    return result;
+}
+
 HRESULT ShellLink::Save(IStream* stream, BOOL clearDirty)
 {
     if (!stream)

@@ -53,15 +53,9 @@ bool FileSystemName(const IdListItem& item, bool shortNames, std::u16string& nam
     std::optional<linkformat::FileEntryItem> entry = linkformat::ReadFileEntryItem(item);
     if (!entry)
         return false;
-    if (!shortNames && entry->extension && entry->extension->longName && !entry->extension->longName->empty()) {
-        name = *entry->extension->longName;
-        return true;
-    }
-    std::optional<std::u16string> shortName = entry->shortName.Terminated();
-    if (!shortName || shortName->empty())
-        return false;
-    name = *shortName;
-    return true;
+    const std::u16string shortName = entry->shortName.Terminated().value_or(std::u16string());
+    name = shortNames ? shortName : linkformat::FileEntryDisplayName(*entry, shortName);
+    return !name.empty();
 }
 
 // The root of a file-system path: "C:\" or "\\server\share"; `next` is the

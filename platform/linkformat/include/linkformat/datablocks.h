@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <variant>
 
 #include "linkformat/boundedbytes.h"
 #include "linkformat/packedwalk.h"
@@ -62,6 +63,7 @@ public:
     DataBlockListEnd End() const;
 
     BoundedBytes Bytes() const { return bytes_; }
+    std::size_t BaseOffset() const { return base_; }
 
 private:
     BoundedBytes bytes_;
@@ -164,5 +166,26 @@ IdListView ReadVistaIdList(const DataBlock& block);
 
 // The property store block: the serialized storages from offset 8.
 BoundedBytes ReadPropertyStoreData(const DataBlock& block);
+
+// The contents of a block, decoded once by its signature, for every printer
+// and rule that reads them.
+struct ConsoleCodePageBlock {
+    DWORD codePage = 0;
+};
+struct ShimBlock {
+    TextAt layerName;
+};
+struct PropertyStoreBlock {
+    BoundedBytes store;  // the serialized storages
+};
+struct VistaIdListBlock {
+    IdListView list;
+};
+// Nothing decoded (std::monostate) for a block that the format does not
+// document or one too short for its layout.
+using BlockContents = std::variant<std::monostate, EnvironmentBlock, ConsoleBlock, ConsoleCodePageBlock, TrackerBlock,
+                                   SpecialFolderBlock, KnownFolderBlock, ShimBlock, PropertyStoreBlock,
+                                   VistaIdListBlock>;
+BlockContents DecodeBlock(const DataBlock& block);
 
 }  // namespace linkformat

@@ -103,6 +103,10 @@ struct FileEntryItem {
 // Nothing when the item is not of the file-system class or has no name.
 [[nodiscard]] std::optional<FileEntryItem> ReadFileEntryItem(const IdListItem& item);
 
+// The name that the shell shows for a file entry whose short name is
+// `shortName`: its long name, or the short name when it has none or an empty one.
+std::u16string FileEntryDisplayName(const FileEntryItem& entry, const std::u16string& shortName);
+
 // A delegate item (0x74): a file entry that a delegate folder keeps, led by
 // "CFSF"; after it the delegate's CLSID and the CLSID of the item's folder. The
 // extension block is the outer item's, where its last two bytes point.

@@ -7,12 +7,14 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "linkformat/boundedbytes.h"
 #include "linkformat/datablocks.h"
 #include "linkformat/header.h"
 #include "linkformat/idlist.h"
 #include "linkformat/linkinfo.h"
+#include "linkformat/shellitem.h"
 #include "linkformat/stringsections.h"
 
 namespace linkformat {
@@ -23,6 +25,7 @@ struct LinkFileSections {
     std::optional<SHELL_LINK_HEADER> header;
     // The ID list's items (from offset 78, after its 16-bit size).
     std::optional<IdListView> idList;
+    std::vector<ShellItem> items;  // the list's whole items, decoded
     // The LinkInfo structure: where it starts and its bytes by its own size; the
     // view when it holds at least its 28-byte header.
     std::optional<std::size_t> linkInfoOffset;
@@ -35,19 +38,30 @@ struct LinkFileSections {
     std::size_t overlayOffset = 0;
     BoundedBytes overlay;
 
-    // Where the file could not be read further: the section and its offset.
+    // Damage: the section and the offset where it was found, and why the
+    // platform refuses it (ERROR_HANDLE_EOF for a section past the end,
+    // ERROR_INVALID_DATA for one whose contents do not fit, ERROR_BAD_FORMAT for
+    // a file that is not a link).
     struct Damage {
         LinkSection section;
         std::size_t offset;
+        HRESULT result;
     };
+    // Where the file could not be read further.
     std::optional<Damage> damage;
+    // The first block damaged inside (a property store or an ID list whose
+    // parts do not fit it): the walk of the list goes on past it.
+    std::optional<Damage> blockDamage;
+
+    // The damage that comes first in the file.
+    std::optional<Damage> FirstDamage() const { return blockDamage ? blockDamage : damage; }
 };
 
 // The sections of `file`, as the shell's loader reads them: a header that is
 // not a shell link's is damage in the header, an ID list whose items do not fit
 // its size is damage in the list, a section that runs past the end is damage
 // where it starts, and the block list must end at a terminal block or at the
-// end of the file.
+// end of the file. This is the one walk of a link's sections.
 LinkFileSections ReadLinkFileSections(const BoundedBytes& file);
 
 }  // namespace linkformat

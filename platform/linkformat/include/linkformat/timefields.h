@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "linkformat/fieldsink.h"
 #include "linkformat/idlist.h"
 
 namespace linkformat {
@@ -16,10 +15,5 @@ namespace linkformat {
 std::optional<std::string> FileTimeUtcText(ULONGLONG ticks);
 // "2015-12-04T19:46:20"; nothing when zero or not a valid date and time.
 std::optional<std::string> DosDateTimeText(WORD date, WORD time);
-
-// {"utc": ..., "filetime": ...}
-void KeyFileTime(FieldSink& sink, std::string_view key, ULONGLONG ticks);
-// {"local": ...}, or null
-void KeyDosDateTime(FieldSink& sink, std::string_view key, const DosDateTime& value);
 
 }  // namespace linkformat

@@ -1,21 +1,24 @@
-// The fields of the distributed link tracker block: the machine's NetBIOS
-// name and the volume and object identifiers of the target now and at its
-// birth. An object identifier that is a version-1 UUID also tells the MAC
-// address of the machine that made it and when.
+// What the distributed link tracker block's object identifiers tell: one that
+// is a version-1 UUID holds the time at which it was made and the MAC address
+// of the machine that made it.
 #pragma once
 
+#include <string>
+
 #include "linkformat/datablocks.h"
-#include "linkformat/fieldsink.h"
 
 namespace linkformat {
-
-// The fields that the block's length covers; null for one covered but cut.
-void WriteTrackerFields(FieldSink& sink, const TrackerBlock& tracker);
 
 // The FILETIME of a version-1 UUID's time stamp; nothing for another version
 // or a time before 1601.
 [[nodiscard]] std::optional<ULONGLONG> UuidFileTime(const GUID& uuid);
-// The node of a version-1 UUID, the MAC address: "00:0c:29:3e:8b:b4".
+
+// The node of a version-1 UUID: the MAC address of the machine that made it.
+struct UuidNode {
+    BYTE octets[6];
+};
+UuidNode UuidNodeOf(const GUID& uuid);
+// The node as text: "00:0c:29:3e:8b:b4".
 std::string UuidMacAddressText(const GUID& uuid);
 
 }  // namespace linkformat

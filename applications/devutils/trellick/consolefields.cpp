@@ -1,6 +1,6 @@
-#include "linkformat/consoleblock.h"
+#include "consolefields.h"
 
-namespace linkformat {
+using namespace linkformat;
 
 namespace {
 
@@ -42,5 +42,3 @@ void WriteConsoleFields(FieldSink& sink, const ConsoleBlock& console)
         sink.Unsigned(color);
     sink.EndArray();
 }
-
-}  // namespace linkformat

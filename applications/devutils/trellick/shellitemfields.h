@@ -4,13 +4,14 @@
 // panel items; the bytes of any other item as data.
 #pragma once
 
-#include "linkformat/fieldsink.h"
-#include "linkformat/idlist.h"
+#include <vector>
 
-namespace linkformat {
+#include "fieldsink.h"
+#include "linkformat/idlist.h"
+#include "linkformat/shellitem.h"
 
 // An array of the list's whole items, each with its offset in the file.
 // False when the list is cut: an item runs past its bytes.
-bool WriteShellItems(FieldSink& sink, const IdListView& list);
-
-}  // namespace linkformat
+bool WriteShellItems(FieldSink& sink, const linkformat::IdListView& list);
+// An array of items already decoded.
+void WriteShellItems(FieldSink& sink, const std::vector<linkformat::ShellItem>& items);

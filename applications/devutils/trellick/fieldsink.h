@@ -1,15 +1,15 @@
-// Where the field writers of the format name the fields that its views read:
+// Where Inspect's field writers name the fields that linkformat's views read:
 // every field is handed over by name, in file order, to a sink that writes it
-// as it likes (Inspect writes JSON). Keys are snake_case.
+// as it likes (JsonSink writes JSON). Keys are snake_case.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "linkformat/boundedbytes.h"
+#include "linkformat/idlist.h"
 #include "linkformat/text.h"
-
-namespace linkformat {
 
 class FieldSink {
 public:
@@ -21,6 +21,9 @@ public:
     virtual void Signed(LONGLONG value) = 0;
     // Text from the file, as UTF-16 (narrow text decoded from the ANSI code page first).
     virtual void Text(std::u16string_view text) = 0;
+    // Text from the file where it lies, up to its NUL, `maxChars` characters or
+    // the end of its bytes: a sink may write it without holding it decoded.
+    virtual void Text(const linkformat::TextAt& text, std::size_t maxChars) { Text(text.UpTo(maxChars)); }
     // Text the writer makes itself: names and formatted values, all ASCII.
     virtual void Ascii(std::string_view text) = 0;
     virtual void Guid(const GUID& value) = 0;
@@ -41,10 +44,13 @@ void KeyUnsigned(FieldSink& sink, std::string_view key, ULONGLONG value);
 void KeySigned(FieldSink& sink, std::string_view key, LONGLONG value);
 void KeyBool(FieldSink& sink, std::string_view key, bool value);
 void KeyText(FieldSink& sink, std::string_view key, std::u16string_view text);
+void KeyText(FieldSink& sink, std::string_view key, const linkformat::TextAt& text, std::size_t maxChars);
 void KeyTextOrNull(FieldSink& sink, std::string_view key, const std::optional<std::u16string>& text);
 void KeyAsciiOrNull(FieldSink& sink, std::string_view key, const char* text);
 void KeyGuid(FieldSink& sink, std::string_view key, const GUID& value);
 void KeyHex(FieldSink& sink, std::string_view key, const BoundedBytes& bytes);
 void KeyValueName(FieldSink& sink, std::string_view key, ULONGLONG value, const char* name);
-
-}  // namespace linkformat
+// {"utc": ..., "filetime": ...}
+void KeyFileTime(FieldSink& sink, std::string_view key, ULONGLONG ticks);
+// {"local": ...}, or null
+void KeyDosDateTime(FieldSink& sink, std::string_view key, const linkformat::DosDateTime& value);

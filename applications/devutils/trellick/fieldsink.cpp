@@ -1,8 +1,9 @@
-#include "linkformat/fieldsink.h"
+#include "fieldsink.h"
 
+#include "linkformat/timefields.h"
 #include "text/digits.h"
 
-namespace linkformat {
+using namespace linkformat;
 
 std::string HexText(const BoundedBytes& bytes, SIZE_T limit)
 {
@@ -38,6 +39,12 @@ void KeyText(FieldSink& sink, std::string_view key, std::u16string_view text)
 {
     sink.Key(key);
     sink.Text(text);
+}
+
+void KeyText(FieldSink& sink, std::string_view key, const TextAt& text, std::size_t maxChars)
+{
+    sink.Key(key);
+    sink.Text(text, maxChars);
 }
 
 void KeyTextOrNull(FieldSink& sink, std::string_view key, const std::optional<std::u16string>& text)
@@ -79,4 +86,29 @@ void KeyValueName(FieldSink& sink, std::string_view key, ULONGLONG value, const 
     sink.EndObject();
 }
 
-}  // namespace linkformat
+void KeyFileTime(FieldSink& sink, std::string_view key, ULONGLONG ticks)
+{
+    sink.Key(key);
+    sink.BeginObject();
+    sink.Key("utc");
+    if (std::optional<std::string> text = FileTimeUtcText(ticks))
+        sink.Ascii(*text);
+    else
+        sink.Null();
+    KeyUnsigned(sink, "filetime", ticks);
+    sink.EndObject();
+}
+
+void KeyDosDateTime(FieldSink& sink, std::string_view key, const DosDateTime& value)
+{
+    sink.Key(key);
+    std::optional<std::string> text = DosDateTimeText(value.date, value.time);
+    if (!text) {
+        sink.Null();
+        return;
+    }
+    sink.BeginObject();
+    sink.Key("local");
+    sink.Ascii(*text);
+    sink.EndObject();
+}

@@ -3,10 +3,6 @@
 #pragma once
 
 #include "linkformat/datablocks.h"
-#include "linkformat/fieldsink.h"
+#include "fieldsink.h"
 
-namespace linkformat {
-
-void WriteConsoleFields(FieldSink& sink, const ConsoleBlock& console);
-
-}  // namespace linkformat
+void WriteConsoleFields(FieldSink& sink, const linkformat::ConsoleBlock& console);

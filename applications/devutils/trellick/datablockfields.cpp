@@ -1,0 +1,88 @@
+#include "datablockfields.h"
+
+#include "consolefields.h"
+#include "linkformat/datablocknames.h"
+#include "linkformat/linklayout.h"
+#include "linkformat/nametables.h"
+#include "propertystorefields.h"
+#include "shellitemfields.h"
+#include "trackerfields.h"
+
+using namespace linkformat;
+
+namespace {
+
+void WriteFolder(FieldSink& sink, const char* name, DWORD offset)
+{
+    KeyAsciiOrNull(sink, "folder_name", name);
+    KeyUnsigned(sink, "offset_in_id_list", offset);
+}
+
+void WriteData(FieldSink& sink, const DataBlock& block)
+{
+    const BoundedBytes data = block.bytes.From(DataBlockHeaderSize);
+    KeyUnsigned(sink, "data_size", data.size());
+    KeyHex(sink, "data", data);
+}
+
+// The decoded fields of each kind of contents; false when a block is damaged inside.
+struct ContentsWriter {
+    FieldSink& sink;
+
+    bool operator()(std::monostate) const { return true; }
+    bool operator()(const EnvironmentBlock& texts) const
+    {
+        KeyText(sink, "ansi", texts.ansi.UpTo(MAX_PATH));
+        KeyText(sink, "unicode", texts.unicode.UpTo(MAX_PATH));
+        return true;
+    }
+    bool operator()(const ConsoleBlock& console) const
+    {
+        WriteConsoleFields(sink, console);
+        return true;
+    }
+    bool operator()(const ConsoleCodePageBlock& console) const
+    {
+        KeyUnsigned(sink, "code_page", console.codePage);
+        return true;
+    }
+    bool operator()(const TrackerBlock& tracker) const
+    {
+        WriteTrackerFields(sink, tracker);
+        return true;
+    }
+    bool operator()(const SpecialFolderBlock& folder) const
+    {
+        KeyUnsigned(sink, "folder_id", folder.folderId);
+        WriteFolder(sink, CsidlName(folder.folderId), folder.offset);
+        return true;
+    }
+    bool operator()(const KnownFolderBlock& folder) const
+    {
+        KeyGuid(sink, "folder_id", folder.folderId);
+        WriteFolder(sink, KnownFolderName(folder.folderId), folder.offset);
+        return true;
+    }
+    bool operator()(const ShimBlock& shim) const
+    {
+        KeyText(sink, "layer_name", shim.layerName, NoCharacterLimit);
+        return true;
+    }
+    bool operator()(const PropertyStoreBlock& store) const { return WritePropertyStore(sink, store.store); }
+    bool operator()(const VistaIdListBlock& list) const
+    {
+        sink.Key("items");
+        return WriteShellItems(sink, list.list);
+    }
+};
+
+}  // namespace
+
+bool WriteDataBlockFields(FieldSink& sink, const DataBlock& block, const BlockContents& contents)
+{
+    const DataBlockSpelling* spelling = FindDataBlockSpelling(block.signature);
+    KeyAsciiOrNull(sink, "name", spelling ? spelling->inspectName : nullptr);
+    if (std::holds_alternative<std::monostate>(contents))
+        WriteData(sink, block);
+    return std::visit(ContentsWriter{sink}, contents);
+}

@@ -1,0 +1,135 @@
+#include "shellitemfields.h"
+
+#include "linkformat/linklayout.h"
+#include "linkformat/nametables.h"
+
+using namespace linkformat;
+
+namespace {
+
+void KeyFolderName(FieldSink& sink, const GUID& folder)
+{
+    sink.Key("name");
+    if (const char16_t* display = ShellFolderDisplayName(folder))
+        sink.Text(display);
+    else if (const char* known = KnownFolderName(folder))
+        sink.Ascii(known);
+    else
+        sink.Null();
+}
+
+// A file entry's fields, after its kind.
+void WriteFileEntryFields(FieldSink& sink, const FileEntryItem& entry, const std::u16string& shortName)
+{
+    const FileEntryItem::Extension* extension = entry.extension ? &*entry.extension : nullptr;
+    KeyText(sink, "short_name", shortName);
+    KeyTextOrNull(sink, "long_name", extension ? extension->longName : std::nullopt);
+    KeyBool(sink, "is_directory", entry.isDirectory);
+    KeyUnsigned(sink, "file_attributes", entry.attributes);
+    KeyUnsigned(sink, "file_size", entry.fileSize);
+    KeyDosDateTime(sink, "modified", entry.modified);
+    KeyDosDateTime(sink, "created", extension ? extension->created : DosDateTime{});
+    KeyDosDateTime(sink, "accessed", extension ? extension->accessed : DosDateTime{});
+    sink.Key("mft_entry");
+    if (extension && extension->mftEntry)
+        sink.Unsigned(*extension->mftEntry);
+    else
+        sink.Null();
+    sink.Key("mft_sequence");
+    if (extension && extension->mftSequence)
+        sink.Unsigned(*extension->mftSequence);
+    else
+        sink.Null();
+}
+
+// The kind and the kind's own fields of each decoded item.
+struct KindWriter {
+    FieldSink& sink;
+    BYTE type;
+
+    // The kind of an item kept as data.
+    const char* DataKind() const
+    {
+        if (type == UriItemType)
+            return "uri";
+        if (type == DelegateItemType)
+            return "delegate";
+        if ((type & GuidItemTypeBits) == NamespaceItemType)
+            return "users_files";
+        return "unknown";
+    }
+
+    void operator()(std::monostate) const {}
+    void operator()(const FolderShellItem& folder) const
+    {
+        static constexpr const char* Kinds[] = {"root_folder", "shell_folder", "control_panel"};
+        KeyAsciiOrNull(sink, "kind", Kinds[folder.kind]);
+        KeyGuid(sink, "clsid", folder.clsid);
+        KeyFolderName(sink, folder.clsid);
+    }
+    void operator()(const VolumeShellItem& volume) const
+    {
+        KeyAsciiOrNull(sink, "kind", "volume");
+        KeyText(sink, "name", volume.name);
+    }
+    void operator()(const FileEntryShellItem& file) const
+    {
+        KeyAsciiOrNull(sink, "kind", "file_entry");
+        WriteFileEntryFields(sink, file.entry, file.shortName);
+    }
+    void operator()(const DelegateShellItem& delegate) const
+    {
+        KeyAsciiOrNull(sink, "kind", "delegate");
+        KeyGuid(sink, "delegate_clsid", delegate.delegate.delegateClsid);
+        KeyGuid(sink, "item_clsid", delegate.delegate.itemClsid);
+        WriteFileEntryFields(sink, delegate.delegate.entry, delegate.shortName);
+    }
+    void operator()(const UriItem& uri) const
+    {
+        KeyAsciiOrNull(sink, "kind", "uri");
+        KeyUnsigned(sink, "flags", uri.flags);
+        KeyText(sink, "url", uri.url);
+    }
+    void operator()(const NetworkItem& network) const
+    {
+        KeyAsciiOrNull(sink, "kind", "network");
+        KeyUnsigned(sink, "flags", network.flags);
+        KeyText(sink, "location", network.location);
+        KeyTextOrNull(sink, "description", network.description);
+        KeyTextOrNull(sink, "comments", network.comments);
+    }
+};
+
+void WriteShellItem(FieldSink& sink, const ShellItem& item)
+{
+    sink.BeginObject();
+    KeyUnsigned(sink, "offset", item.item.offset);
+    KeyUnsigned(sink, "size", item.item.Size());
+    KeyUnsigned(sink, "type", item.type);
+    const KindWriter writer{sink, item.type};
+    if (std::holds_alternative<std::monostate>(item.contents)) {
+        KeyAsciiOrNull(sink, "kind", writer.DataKind());
+        KeyHex(sink, "data", item.item.Data());
+    }
+    std::visit(writer, item.contents);
+    sink.EndObject();
+}
+
+}  // namespace
+
+void WriteShellItems(FieldSink& sink, const std::vector<ShellItem>& items)
+{
+    sink.BeginArray();
+    for (const ShellItem& item : items)
+        WriteShellItem(sink, item);
+    sink.EndArray();
+}
+
+bool WriteShellItems(FieldSink& sink, const IdListView& list)
+{
+    sink.BeginArray();
+    for (const IdListItem& item : list)
+        WriteShellItem(sink, DecodeShellItem(item));
+    sink.EndArray();
+    return list.Measure().end != IdListEnd::Cut;
+}
