@@ -2,36 +2,32 @@
 // is not the one that runs.
 
 #include "pathlimits.h"
-#include "testsupport.h"
+#include "textrulecase.h"
 
 namespace {
 
-struct CharacterCase {
-    std::string name;
-    std::u16string path;
-    bool forbidden;
-};
-void PrintTo(const CharacterCase& c, std::ostream* os) { *os << c.name; }
+using inspecttest::TextRuleCase;
+using inspecttest::TextRuleTest;
 
-class PathCharacters : public testing::TestWithParam<CharacterCase> {};
+class PathCharacters : public TextRuleTest {};
 
-TEST_P(PathCharacters, NoPathMayHold) { EXPECT_EQ(HoldsCharacterNoPathMayHold(GetParam().path), GetParam().forbidden); }
+TEST_P(PathCharacters, NoPathMayHold) { EXPECT_EQ(HoldsCharacterNoPathMayHold(GetParam().text), GetParam().holds); }
 
 INSTANTIATE_TEST_SUITE_P(Inspect, PathCharacters,
-                         testing::Values(CharacterCase{"Plain", u"C:\\Program Files (x86)\\a b\\x.exe", false},
-                                         CharacterCase{"LongPrefix", u"\\\\?\\C:\\x.exe", false},
-                                         CharacterCase{"Quote", u"C:\\x.exe\" /c calc", true},
-                                         CharacterCase{"LessThan", u"C:\\<x>.exe", true},
-                                         CharacterCase{"Bar", u"C:\\x.exe|y", true},
-                                         CharacterCase{"Question", u"C:\\x?.exe", true},
-                                         CharacterCase{"Star", u"C:\\*.exe", true},
-                                         CharacterCase{"LineFeed", u"C:\\x.exe\n", true},
-                                         CharacterCase{"Delete", u"C:\\x\x7F.exe", true},
-                                         CharacterCase{"C1Control", u"C:\\x\x85.exe", true},
-                                         CharacterCase{"RightToLeftOverride", u"C:\\x\u202Egpj.exe", true},
-                                         CharacterCase{"RightToLeftIsolate", u"C:\\x\u2067.exe", true},
-                                         CharacterCase{"PopDirectionalIsolate", u"C:\\x\u2069.exe", true},
-                                         CharacterCase{"NonAsciiLetters", u"C:\\\u00C9t\u00E9\\\u4E2D.exe", false}),
+                         testing::Values(TextRuleCase{"Plain", u"C:\\Program Files (x86)\\a b\\x.exe", false},
+                                         TextRuleCase{"LongPrefix", u"\\\\?\\C:\\x.exe", false},
+                                         TextRuleCase{"Quote", u"C:\\x.exe\" /c calc", true},
+                                         TextRuleCase{"LessThan", u"C:\\<x>.exe", true},
+                                         TextRuleCase{"Bar", u"C:\\x.exe|y", true},
+                                         TextRuleCase{"Question", u"C:\\x?.exe", true},
+                                         TextRuleCase{"Star", u"C:\\*.exe", true},
+                                         TextRuleCase{"LineFeed", u"C:\\x.exe\n", true},
+                                         TextRuleCase{"Delete", u"C:\\x\x7F.exe", true},
+                                         TextRuleCase{"C1Control", u"C:\\x\x85.exe", true},
+                                         TextRuleCase{"RightToLeftOverride", u"C:\\x\u202Egpj.exe", true},
+                                         TextRuleCase{"RightToLeftIsolate", u"C:\\x\u2067.exe", true},
+                                         TextRuleCase{"PopDirectionalIsolate", u"C:\\x\u2069.exe", true},
+                                         TextRuleCase{"NonAsciiLetters", u"C:\\\u00C9t\u00E9\\\u4E2D.exe", false}),
                          testsupport::CaseName());
 
 TEST(InspectPathLimits, PathOf259AndNameOf255AreTheLongest)

@@ -2,45 +2,41 @@
 // ones that look like them.
 
 #include "remotelocations.h"
-#include "testsupport.h"
+#include "textrulecase.h"
 
 namespace {
 
-struct LocationCase {
-    std::string name;
-    std::u16string location;
-    bool remote;
-};
-void PrintTo(const LocationCase& c, std::ostream* os) { *os << c.name; }
+using inspecttest::TextRuleCase;
+using inspecttest::TextRuleTest;
 
-class RemoteLocation : public testing::TestWithParam<LocationCase> {};
+class RemoteLocation : public TextRuleTest {};
 
-TEST_P(RemoteLocation, IsRemoteInEveryForm) { EXPECT_EQ(IsRemoteLocation(GetParam().location), GetParam().remote); }
+TEST_P(RemoteLocation, IsRemoteInEveryForm) { EXPECT_EQ(IsRemoteLocation(GetParam().text), GetParam().holds); }
 
 INSTANTIATE_TEST_SUITE_P(
     Inspect, RemoteLocation,
-    testing::Values(LocationCase{"Unc", u"\\\\attacker\\icons\\a.ico", true},
-                    LocationCase{"LongUnc", u"\\\\?\\UNC\\attacker\\icons\\a.ico", true},
-                    LocationCase{"DeviceUnc", u"\\\\.\\UNC\\attacker\\icons\\a.ico", true},
-                    LocationCase{"ForwardSlashes", u"//attacker/icons/a.ico", true},
-                    LocationCase{"MixedSlashes", u"\\/attacker\\icons\\a.ico", true},
-                    LocationCase{"Http", u"http://x.test/a.ico", true},
-                    LocationCase{"HttpsInAnyCase", u"HTTPS://x.test/a.ico", true},
-                    LocationCase{"HttpWithoutSlashes", u"http:x.test/a.ico", true},
-                    LocationCase{"Ftp", u"ftp://x.test/a.ico", true},
-                    LocationCase{"AnyOtherScheme", u"smb://x.test/icons/a.ico", true},
-                    LocationCase{"FileUrlWithAHost", u"file://attacker/icons/a.ico", true},
-                    LocationCase{"FileUrlOfAUncPath", u"file:////attacker/icons/a.ico", true},
-                    LocationCase{"WebDavOverSsl", u"\\\\x.test@SSL\\DavWWWRoot\\a.ico", true},
-                    LocationCase{"WebDavFolderInAnyCase", u"C:\\davwwwroot\\a.ico", true},
-                    LocationCase{"LocalFileUrl", u"file:///C:/icons/a.ico", false},
-                    LocationCase{"LocalhostFileUrl", u"file://localhost/C:/icons/a.ico", false},
-                    LocationCase{"LocalPath", u"C:\\x.ico", false},
-                    LocationCase{"LocalPathWithForwardSlashes", u"C:/icons/x.ico", false},
-                    LocationCase{"LongLocalPath", u"\\\\?\\C:\\a.ico", false},
-                    LocationCase{"LocalDevice", u"\\\\.\\pipe\\a", false},
-                    LocationCase{"Variable", u"%SystemRoot%\\system32\\shell32.dll", false},
-                    LocationCase{"Empty", u"", false}),
+    testing::Values(TextRuleCase{"Unc", u"\\\\attacker\\icons\\a.ico", true},
+                    TextRuleCase{"LongUnc", u"\\\\?\\UNC\\attacker\\icons\\a.ico", true},
+                    TextRuleCase{"DeviceUnc", u"\\\\.\\UNC\\attacker\\icons\\a.ico", true},
+                    TextRuleCase{"ForwardSlashes", u"//attacker/icons/a.ico", true},
+                    TextRuleCase{"MixedSlashes", u"\\/attacker\\icons\\a.ico", true},
+                    TextRuleCase{"Http", u"http://x.test/a.ico", true},
+                    TextRuleCase{"HttpsInAnyCase", u"HTTPS://x.test/a.ico", true},
+                    TextRuleCase{"HttpWithoutSlashes", u"http:x.test/a.ico", true},
+                    TextRuleCase{"Ftp", u"ftp://x.test/a.ico", true},
+                    TextRuleCase{"AnyOtherScheme", u"smb://x.test/icons/a.ico", true},
+                    TextRuleCase{"FileUrlWithAHost", u"file://attacker/icons/a.ico", true},
+                    TextRuleCase{"FileUrlOfAUncPath", u"file:////attacker/icons/a.ico", true},
+                    TextRuleCase{"WebDavOverSsl", u"\\\\x.test@SSL\\DavWWWRoot\\a.ico", true},
+                    TextRuleCase{"WebDavFolderInAnyCase", u"C:\\davwwwroot\\a.ico", true},
+                    TextRuleCase{"LocalFileUrl", u"file:///C:/icons/a.ico", false},
+                    TextRuleCase{"LocalhostFileUrl", u"file://localhost/C:/icons/a.ico", false},
+                    TextRuleCase{"LocalPath", u"C:\\x.ico", false},
+                    TextRuleCase{"LocalPathWithForwardSlashes", u"C:/icons/x.ico", false},
+                    TextRuleCase{"LongLocalPath", u"\\\\?\\C:\\a.ico", false},
+                    TextRuleCase{"LocalDevice", u"\\\\.\\pipe\\a", false},
+                    TextRuleCase{"Variable", u"%SystemRoot%\\system32\\shell32.dll", false},
+                    TextRuleCase{"Empty", u"", false}),
     testsupport::CaseName());
 
 }  // namespace

@@ -2,57 +2,53 @@
 // command from pieces of the environment.
 
 #include "scriptreferences.h"
-#include "testsupport.h"
+#include "textrulecase.h"
 
 namespace {
 
-struct TextCase {
-    std::string name;
-    std::u16string text;
-    bool found;
-};
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+using inspecttest::TextRuleCase;
+using inspecttest::TextRuleTest;
 
-class ScriptPath : public testing::TestWithParam<TextCase> {};
+class ScriptPath : public TextRuleTest {};
 
-TEST_P(ScriptPath, IsNamedByItsExtension) { EXPECT_EQ(NamesScript(GetParam().text), GetParam().found); }
+TEST_P(ScriptPath, IsNamedByItsExtension) { EXPECT_EQ(NamesScript(GetParam().text), GetParam().holds); }
 
 INSTANTIATE_TEST_SUITE_P(Inspect, ScriptPath,
-                         testing::Values(TextCase{"Batch", u"%TEMP%\\run.bat", true},
-                                         TextCase{"CommandScript", u"C:\\x\\RUN.CMD", true},
-                                         TextCase{"PowerShell", u"%APPDATA%\\a.ps1", true},
-                                         TextCase{"JScript", u"a.js", true}, TextCase{"EncodedJScript", u"a.jse", true},
-                                         TextCase{"VBScript", u"a.Vbs", true}, TextCase{"EncodedVBScript", u"a.vbe", true},
-                                         TextCase{"WindowsScriptFile", u"a.wsf", true},
-                                         TextCase{"HtmlApplication", u"\\\\s\\h\\a.hta", true},
-                                         TextCase{"Python", u"C:/x/a.py", true},
-                                         TextCase{"TrailingDotAndSpace", u"C:\\x\\run.bat. ", true},
-                                         TextCase{"Program", u"%SystemRoot%\\notepad.exe", false},
-                                         TextCase{"ScriptFolder", u"C:\\a.bat\\x.exe", false},
-                                         TextCase{"ExtensionThatStartsLikeOne", u"C:\\a.json", false},
-                                         TextCase{"NoExtension", u"C:\\bat", false}),
+                         testing::Values(TextRuleCase{"Batch", u"%TEMP%\\run.bat", true},
+                                         TextRuleCase{"CommandScript", u"C:\\x\\RUN.CMD", true},
+                                         TextRuleCase{"PowerShell", u"%APPDATA%\\a.ps1", true},
+                                         TextRuleCase{"JScript", u"a.js", true}, TextRuleCase{"EncodedJScript", u"a.jse", true},
+                                         TextRuleCase{"VBScript", u"a.Vbs", true}, TextRuleCase{"EncodedVBScript", u"a.vbe", true},
+                                         TextRuleCase{"WindowsScriptFile", u"a.wsf", true},
+                                         TextRuleCase{"HtmlApplication", u"\\\\s\\h\\a.hta", true},
+                                         TextRuleCase{"Python", u"C:/x/a.py", true},
+                                         TextRuleCase{"TrailingDotAndSpace", u"C:\\x\\run.bat. ", true},
+                                         TextRuleCase{"Program", u"%SystemRoot%\\notepad.exe", false},
+                                         TextRuleCase{"ScriptFolder", u"C:\\a.bat\\x.exe", false},
+                                         TextRuleCase{"ExtensionThatStartsLikeOne", u"C:\\a.json", false},
+                                         TextRuleCase{"NoExtension", u"C:\\bat", false}),
                          testsupport::CaseName());
 
-class EnvironmentPieces : public testing::TestWithParam<TextCase> {};
+class EnvironmentPieces : public TextRuleTest {};
 
 TEST_P(EnvironmentPieces, AreFoundInTheArguments)
 {
-    EXPECT_EQ(SlicesVariablesOrReadsEnv(GetParam().text), GetParam().found);
+    EXPECT_EQ(SlicesVariablesOrReadsEnv(GetParam().text), GetParam().holds);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Inspect, EnvironmentPieces,
-    testing::Values(TextCase{"SliceWithLength", u"/c %ComSpec:~-16,1%%ComSpec:~-1%md", true},
-                    TextCase{"SliceFromAnIndex", u"/c %PUBLIC:~5%", true},
-                    TextCase{"NegativeLength", u"%x:~1,-2%", true},
-                    TextCase{"PowerShellEnvironment", u"-c iex $env:PAYLOAD", true},
-                    TextCase{"PowerShellEnvironmentInBraces", u"-c ${ENV:Payload}", true},
-                    TextCase{"PlainVariable", u"/c %TEMP%\\a.exe", false},
-                    TextCase{"SubstitutionIsNoSlice", u"%PATH:a=b%", false},
-                    TextCase{"SliceWithoutNumber", u"%x:~,1%", false},
-                    TextCase{"SliceNotClosed", u"%x:~1,2", false},
-                    TextCase{"SliceMarkOutsideAVariable", u"%a% :~1%", false},
-                    TextCase{"DollarWithoutEnv", u"$envelope", false}),
+    testing::Values(TextRuleCase{"SliceWithLength", u"/c %ComSpec:~-16,1%%ComSpec:~-1%md", true},
+                    TextRuleCase{"SliceFromAnIndex", u"/c %PUBLIC:~5%", true},
+                    TextRuleCase{"NegativeLength", u"%x:~1,-2%", true},
+                    TextRuleCase{"PowerShellEnvironment", u"-c iex $env:PAYLOAD", true},
+                    TextRuleCase{"PowerShellEnvironmentInBraces", u"-c ${ENV:Payload}", true},
+                    TextRuleCase{"PlainVariable", u"/c %TEMP%\\a.exe", false},
+                    TextRuleCase{"SubstitutionIsNoSlice", u"%PATH:a=b%", false},
+                    TextRuleCase{"SliceWithoutNumber", u"%x:~,1%", false},
+                    TextRuleCase{"SliceNotClosed", u"%x:~1,2", false},
+                    TextRuleCase{"SliceMarkOutsideAVariable", u"%a% :~1%", false},
+                    TextRuleCase{"DollarWithoutEnv", u"$envelope", false}),
     testsupport::CaseName());
 
 }  // namespace

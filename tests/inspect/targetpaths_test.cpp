@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "targetpaths.h"
-#include "testsupport.h"
+#include "textrulecase.h"
 
 namespace {
 
@@ -101,28 +101,21 @@ INSTANTIATE_TEST_SUITE_P(
         ComparisonCase{"TwoPercentSignsTogether", Text(u"C:\\a%%b\\x.exe"), Text(u"C:\\a%%b\\y.exe"), {}, Different}),
     testsupport::CaseName());
 
-struct SystemRootCase {
-    std::string name;
-    std::u16string path;
-    bool under;
-};
-void PrintTo(const SystemRootCase& c, std::ostream* os) { *os << c.name; }
-
-class UnderSystemRoot : public testing::TestWithParam<SystemRootCase> {};
+class UnderSystemRoot : public inspecttest::TextRuleTest {};
 
 TEST_P(UnderSystemRoot, OnAnyDriveAndWithoutLeadingOut)
 {
-    EXPECT_EQ(IsUnderSystemRoot(ComponentsOf(GetParam().path)), GetParam().under);
+    EXPECT_EQ(IsUnderSystemRoot(ComponentsOf(GetParam().text)), GetParam().holds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Inspect, UnderSystemRoot,
-                         testing::Values(SystemRootCase{"Variable", u"%SystemRoot%\\System32\\main.cpl", true},
-                                         SystemRootCase{"Drive", u"D:\\winnt\\system32\\main.cpl", true},
-                                         SystemRootCase{"TheFolderItself", u"C:\\Windows", false},
-                                         SystemRootCase{"AnotherFolder", u"C:\\Users\\a\\main.cpl", false},
-                                         SystemRootCase{"LeadingOut", u"C:\\Windows\\..\\Temp\\x.cpl", false},
-                                         SystemRootCase{"AShare", u"\\\\server\\Windows\\x.cpl", false},
-                                         SystemRootCase{"AnotherVariable", u"%TEMP%\\Windows\\x.cpl", false}),
+                         testing::Values(inspecttest::TextRuleCase{"Variable", u"%SystemRoot%\\System32\\main.cpl", true},
+                                         inspecttest::TextRuleCase{"Drive", u"D:\\winnt\\system32\\main.cpl", true},
+                                         inspecttest::TextRuleCase{"TheFolderItself", u"C:\\Windows", false},
+                                         inspecttest::TextRuleCase{"AnotherFolder", u"C:\\Users\\a\\main.cpl", false},
+                                         inspecttest::TextRuleCase{"LeadingOut", u"C:\\Windows\\..\\Temp\\x.cpl", false},
+                                         inspecttest::TextRuleCase{"AShare", u"\\\\server\\Windows\\x.cpl", false},
+                                         inspecttest::TextRuleCase{"AnotherVariable", u"%TEMP%\\Windows\\x.cpl", false}),
                          testsupport::CaseName());
 
 }  // namespace
