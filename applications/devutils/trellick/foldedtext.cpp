@@ -1,25 +1,29 @@
 #include "foldedtext.h"
 
-#include <string>
-
 #include "platform/shlwapi.h"
+
+namespace {
+
+// The platform folds case unit by unit, so text is the same when each of its
+// units is; a null unit is compared as any other.
+bool SameUnitIgnoringCase(char16_t first, char16_t second)
+{
+    if (first == second)
+        return true;
+    const WCHAR a[] = {first, 0};
+    const WCHAR b[] = {second, 0};
+    return StrCmpIW(a, b) == 0;
+}
+
+}  // namespace
 
 bool SameTextIgnoringCase(std::u16string_view first, std::u16string_view second)
 {
     if (first.size() != second.size())
         return false;
-    // StrCmpIW ends at a null character: the text between them is compared.
-    for (std::size_t start = 0; start <= first.size();) {
-        std::size_t end = first.find(u'\0', start);
-        if (end == std::u16string_view::npos)
-            end = first.size();
-        if (end < second.size() ? second[end] != u'\0' : end != second.size())
+    for (std::size_t i = 0; i < first.size(); ++i)
+        if (!SameUnitIgnoringCase(first[i], second[i]))
             return false;
-        const std::u16string a(first.substr(start, end - start)), b(second.substr(start, end - start));
-        if (StrCmpIW(a.c_str(), b.c_str()) != 0)
-            return false;
-        start = end + 1;
-    }
     return true;
 }
 
