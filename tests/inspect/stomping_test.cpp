@@ -37,7 +37,11 @@ INSTANTIATE_TEST_SUITE_P(
                    StompingForm::None},
         IdListCase{"Empty", {}, StompingForm::None},
         IdListCase{"RelativeFileFirst", {{true, u".\\x.exe", u".\\x.exe"}}, StompingForm::RelativeIdList},
-        IdListCase{"BareFileFirst", {{true, u"x.exe", {}}}, StompingForm::RelativeIdList},
+        IdListCase{"ParentFolderFirst", {{true, u"X~1.EXE", u"../x.exe"}}, StompingForm::RelativeIdList},
+        IdListCase{"CurrentFolderAloneFirst", {{true, u".", {}}, {true, u"x.exe", {}}}, StompingForm::RelativeIdList},
+        // As Windows writes a link to a file on the desktop.
+        IdListCase{"DesktopFileFirst", {{true, u"Hello.doc", u"Hello.doc"}}, StompingForm::None},
+        IdListCase{"DottedNameFirst", {{true, u".hidden", u".hidden"}}, StompingForm::None},
         IdListCase{"WholePathInOneItem", {Root, Drive, {true, u"SETUP~1.EXE", u"Tools\\setup.exe"}},
                    StompingForm::NameWithSeparator},
         IdListCase{"WholePathInTheShortName", {Root, Drive, {true, u"C:\\x.exe", {}}}, StompingForm::NameWithSeparator},

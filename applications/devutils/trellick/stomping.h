@@ -18,8 +18,12 @@ struct ItemName {
 
 enum class StompingForm {
     None,
-    RelativeIdList,   // the list starts with a file entry: no root names where it is
-    NameWithSeparator  // a file entry's name holds '\': a whole path in one item
+    // The list starts with a file entry (no root item) naming a relative path:
+    // ".\x.exe", "..\x.exe", "." or "..", '/' read as '\'. A plain name first
+    // is an item on the desktop, as Windows writes for files there.
+    RelativeIdList,
+    // A file entry's name holds '\': a whole path in one item.
+    NameWithSeparator
 };
 
 // The first form that the items show.

@@ -20,7 +20,8 @@ constexpr FixedVariable FixedVariables[] = {
     {u"windir", {u"X:\\Windows", u"X:\\WINNT"}},
     {u"SystemDrive", {u"X:", {}}},
     {u"ProgramFiles", {u"X:\\Program Files", u"X:\\Program Files (x86)"}},
-    {u"ProgramFiles(x86)", {u"X:\\Program Files (x86)", {}}},
+    // On 32-bit Windows the folder of 32-bit programs is "Program Files" itself.
+    {u"ProgramFiles(x86)", {u"X:\\Program Files (x86)", u"X:\\Program Files"}},
     {u"CommonProgramFiles", {u"X:\\Program Files\\Common Files", u"X:\\Program Files (x86)\\Common Files"}},
     {u"ProgramData", {u"X:\\ProgramData", {}}},
 };
