@@ -10,14 +10,14 @@ constexpr std::size_t RunLimit = 32;
 // to the first character that shows (or the end).
 Padding RunAt(std::u16string_view text, std::size_t start)
 {
-    Padding run{start, start, 0, text.size()};
-    std::size_t at = start;
-    for (; at < text.size() && (IsWhiteSpace(text[at]) || IsZeroWidth(text[at])); ++at)
-        if (IsWhiteSpace(text[at])) {
+    Padding run{0, start};
+    for (; run.visibleStart < text.size(); ++run.visibleStart) {
+        const char16_t unit = text[run.visibleStart];
+        if (IsWhiteSpace(unit))
             ++run.length;
-            run.end = at + 1;
-        }
-    run.visibleStart = at;
+        else if (!IsZeroWidth(unit))
+            break;
+    }
     return run;
 }
 

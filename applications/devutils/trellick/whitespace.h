@@ -14,13 +14,10 @@ bool IsWhiteSpace(char16_t unit);
 // U+200B-U+200D, U+2060 and U+FEFF: they do not end a run of white space.
 bool IsZeroWidth(char16_t unit);
 
-// The run of white space that hides the rest of the arguments: `start` and
-// `end` are the indexes of its first unit and of the first unit past it,
-// `length` the white-space characters in it (zero-width ones not counted),
+// The run of white space that hides the rest of the arguments: `length` is
+// the white-space characters in it (zero-width ones not counted),
 // `visibleStart` the index of the first character after it that shows.
 struct Padding {
-    std::size_t start;
-    std::size_t end;
     std::size_t length;
     std::size_t visibleStart;
 };
