@@ -1,5 +1,7 @@
 #include "jsonsink.h"
 
+#include <algorithm>
+
 #include "platform/ole32.h"
 #include "text/digits.h"
 #include "text/unicode.h"
@@ -83,9 +85,23 @@ void JsonSink::Text(const linkformat::TextAt& text, std::size_t maxChars)
     EndText();
 }
 
+// The program's names and formatted values are printable ASCII. Should one
+// hold DEL, a control or a byte past ASCII, which RapidJSON would pass through
+// raw, it is read as UTF-8 and written as file text is.
 void JsonSink::Ascii(std::string_view text)
 {
-    writer_.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
+        writer_.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+        return;
+    }
+    std::u16string wide;
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t codePoint;
+        at += DecodeUtf8(text.data() + at, text.size() - at, codePoint);
+        WCHAR units[2];
+        wide.append(units, static_cast<std::size_t>(EncodeUtf16(codePoint, units)));
+    }
+    Text(wide);
 }
 
 void JsonSink::Guid(const GUID& value)

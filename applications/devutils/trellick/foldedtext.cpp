@@ -1,0 +1,41 @@
+#include "foldedtext.h"
+
+#include "platform/shlwapi.h"
+
+namespace {
+
+// The platform folds case unit by unit, so text is the same when each of its
+// units is; a null unit is compared as any other.
+bool SameUnitIgnoringCase(char16_t first, char16_t second)
+{
+    if (first == second)
+        return true;
+    const WCHAR a[] = {first, 0};
+    const WCHAR b[] = {second, 0};
+    return StrCmpIW(a, b) == 0;
+}
+
+}  // namespace
+
+bool SameTextIgnoringCase(std::u16string_view first, std::u16string_view second)
+{
+    if (first.size() != second.size())
+        return false;
+    for (std::size_t i = 0; i < first.size(); ++i)
+        if (!SameUnitIgnoringCase(first[i], second[i]))
+            return false;
+    return true;
+}
+
+bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view prefix)
+{
+    return text.size() >= prefix.size() && SameTextIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool HoldsIgnoringCase(std::u16string_view text, std::u16string_view part)
+{
+    for (std::size_t at = 0; at + part.size() <= text.size(); ++at)
+        if (SameTextIgnoringCase(text.substr(at, part.size()), part))
+            return true;
+    return false;
+}
