@@ -7,28 +7,20 @@
 
 namespace {
 
-class KeptRecord : public RecordReceiver {
-public:
-    void Record(std::string_view json) override { json_ = json; }
-    const std::string& Json() const { return json_; }
-
-private:
-    std::string json_;
-};
-
 // The record {"detail": <text>} as the JSON writer writes it.
 template <typename Write>
 std::string DetailRecord(Write write)
 {
-    KeptRecord kept;
-    JsonSink sink(&kept);
+    JsonSink sink;
     sink.BeginRecord();
     sink.BeginObject();
     sink.Key("detail");
     write(sink);
     sink.EndObject();
     sink.EndRecord();
-    return kept.Json();
+    std::string json = sink.Record();
+    json.pop_back();  // the line break
+    return json;
 }
 
 TEST(InspectFindingDetail, QuotesTheFileTextExactly)
