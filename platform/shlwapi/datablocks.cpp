@@ -133,7 +133,7 @@ private:
 
 // Reads the blocks into `blocks` up to the terminal block or the end of the section.
 template <class Destination>
-HRESULT ReadBlocksInto(ChunkedSection& section, Destination& blocks, DataBlockListEnd& end)
+HRESULT ReadBlocksInto(ChunkedSection& section, Destination& blocks, DataBlockStreamEnd& end)
 {
     return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
         while (section.Remaining() != 0) {
@@ -168,7 +168,7 @@ HRESULT ReadBlocksInto(ChunkedSection& section, Destination& blocks, DataBlockLi
 
 }  // namespace
 
-HRESULT ReadDataBlocks(IStream* stream, std::vector<BYTE>& blocks, DataBlockListEnd& end)
+HRESULT ReadDataBlocks(IStream* stream, std::vector<BYTE>& blocks, DataBlockStreamEnd& end)
 {
     end = {false, 0};
     // What the stream has left bounds every block before anything is allocated for it.
@@ -194,7 +194,7 @@ HRESULT SHReadDataBlockList(IStream* stream, LPDBLIST* list)
     if (!blocks.Allocated())
         return E_OUTOFMEMORY;
     ChunkedSection section(stream, left);
-    DataBlockListEnd end{false, 0};
+    DataBlockStreamEnd end{false, 0};
     result = ReadBlocksInto(section, blocks, end);
     if (FAILED(result) || blocks.Size() == 0)
         return result;

@@ -12,7 +12,7 @@ using namespace filestreams;
 struct WalkResult {
     HRESULT result = S_OK;
     const char* step = "";
-    DataBlockListEnd end{};
+    DataBlockStreamEnd end{};
 };
 
 // Reads the ID list with the shell's reader and the data blocks with the

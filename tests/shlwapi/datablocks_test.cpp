@@ -53,7 +53,7 @@ TEST_P(DataBlockListTest, ReadDataBlocksKeepsEveryByteAndSaysHowTheListEnded)
     Ref<IStream> stream;
     Open(stream, "read.bin");
     std::vector<BYTE> blocks;
-    DataBlockListEnd end{true, 77};
+    DataBlockStreamEnd end{true, 77};
     ASSERT_EQ(ReadDataBlocks(stream.get(), blocks, end), c.result);
     if (FAILED(c.result))
         return;
@@ -127,7 +127,7 @@ TEST(DataBlocks, SizeBeyondTheStreamAllocatesNothing)
     Ref<IStream> stream;
     StreamOver(dir, U32(0x7FFFFFF0) + U32(0xA0000003) + U32(0), stream);
     std::vector<BYTE> blocks;
-    DataBlockListEnd end;
+    DataBlockStreamEnd end;
     EXPECT_EQ(ReadDataBlocks(stream.get(), blocks, end), HandleEof);
     EXPECT_EQ(blocks.capacity(), 0u);
 }
