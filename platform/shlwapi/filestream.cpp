@@ -14,7 +14,7 @@
 #include "host/hostfile.h"
 #include "host/hostfilename.h"
 #include "host/hostfilestatus.h"
-#include "shlwapi/hostfile.h"
+#include "shlwapi/shlwapihostfile.h"
 #include "shlwapi/streamseek.h"
 #include "platform/shlwapi.h"
 #include "refcountedstream.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "host/allocationfailure.h"
-#include "linkfile.h"
+#include "shell32linkfile.h"
 #include "platform/shlwapi.h"
 #include "shlwapi/boundedstream.h"
 #include "shlwapi/streambytesleft.h"

@@ -1,7 +1,7 @@
 // Writing the model as a link file: every section as it was loaded unless it
 // was changed, with the link flags that say what the file holds.
 
-#include "linkfile.h"
+#include "shell32linkfile.h"
 #include "linkformat/littleendianwriter.h"
 
 namespace shell32 {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/hostfileidentity.h"
-#include "linkfile/linkfile.h"
+#include "linkfile/shell32linkfile.h"
 #include "platform/shellinterfaces.h"
 #include "shell32/forcedlinkflags.h"
 #include "shell32/linkbytesload.h"

@@ -11,7 +11,7 @@
 #include "shelllink.h"
 #include "platform/shell32.h"
 #include "platform/shlwapi.h"
-#include "shlwapi/hostfile.h"
+#include "shlwapi/shlwapihostfile.h"
 
 namespace shell32 {
 

@@ -1,6 +1,6 @@
 // The link file model: the flags a save writes, the packed extra data blocks.
 
-#include "linkfile.h"
+#include "shell32linkfile.h"
 
 #include <cstring>
 
