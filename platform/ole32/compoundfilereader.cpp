@@ -93,12 +93,12 @@ void CompoundFileReader::AddFault(HRESULT result, std::string what, ULONGLONG of
 
 bool CompoundFileReader::ReadHeader(StorageFault* fault)
 {
-    const BoundedBytes file = File();
+    const linkformat::BoundedBytes file = File();
     auto refuse = [fault](std::string what, ULONGLONG offset) {
         *fault = {STG_E_INVALIDHEADER, std::move(what), offset, {}};
         return false;
     };
-    std::optional<BoundedBytes> signature = file.Part(0, sizeof Signature);
+    std::optional<linkformat::BoundedBytes> signature = file.Part(0, sizeof Signature);
     if (!signature || !std::equal(Signature, Signature + sizeof Signature, signature->data()))
         return refuse("signature", 0);
     if (file.size() < HeaderSize)
@@ -153,7 +153,7 @@ std::optional<ULONGLONG> CompoundFileReader::MiniSectorOffset(DWORD sector) cons
 
 void CompoundFileReader::ReadFat()
 {
-    const BoundedBytes file = File();
+    const linkformat::BoundedBytes file = File();
     const DWORD perSector = (1u << sectorShift_) / 4;
     DWORD fatCount = *file.U32(FatSectorCountField);
     if (fatCount > sectorCount_) {
@@ -267,11 +267,11 @@ void CompoundFileReader::ReadDirectory()
     const Chain sectors = Follow(firstDirectorySector_, FirstDirectorySectorField, false, std::nullopt, u"", &fault);
     if (FAILED(fault.result))
         faults_.push_back(fault);
-    const BoundedBytes file = File();
+    const linkformat::BoundedBytes file = File();
     const DWORD sectorSize = 1u << sectorShift_;
     for (ULONGLONG base : sectors) {
         for (DWORD at = 0; at < sectorSize; at += DirectoryEntrySize) {
-            std::optional<BoundedBytes> bytes = file.Part(base + at, DirectoryEntrySize);
+            std::optional<linkformat::BoundedBytes> bytes = file.Part(base + at, DirectoryEntrySize);
             if (!bytes) {
                 AddFault(STG_E_DOCFILECORRUPT, "directory runs past the end of the file", base + at);
                 return;
@@ -329,7 +329,7 @@ void CompoundFileReader::ReadMiniStream()
     miniFatSectors_ = Follow(firstMiniFatSector_, FirstMiniFatSectorField, false, miniFatCount, u"", &fault);
     if (FAILED(fault.result))
         faults_.push_back(fault);
-    const BoundedBytes file = File();
+    const linkformat::BoundedBytes file = File();
     for (ULONGLONG base : miniFatSectors_)
         for (DWORD at = 0; at < sectorSize; at += 4)
             miniFat_.push_back(file.U32(base + at).value_or(NotInFat));
@@ -393,10 +393,10 @@ std::optional<std::vector<BYTE>> CompoundFileReader::StreamBytes(DWORD index, St
         return std::nullopt;
     std::vector<BYTE> bytes;
     bytes.reserve(static_cast<SIZE_T>(entry.size));
-    const BoundedBytes file = File();
+    const linkformat::BoundedBytes file = File();
     for (ULONGLONG offset : chain) {
         const SIZE_T take = static_cast<SIZE_T>(std::min<ULONGLONG>(unit, entry.size - bytes.size()));
-        std::optional<BoundedBytes> part = file.Part(offset, take);
+        std::optional<linkformat::BoundedBytes> part = file.Part(offset, take);
         if (!part) {
             *fault = {STG_E_DOCFILECORRUPT, "stream runs past the end of the file", offset, entry.name};
             return std::nullopt;
@@ -444,11 +444,11 @@ CompoundFileFreeSpace CompoundFileReader::FreeSpace() const
             space.slack.push_back({entry.index, entry.name, {chain.back() + used, size}});
     }
 
-    const BoundedBytes file = File();
+    const linkformat::BoundedBytes file = File();
     for (const DirectoryEntry& entry : entries_) {
         if (reached_[entry.index])
             continue;
-        std::optional<BoundedBytes> bytes = file.Part(entry.offset, DirectoryEntrySize);
+        std::optional<linkformat::BoundedBytes> bytes = file.Part(entry.offset, DirectoryEntrySize);
         if (!bytes || std::all_of(bytes->data(), bytes->data() + bytes->size(), [](BYTE b) { return b == 0; }))
             continue;
         UnusedDirectoryEntry unused{entry.index, entry.offset, entry.type, entry.name, entry.start, entry.size};

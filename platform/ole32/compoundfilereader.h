@@ -57,7 +57,7 @@ private:
     using Chain = std::vector<ULONGLONG>;
 
     explicit CompoundFileReader(std::vector<BYTE> bytes) : bytes_(std::move(bytes)) {}
-    BoundedBytes File() const { return BoundedBytes(bytes_.data(), bytes_.size()); }
+    linkformat::BoundedBytes File() const { return linkformat::BoundedBytes(bytes_.data(), bytes_.size()); }
 
     bool ReadHeader(StorageFault* fault);
     void ReadFat();

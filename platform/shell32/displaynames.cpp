@@ -15,15 +15,15 @@ namespace {
 std::optional<GUID> SingleGuidItem(const BYTE* list)
 {
     // Nothing past the first item's 20 bytes and the end marker after them is read.
-    linkformat::IdListView::Iterator walk = linkformat::IdListView(BoundedBytes::SelfEnding(list)).begin();
+    linkformat::IdListView::Iterator walk = linkformat::IdListView(linkformat::BoundedBytes::SelfEnding(list)).begin();
     const linkformat::IdListView::Iterator end;
-    if (walk == end || walk->Size() != GuidItemSize)
+    if (walk == end || walk->Size() != linkformat::GuidItemSize)
         return std::nullopt;
     const linkformat::IdListItem item = *walk;
     if (++walk != end)
         return std::nullopt;
-    std::optional<GUID> folder = linkformat::GuidItemFolder(item, RootItemType);
-    return folder ? folder : linkformat::GuidItemFolder(item, NamespaceItemType);
+    std::optional<GUID> folder = linkformat::GuidItemFolder(item, linkformat::RootItemType);
+    return folder ? folder : linkformat::GuidItemFolder(item, linkformat::NamespaceItemType);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 // A list that the platform handed out, walked up to its end marker.
 linkformat::IdListView PlatformList(PCUIDLIST_RELATIVE list)
 {
-    return linkformat::IdListView(BoundedBytes::SelfEnding(list));
+    return linkformat::IdListView(linkformat::BoundedBytes::SelfEnding(list));
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ UINT ILGetSize(PCUIDLIST_RELATIVE list)
 {
     if (!list)
         return 0;
-    return static_cast<UINT>(PlatformList(list).Measure().itemBytes + IDListEndMarkerSize);
+    return static_cast<UINT>(PlatformList(list).Measure().itemBytes + linkformat::IDListEndMarkerSize);
 }
 
 PUIDLIST_RELATIVE ILClone(PCUIDLIST_RELATIVE list)
@@ -60,7 +60,7 @@ HRESULT ILLoadFromStream(IStream* stream, PUIDLIST_RELATIVE* list)
     HRESULT result = IStream_Read(stream, sizeField, sizeof sizeField);
     if (FAILED(result))
         return result;
-    const WORD storedSize = *BoundedBytes(sizeField, sizeof sizeField).U16(0);
+    const WORD storedSize = *linkformat::BoundedBytes(sizeField, sizeof sizeField).U16(0);
     // A size beyond what the stream holds is refused before allocating for it.
     ULONGLONG left;
     result = StreamBytesLeft(stream, left);
@@ -69,14 +69,14 @@ HRESULT ILLoadFromStream(IStream* stream, PUIDLIST_RELATIVE* list)
     if (storedSize > left)
         return HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
     // Room for an end marker behind the stored bytes, for a list stored without one.
-    BYTE* bytes = static_cast<BYTE*>(SHAlloc(storedSize + IDListEndMarkerSize));
+    BYTE* bytes = static_cast<BYTE*>(SHAlloc(storedSize + linkformat::IDListEndMarkerSize));
     if (!bytes)
         return E_OUTOFMEMORY;
     result = IStream_Read(stream, bytes, storedSize);
     // The items must fill the stored bytes exactly or end with an end marker;
     // bytes stored after the end marker are consumed but are not part of the list.
     const linkformat::IdListView::Extent extent =
-        linkformat::IdListView(BoundedBytes(bytes, storedSize)).Measure();
+        linkformat::IdListView(linkformat::BoundedBytes(bytes, storedSize)).Measure();
     if (SUCCEEDED(result) && extent.end == linkformat::IdListEnd::Cut)
         result = HRESULT_FROM_WIN32(ERROR_INVALID_DATA);
     if (FAILED(result)) {
@@ -84,7 +84,7 @@ HRESULT ILLoadFromStream(IStream* stream, PUIDLIST_RELATIVE* list)
         return result;
     }
     if (extent.end == linkformat::IdListEnd::EndOfBytes)
-        std::memset(bytes + extent.itemBytes, 0, IDListEndMarkerSize);
+        std::memset(bytes + extent.itemBytes, 0, linkformat::IDListEndMarkerSize);
     *list = reinterpret_cast<PUIDLIST_RELATIVE>(bytes);
     return S_OK;
 }

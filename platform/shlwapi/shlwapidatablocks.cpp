@@ -143,7 +143,7 @@ HRESULT ReadBlocksInto(ChunkedSection& section, Destination& blocks, DataBlockSt
             HRESULT result = section.Take(sizeField, SizeFieldBytes);
             if (FAILED(result))
                 return result;
-            const DWORD size = *BoundedBytes(sizeField, sizeof sizeField).U32(DataBlockSizeField);
+            const DWORD size = *linkformat::BoundedBytes(sizeField, sizeof sizeField).U32(linkformat::DataBlockSizeField);
             switch (linkformat::ClassifyBlockSize(size)) {
             case linkformat::BlockSizeKind::Terminal:
                 end = {true, size};

@@ -37,7 +37,7 @@ std::string DumpLine(const Bytes* list, const char* label, std::size_t bufferSiz
         if (bufferSize == WellFormedIDList)
             Dump(list ? reinterpret_cast<LPCITEMIDLIST>(list->data()) : nullptr, label);
         else
-            Dump(linkformat::IdListView(BoundedBytes(list->data(), bufferSize)), label);
+            Dump(linkformat::IdListView(linkformat::BoundedBytes(list->data(), bufferSize)), label);
     });
 }
 

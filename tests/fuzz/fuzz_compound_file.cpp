@@ -28,7 +28,7 @@ void ReadStorage(IStorage* storage, size_t size, int depth)
                 ULONG read = 0;
                 Check(stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read) == S_OK);
                 Check(read == bytes.size());
-                linkformat::ReadDestList(BoundedBytes(bytes.data(), bytes.size()));
+                linkformat::ReadDestList(linkformat::BoundedBytes(bytes.data(), bytes.size()));
                 stream->Release();
             }
         } else if (depth < 4) {

@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const BoundedBytes file(data, size);
+    const linkformat::BoundedBytes file(data, size);
     const linkformat::CustomDestinationsView view = linkformat::ReadCustomDestinations(file);
     size_t last = 0;
     for (const linkformat::CustomDestinationCategory& category : view.categories) {

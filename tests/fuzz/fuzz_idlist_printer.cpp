@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // A heap copy of exactly the input's size, so the sanitizer sees any overrun.
     std::vector<BYTE> buffer(data, data + size);
-    const linkformat::IdListView list(BoundedBytes(buffer.data(), buffer.size()));
+    const linkformat::IdListView list(linkformat::BoundedBytes(buffer.data(), buffer.size()));
     Dump(list, "PIDL:");
     Dump(list, "");
     FlushStandardOutput();

@@ -142,7 +142,7 @@ inline Bytes LocalLinkInfo(const std::string& path, unsigned long serial = 0x123
     Bytes info;
     testsupport::PutU32(info, 0);  // size, set below
     testsupport::PutU32(info, 0x1C);
-    testsupport::PutU32(info, 1);  // VolumeIDAndLocalBasePath
+    testsupport::PutU32(info, 1);  // linkformat::VolumeIDAndLocalBasePath
     testsupport::PutU32(info, 0x1C);
     testsupport::PutU32(info, static_cast<unsigned long>(0x1C + volume.size()));
     testsupport::PutU32(info, 0);

@@ -14,7 +14,7 @@ const Bytes Counting = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08,
 
 TEST(BoundedBytes, ValuesAreLittleEndianWhateverTheMachine)
 {
-    const BoundedBytes bytes = View(Counting);
+    const linkformat::BoundedBytes bytes = View(Counting);
     EXPECT_EQ(bytes.Byte(3), BYTE{0x04});
     EXPECT_EQ(bytes.U16(1), WORD{0x0302});
     EXPECT_EQ(bytes.U32(1), DWORD{0x05040302});
@@ -45,7 +45,7 @@ class ReadsThatFit : public ::testing::TestWithParam<FitCase> {};
 TEST_P(ReadsThatFit, GiveNothingPastTheEnd)
 {
     const FitCase& c = GetParam();
-    const BoundedBytes bytes = View(Counting);
+    const linkformat::BoundedBytes bytes = View(Counting);
     EXPECT_EQ(bytes.U16(c.offset).has_value(), c.u16);
     EXPECT_EQ(bytes.U32(c.offset).has_value(), c.u32);
     EXPECT_EQ(bytes.U64(c.offset).has_value(), c.u64);
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BoundedBytes, PartsAndTextStayInside)
 {
-    const BoundedBytes bytes = View(Counting);
+    const linkformat::BoundedBytes bytes = View(Counting);
     EXPECT_EQ(bytes.Part(4, 12)->size(), 12u);
     EXPECT_FALSE(bytes.Part(4, 13));
     EXPECT_FALSE(bytes.Part(17, 0));
@@ -73,11 +73,11 @@ TEST(BoundedBytes, PartsAndTextStayInside)
     EXPECT_EQ(bytes.From(15).size(), 1u);
 
     const Bytes text = Cat({Narrow("ab"), Wide("c"), Narrow("d", false)});
-    std::optional<TerminatedBytes> narrow = View(text).Narrow(0);
+    std::optional<linkformat::TerminatedBytes> narrow = View(text).Narrow(0);
     ASSERT_TRUE(narrow);
     EXPECT_EQ(narrow->text.size(), 2u);
     EXPECT_EQ(narrow->next, 3u);
-    std::optional<TerminatedBytes> wide = View(text).Wide(3);
+    std::optional<linkformat::TerminatedBytes> wide = View(text).Wide(3);
     ASSERT_TRUE(wide);
     EXPECT_EQ(wide->text.size(), 2u);
     EXPECT_EQ(wide->next, 7u);

@@ -14,7 +14,7 @@ namespace {
 // place or in the wrong byte order shows.
 Bytes CountingHeader()
 {
-    Bytes bytes(LinkHeaderSize);
+    Bytes bytes(linkformat::LinkHeaderSize);
     std::iota(bytes.begin(), bytes.end(), BYTE{1});
     return bytes;
 }
@@ -31,7 +31,7 @@ ULONGLONG Expected(std::size_t offset, std::size_t size)
 TEST(HeaderView, FillsEveryFieldFromItsBytes)
 {
     const Bytes bytes = CountingHeader();
-    const SHELL_LINK_HEADER header = *linkformat::ReadHeader(View(bytes));
+    const linkformat::SHELL_LINK_HEADER header = *linkformat::ReadHeader(View(bytes));
     EXPECT_EQ(header.HeaderSize, Expected(0, 4));
     EXPECT_EQ(header.LinkCLSID.Data1, Expected(4, 4));
     EXPECT_EQ(header.LinkCLSID.Data2, Expected(8, 2));
@@ -58,30 +58,30 @@ TEST(HeaderView, FillsEveryFieldFromItsBytes)
 TEST(HeaderView, NeedsAllSeventySixBytes)
 {
     const Bytes bytes = CountingHeader();
-    EXPECT_FALSE(linkformat::ReadHeader(BoundedBytes(bytes.data(), LinkHeaderSize - 1)));
-    EXPECT_FALSE(linkformat::ReadHeader(BoundedBytes()));
+    EXPECT_FALSE(linkformat::ReadHeader(linkformat::BoundedBytes(bytes.data(), linkformat::LinkHeaderSize - 1)));
+    EXPECT_FALSE(linkformat::ReadHeader(linkformat::BoundedBytes()));
 }
 
 TEST(HeaderView, AShellLinkHeaderHasItsSizeAndClass)
 {
-    const SHELL_LINK_HEADER fresh = linkformat::NewHeader();
+    const linkformat::SHELL_LINK_HEADER fresh = linkformat::NewHeader();
     EXPECT_EQ(fresh.ShowCommand, DWORD{SW_SHOWNORMAL});
     const linkformat::HeaderBytes written = linkformat::WriteHeader(fresh);
     // The class as stored: 01 14 02 00 00 00 00 00 C0 00 00 00 00 00 00 46.
     const Bytes stored = {0x4C, 0, 0, 0, 0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
                           0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
     EXPECT_EQ(Bytes(written.begin(), written.begin() + 20), stored);
-    EXPECT_TRUE(linkformat::HasShellLinkSignature(BoundedBytes(written.data(), written.size())));
+    EXPECT_TRUE(linkformat::HasShellLinkSignature(linkformat::BoundedBytes(written.data(), written.size())));
     // The signature is the first 20 bytes: a header cut after them still has it.
-    EXPECT_TRUE(linkformat::HasShellLinkSignature(BoundedBytes(stored.data(), stored.size())));
-    EXPECT_FALSE(linkformat::HasShellLinkSignature(BoundedBytes(stored.data(), stored.size() - 1)));
+    EXPECT_TRUE(linkformat::HasShellLinkSignature(linkformat::BoundedBytes(stored.data(), stored.size())));
+    EXPECT_FALSE(linkformat::HasShellLinkSignature(linkformat::BoundedBytes(stored.data(), stored.size() - 1)));
 
     Bytes other = stored;
     other[0] = 77;
-    EXPECT_FALSE(linkformat::HasShellLinkSignature(BoundedBytes(other.data(), other.size())));
+    EXPECT_FALSE(linkformat::HasShellLinkSignature(linkformat::BoundedBytes(other.data(), other.size())));
     other = stored;
     other[19] = 0x47;
-    EXPECT_FALSE(linkformat::HasShellLinkSignature(BoundedBytes(other.data(), other.size())));
+    EXPECT_FALSE(linkformat::HasShellLinkSignature(linkformat::BoundedBytes(other.data(), other.size())));
 }
 
 }  // namespace

@@ -72,11 +72,11 @@ TEST(IdListItems, GuidAndDriveItems)
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].Type(), BYTE{0x9F});
     // The high bit of the type aside.
-    std::optional<GUID> folder = linkformat::GuidItemFolder(items[0], RootItemType);
+    std::optional<GUID> folder = linkformat::GuidItemFolder(items[0], linkformat::RootItemType);
     ASSERT_TRUE(folder);
     EXPECT_TRUE(*folder == CLSID_MyComputer);
-    EXPECT_FALSE(linkformat::GuidItemFolder(items[0], NamespaceItemType));
-    EXPECT_FALSE(linkformat::GuidItemFolder(items[1], RootItemType));
+    EXPECT_FALSE(linkformat::GuidItemFolder(items[0], linkformat::NamespaceItemType));
+    EXPECT_FALSE(linkformat::GuidItemFolder(items[1], linkformat::RootItemType));
     EXPECT_EQ(linkformat::DriveItemText(items[1]).Terminated(), u"C:\\");
 }
 

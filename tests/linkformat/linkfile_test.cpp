@@ -132,7 +132,7 @@ TEST(CorpusLinkFileView, AgreesWithTheLoaderAndTheTestsReader)
             continue;
         }
         const testsupport::LinkSections expected = testsupport::ReadLinkSections(bytes);
-        auto copy = [](const BoundedBytes& part) { return Bytes(part.data(), part.data() + part.size()); };
+        auto copy = [](const linkformat::BoundedBytes& part) { return Bytes(part.data(), part.data() + part.size()); };
         if (sections.idList) {
             EXPECT_EQ(copy(sections.idList->Bytes()), expected.idList);
         }

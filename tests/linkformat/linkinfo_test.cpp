@@ -77,7 +77,7 @@ TEST(LinkInfoView, UnicodeOffsetsWinInTheLongerHeader)
 
 TEST(LinkInfoView, NetworkShare)
 {
-    const Bytes network = Cat({U32(0x14 + 12 + 4), U32(ValidDevice | ValidNetType), U32(0x14), U32(0x14 + 12),
+    const Bytes network = Cat({U32(0x14 + 12 + 4), U32(linkformat::ValidDevice | linkformat::ValidNetType), U32(0x14), U32(0x14 + 12),
                                U32(0x00020000), Narrow("\\\\srv\\share"), Narrow("Z:")});
     const Bytes bytes = LinkInfo(Cat({U32(0x1C), U32(2), U32(0), U32(0), U32(28), U32(28 + network.size()), network,
                                       Narrow("dir\\file.txt")}));

@@ -19,6 +19,6 @@ inline Bytes Cat(std::initializer_list<Bytes> pieces)
     return bytes;
 }
 
-inline BoundedBytes View(const Bytes& bytes) { return BoundedBytes(bytes.data(), bytes.size()); }
+inline linkformat::BoundedBytes View(const Bytes& bytes) { return linkformat::BoundedBytes(bytes.data(), bytes.size()); }
 
 }  // namespace viewtest

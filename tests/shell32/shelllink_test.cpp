@@ -239,7 +239,7 @@ TEST(ShellLinkObject, LoadsFromBytesAndSectionsHeldAsFromTheFile)
     Ref<IShellLinkW> link = NewLink();
     Ref<ILinkBytesLoad> load = Query<ILinkBytesLoad>(link.get(), IID_ILinkBytesLoad);
     std::vector<BYTE> held(file.begin(), file.end());
-    const linkformat::LinkFileSections sections = linkformat::ReadLinkFileSections(BoundedBytes(held.data(), held.size()));
+    const linkformat::LinkFileSections sections = linkformat::ReadLinkFileSections(linkformat::BoundedBytes(held.data(), held.size()));
     ASSERT_EQ(load->LoadBytes(held, sections), S_OK);
     WCHAR arguments[8] = {};
     EXPECT_EQ(link->GetArguments(arguments, 8), S_OK);
@@ -247,7 +247,7 @@ TEST(ShellLinkObject, LoadsFromBytesAndSectionsHeldAsFromTheFile)
     EXPECT_TRUE(SavedBytes(dir, link.get()) == file);
 
     std::vector<BYTE> cut(file.begin(), file.begin() + 80);
-    const linkformat::LinkFileSections damaged = linkformat::ReadLinkFileSections(BoundedBytes(cut.data(), cut.size()));
+    const linkformat::LinkFileSections damaged = linkformat::ReadLinkFileSections(linkformat::BoundedBytes(cut.data(), cut.size()));
     EXPECT_EQ(load->LoadBytes(cut, damaged), HandleEof);
     EXPECT_EQ(cut.size(), 80u);
     EXPECT_TRUE(SavedBytes(dir, link.get()) == file);

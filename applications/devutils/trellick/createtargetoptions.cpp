@@ -46,7 +46,7 @@ DWORD ByteOffsetOfItem(PCIDLIST_ABSOLUTE list, DWORD items)
     DWORD offset = 0;
     if (!list)
         return offset;
-    for (const linkformat::IdListItem& item : linkformat::IdListView(BoundedBytes::SelfEnding(list))) {
+    for (const linkformat::IdListItem& item : linkformat::IdListView(linkformat::BoundedBytes::SelfEnding(list))) {
         if (item.position == items)
             break;
         offset += item.Size();

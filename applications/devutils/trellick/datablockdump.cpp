@@ -102,7 +102,7 @@ void PrintBlock(const DataBlock& block)
     case EXP_SZ_LINK_SIG:
     case EXP_SZ_ICON_SIG:
     case EXP_DARWIN_ID_SIG: {
-        bool decoded = block.signature == EXP_DARWIN_ID_SIG ? block.size == sizeof(EXP_SZ_LINK) : block.size > ExpSzWideOffset;
+        bool decoded = block.signature == EXP_DARWIN_ID_SIG ? block.size == sizeof(EXP_SZ_LINK) : block.size > linkformat::ExpSzWideOffset;
         if (!decoded)
             break;
         PrintNameLine(DumpName(block.signature));
@@ -132,7 +132,7 @@ void PrintBlock(const DataBlock& block)
         wprintf(u"%hs%ls\n", Indent, VisibleText(linkformat::ReadShimLayerName(block)).c_str());
         return;
     case EXP_VISTA_ID_LIST_SIG:
-        if (block.size < DataBlockHeaderSize + IDListEndMarkerSize)
+        if (block.size < linkformat::DataBlockHeaderSize + linkformat::IDListEndMarkerSize)
             break;
         PrintNameLine(DumpName(block.signature));
         Dump(linkformat::ReadVistaIdList(block), "");
@@ -153,7 +153,7 @@ void PrintEntry(const DataBlock& entry)
     }
     switch (wrapped->kind) {
     case linkformat::WrappedBlock::HeaderCut:
-        wprintf(u"DataBlock: %.8X %ub %ls\n", WrappingBlockSignature, entry.size, CutMarker);
+        wprintf(u"DataBlock: %.8X %ub %ls\n", linkformat::WrappingBlockSignature, entry.size, CutMarker);
         return;
     case linkformat::WrappedBlock::BodyCut:
         wprintf(u"DataBlock: %.8X %ub %ls\n", wrapped->block.signature, wrapped->block.size, CutMarker);
@@ -184,7 +184,7 @@ HRESULT DumpDataBlocks(IStream* stream)
     if (FAILED(result) || !list)
         return result;
     // The list holds whole blocks and ends with a zero size field.
-    for (const DataBlock& entry : linkformat::DataBlockListView(BoundedBytes::SelfEnding(list)))
+    for (const DataBlock& entry : linkformat::DataBlockListView(linkformat::BoundedBytes::SelfEnding(list)))
         PrintEntry(entry);
     SHFreeDataBlockList(list);
     return result;

@@ -20,7 +20,7 @@ void WriteFolder(FieldSink& sink, const char* name, DWORD offset)
 
 void WriteData(FieldSink& sink, const DataBlock& block)
 {
-    const BoundedBytes data = block.bytes.From(DataBlockHeaderSize);
+    const linkformat::BoundedBytes data = block.bytes.From(linkformat::DataBlockHeaderSize);
     KeyUnsigned(sink, "data_size", data.size());
     KeyHex(sink, "data", data);
 }

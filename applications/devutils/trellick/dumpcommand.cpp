@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* Indent = " ";
 
-void PrintHeader(const SHELL_LINK_HEADER& header)
+void PrintHeader(const linkformat::SHELL_LINK_HEADER& header)
 {
     wprintf(u"%hs=%#.8x\n", "Flags", header.LinkFlags);
     DWORD remaining = header.LinkFlags;
@@ -66,15 +66,15 @@ HRESULT ReadAndDumpTargetIDList(IStream* stream)
 // gives is read, however the file grows meanwhile.
 HRESULT RawPass(IStream* file, const STATSTG& stat)
 {
-    if (stat.cbSize.QuadPart > MaxLinkFileBytes)
+    if (stat.cbSize.QuadPart > linkformat::MaxLinkFileBytes)
         return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
     BoundedStream bounded(file, 0, stat.cbSize.QuadPart);
     IStream* stream = &bounded;
-    BYTE headerBytes[LinkHeaderSize];
+    BYTE headerBytes[linkformat::LinkHeaderSize];
     HRESULT result = IStream_Read(stream, headerBytes, sizeof headerBytes);
     if (FAILED(result))
         return result;
-    const SHELL_LINK_HEADER header = *linkformat::ReadHeader(BoundedBytes(headerBytes, sizeof headerBytes));
+    const linkformat::SHELL_LINK_HEADER header = *linkformat::ReadHeader(linkformat::BoundedBytes(headerBytes, sizeof headerBytes));
     PrintHeader(header);
 
     if ((header.LinkFlags & SLDF_HAS_ID_LIST) != 0) {
@@ -116,7 +116,7 @@ bool ChangedSince(IStream* stream, const STATSTG& before)
 
 }  // namespace
 
-HRESULT ReadAndDumpString(const char* label, unsigned int flag, const tagSHELL_LINK_HEADER& header, IStream* stream)
+HRESULT ReadAndDumpString(const char* label, unsigned int flag, const linkformat::tagSHELL_LINK_HEADER& header, IStream* stream)
 {
     if ((header.LinkFlags & flag) == 0)
         return S_OK;
@@ -125,7 +125,7 @@ HRESULT ReadAndDumpString(const char* label, unsigned int flag, const tagSHELL_L
     HRESULT result = IStream_Read(stream, countField, sizeof countField);
     if (FAILED(result))
         return result;
-    const WORD count = *BoundedBytes(countField, sizeof countField).U16(0);
+    const WORD count = *linkformat::BoundedBytes(countField, sizeof countField).U16(0);
     const bool unicode = (header.LinkFlags & SLDF_UNICODE) != 0;
     const ULONG bytes = unicode ? count * 2u : count;
     BYTE* block = static_cast<BYTE*>(SHAlloc(sizeof countField + bytes));
@@ -140,7 +140,7 @@ HRESULT ReadAndDumpString(const char* label, unsigned int flag, const tagSHELL_L
     }
     // The block holds the whole section.
     const linkformat::StringSection section = *linkformat::ReadStringSection(
-        BoundedBytes(block, sizeof countField + bytes), 0, unicode, linkformat::StringReadPolicy::Whole);
+        linkformat::BoundedBytes(block, sizeof countField + bytes), 0, unicode, linkformat::StringReadPolicy::Whole);
     wprintf(u"%hs=%ls\n", label, VisibleText(section.StoredText(), count).c_str());
     SHFree(block);
     return S_OK;

@@ -6,4 +6,4 @@
 #include "platform/com.h"
 
 HRESULT DumpCommand(const WCHAR* path);
-HRESULT ReadAndDumpString(const char* label, unsigned int flag, const tagSHELL_LINK_HEADER& header, IStream* stream);
+HRESULT ReadAndDumpString(const char* label, unsigned int flag, const linkformat::tagSHELL_LINK_HEADER& header, IStream* stream);

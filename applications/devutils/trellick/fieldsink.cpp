@@ -5,7 +5,7 @@
 
 using namespace linkformat;
 
-std::string HexText(const BoundedBytes& bytes, SIZE_T limit)
+std::string HexText(const linkformat::BoundedBytes& bytes, SIZE_T limit)
 {
     std::string text;
     const SIZE_T shown = bytes.size() < limit ? bytes.size() : limit;
@@ -71,7 +71,7 @@ void KeyGuid(FieldSink& sink, std::string_view key, const GUID& value)
     sink.Guid(value);
 }
 
-void KeyHex(FieldSink& sink, std::string_view key, const BoundedBytes& bytes)
+void KeyHex(FieldSink& sink, std::string_view key, const linkformat::BoundedBytes& bytes)
 {
     sink.Key(key);
     sink.Ascii(HexText(bytes));

@@ -37,7 +37,7 @@ public:
 inline constexpr SIZE_T MaxShownDataBytes = 4096;
 
 // Lower-case hexadecimal of at most `limit` bytes.
-std::string HexText(const BoundedBytes& bytes, SIZE_T limit = MaxShownDataBytes);
+std::string HexText(const linkformat::BoundedBytes& bytes, SIZE_T limit = MaxShownDataBytes);
 
 // Small writers for the shapes that recur: a keyed value, and `{value, name}`.
 void KeyUnsigned(FieldSink& sink, std::string_view key, ULONGLONG value);
@@ -48,7 +48,7 @@ void KeyText(FieldSink& sink, std::string_view key, const linkformat::TextAt& te
 void KeyTextOrNull(FieldSink& sink, std::string_view key, const std::optional<std::u16string>& text);
 void KeyAsciiOrNull(FieldSink& sink, std::string_view key, const char* text);
 void KeyGuid(FieldSink& sink, std::string_view key, const GUID& value);
-void KeyHex(FieldSink& sink, std::string_view key, const BoundedBytes& bytes);
+void KeyHex(FieldSink& sink, std::string_view key, const linkformat::BoundedBytes& bytes);
 void KeyValueName(FieldSink& sink, std::string_view key, ULONGLONG value, const char* name);
 // {"utc": ..., "filetime": ...}
 void KeyFileTime(FieldSink& sink, std::string_view key, ULONGLONG ticks);

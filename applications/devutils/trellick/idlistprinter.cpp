@@ -20,7 +20,7 @@ using linkformat::IdListView;
 void GuidItemName(const IdListItem& item, BYTE type, SHFILEINFOW& info)
 {
     std::vector<BYTE> alone(item.bytes.data(), item.bytes.data() + item.bytes.size());
-    alone.resize(alone.size() + IDListEndMarkerSize, 0);
+    alone.resize(alone.size() + linkformat::IDListEndMarkerSize, 0);
     if (SHGetFileInfoW(reinterpret_cast<LPCWSTR>(alone.data()), 0, &info, sizeof info,
                        SHGFI_PIDL | SHGFI_DISPLAYNAME) != 0)
         return;
@@ -39,12 +39,12 @@ void PrintItem(const IdListItem& item)
         return;
     }
     const unsigned typeValue = *type;
-    const BYTE guidType = item.position == 0 ? RootItemType : NamespaceItemType;
-    if (item.position <= 1 && item.Size() == GuidItemSize && (*type & GuidItemTypeBits) == guidType) {
+    const BYTE guidType = item.position == 0 ? linkformat::RootItemType : linkformat::NamespaceItemType;
+    if (item.position <= 1 && item.Size() == linkformat::GuidItemSize && (*type & linkformat::GuidItemTypeBits) == guidType) {
         SHFILEINFOW info = {};
         GuidItemName(item, guidType, info);
         wprintf(u"[%.2X %ub %s]", typeValue, sizeValue, info.szDisplayName);
-    } else if (item.position == 1 && item.Size() == DriveItemSize && (*type & ItemClassBits) == DriveItemClass) {
+    } else if (item.position == 1 && item.Size() == linkformat::DriveItemSize && (*type & linkformat::ItemClassBits) == linkformat::DriveItemClass) {
         wprintf(u"[%.2X %ub \"%ls\"]", typeValue, sizeValue, VisibleText(linkformat::DriveItemText(item), 3).c_str());
     } else if (std::optional<linkformat::FileEntryItem> entry = linkformat::ReadFileEntryItem(item)) {
         wprintf(u"[%.2X %ub \"%ls\"]", typeValue, sizeValue, VisibleText(entry->shortName, 256).c_str());
@@ -82,5 +82,5 @@ void Dump(LPCITEMIDLIST list, const char* label)
         wprintf(u"\n");
         return;
     }
-    Dump(IdListView(BoundedBytes::SelfEnding(list)), label);
+    Dump(IdListView(linkformat::BoundedBytes::SelfEnding(list)), label);
 }

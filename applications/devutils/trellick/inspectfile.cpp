@@ -8,13 +8,13 @@
 
 namespace {
 
-constexpr SIZE_T LinkSniffBytes = LinkClassIdOffset + sizeof(CLSID);
+constexpr SIZE_T LinkSniffBytes = linkformat::LinkClassIdOffset + sizeof(CLSID);
 
 // A folder's file is taken when its first 20 bytes are a link header's.
 bool HasLinkHeader(const BYTE* head, SIZE_T size)
 {
-    const BoundedBytes bytes(head, size);
-    return bytes.U32(0) == LinkHeaderSize && bytes.Guid(LinkClassIdOffset) == CLSID_ShellLink;
+    const linkformat::BoundedBytes bytes(head, size);
+    return bytes.U32(0) == linkformat::LinkHeaderSize && bytes.Guid(linkformat::LinkClassIdOffset) == CLSID_ShellLink;
 }
 
 bool IsStandardInput(const HostWalkFile& found) { return found.named && found.path == "-"; }
@@ -25,7 +25,7 @@ bool Read(HostWalkFile& found, InspectedFile& file)
     const bool standardInput = IsStandardInput(found);
     file.path = std::move(found.path);
     if (standardInput) {
-        file.readResult = ReadHostStandardInput(MaxLinkFileBytes, file.bytes);
+        file.readResult = ReadHostStandardInput(linkformat::MaxLinkFileBytes, file.bytes);
         file.size = file.bytes.size();
         return true;
     }
@@ -41,7 +41,7 @@ bool Read(HostWalkFile& found, InspectedFile& file)
         return true;
     const HeadCheck wanted = found.named ? HeadCheck() : HeadCheck(HasLinkHeader);
     file.readResult =
-        ReadHostDescriptor(found.file.get(), file.size, MaxLinkFileBytes, LinkSniffBytes, wanted, file.bytes);
+        ReadHostDescriptor(found.file.get(), file.size, linkformat::MaxLinkFileBytes, LinkSniffBytes, wanted, file.bytes);
     found.file.Close();
     return file.readResult != S_FALSE;
 }

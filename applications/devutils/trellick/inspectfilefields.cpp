@@ -39,7 +39,7 @@ void WritePathBytes(FieldSink& sink, const std::string& path)
         sink.Null();
         return;
     }
-    KeyHex(sink, "path_bytes", BoundedBytes(reinterpret_cast<const BYTE*>(path.data()), path.size()));
+    KeyHex(sink, "path_bytes", linkformat::BoundedBytes(reinterpret_cast<const BYTE*>(path.data()), path.size()));
 }
 
 void WriteFileSystem(FieldSink& sink, const std::optional<HostFileStatus>& status)

@@ -153,7 +153,7 @@ public:
         Overlay();
         facts_.damaged = damage_.has_value();
         facts_.loadable = !sections_.damage && SUCCEEDED(file_.readResult);
-        bytes_ = BoundedBytes();
+        bytes_ = linkformat::BoundedBytes();
         WriteTarget(sink_, file_.bytes, sections_, facts_);
         WriteFindings(sink_, facts_);
         Error();
@@ -203,7 +203,7 @@ private:
 
     JsonSink& sink_;
     InspectedFile& file_;
-    BoundedBytes bytes_;
+    linkformat::BoundedBytes bytes_;
     LinkFileSections sections_;
     InspectFacts facts_;
     std::optional<Damage> damage_;
@@ -213,7 +213,7 @@ private:
 
 void LinkRecord::Header()
 {
-    const std::optional<SHELL_LINK_HEADER>& header = sections_.header;
+    const std::optional<linkformat::SHELL_LINK_HEADER>& header = sections_.header;
     if (!Begin(LinkSection::Header, header && !(damage_ && damage_->section == LinkSection::Header)))
         return;
     sink_.BeginObject();
@@ -250,7 +250,7 @@ void LinkRecord::IDList()
     if (!list.Bytes().empty()) {
         // The shell's reader of a list wants its end marker.
         std::vector<BYTE> terminated(list.Bytes().data(), list.Bytes().data() + list.Bytes().size());
-        terminated.resize(terminated.size() + IDListEndMarkerSize, 0);
+        terminated.resize(terminated.size() + linkformat::IDListEndMarkerSize, 0);
         auto path = std::make_unique_for_overwrite<WCHAR[]>(MaxTargetPathChars);
         if (SHGetPathFromIDListEx(reinterpret_cast<PCIDLIST_ABSOLUTE>(terminated.data()), path.get(),
                                   MaxTargetPathChars, GPFIDL_DEFAULT))
@@ -286,10 +286,10 @@ void LinkRecord::Network(const NetworkView& network)
     KeyUnsigned(sink_, "flags", flags);
     const std::optional<NetworkView::Name> netName = network.NetName();
     KeyText(sink_, "net_name", netName ? PartText(netName->text) : std::u16string());
-    const std::optional<NetworkView::Name> device = flags & ValidDevice ? network.DeviceName() : std::nullopt;
+    const std::optional<NetworkView::Name> device = flags & linkformat::ValidDevice ? network.DeviceName() : std::nullopt;
     KeyTextOrNull(sink_, "device_name", device ? std::optional(PartText(device->text)) : std::nullopt);
     const DWORD provider = network.ProviderType().value_or(0);
-    if (flags & ValidNetType)
+    if (flags & linkformat::ValidNetType)
         KeyValueName(sink_, "provider_type", provider, NetworkProviderName(provider));
     else
         KeyAsciiOrNull(sink_, "provider_type", nullptr);
@@ -431,7 +431,7 @@ void LinkRecord::ExtraData()
 }
 
 // What the bytes after the terminal block are, by their magic.
-const char* OverlayKind(const BoundedBytes& overlay)
+const char* OverlayKind(const linkformat::BoundedBytes& overlay)
 {
     struct Magic {
         std::string_view bytes;
@@ -458,8 +458,8 @@ void LinkRecord::Overlay()
         sink_.Null();
         return;
     }
-    const BoundedBytes overlay = bytes_.From(static_cast<SIZE_T>(*facts_.overlayOffset));
-    const BoundedBytes head = overlay.size() > OverlayHeadBytes ? BoundedBytes(overlay.data(), OverlayHeadBytes) : overlay;
+    const linkformat::BoundedBytes overlay = bytes_.From(static_cast<SIZE_T>(*facts_.overlayOffset));
+    const linkformat::BoundedBytes head = overlay.size() > OverlayHeadBytes ? linkformat::BoundedBytes(overlay.data(), OverlayHeadBytes) : overlay;
     sink_.BeginObject();
     KeyUnsigned(sink_, "offset", *facts_.overlayOffset);
     KeyUnsigned(sink_, "size", overlay.size());

@@ -11,7 +11,7 @@
 namespace {
 
 // The longest arguments a link holds: a 16-bit count, and the terminator.
-constexpr DWORD MaxArgumentChars = LinkMaxCount + 1;
+constexpr DWORD MaxArgumentChars = linkformat::LinkMaxCount + 1;
 
 // The object loaded from the bytes and the sections read from them, which it takes.
 IShellLinkW* LoadLink(std::vector<BYTE>& bytes, const linkformat::LinkFileSections& sections)

@@ -32,7 +32,7 @@ void PrintHex(const char* label, std::optional<DWORD> value)
         PrintCut(label);
 }
 
-void PrintOffsetStringIn(const char* label, const BoundedBytes& holder, unsigned fixedSize, DWORD ansiOffset,
+void PrintOffsetStringIn(const char* label, const linkformat::BoundedBytes& holder, unsigned fixedSize, DWORD ansiOffset,
                          DWORD unicodeOffset)
 {
     PrintOffsetString(label, holder.data(), fixedSize, ansiOffset, unicodeOffset, Indent, holder.size());
@@ -44,7 +44,7 @@ void PrintLinkInfoPath(const char* label, const LinkInfoView& linkInfo, DWORD an
                        std::optional<DWORD> unicodeOffset)
 {
     if (unicodeOffset)
-        PrintOffsetStringIn(label, linkInfo.Bytes(), LinkInfoHeaderSize, ansiOffset, *unicodeOffset);
+        PrintOffsetStringIn(label, linkInfo.Bytes(), linkformat::LinkInfoHeaderSize, ansiOffset, *unicodeOffset);
     else
         PrintCut(label);
 }
@@ -61,7 +61,7 @@ void PrintVolume(const VolumeView& volume)
     if (!label)
         PrintCut("Label");
     else if (label->present)
-        PrintOffsetStringIn("Label", volume.Bytes(), VolumeIDHeaderSize, label->ansiOffset, label->unicodeOffset);
+        PrintOffsetStringIn("Label", volume.Bytes(), linkformat::VolumeIDHeaderSize, label->ansiOffset, label->unicodeOffset);
 }
 
 void PrintNetwork(const NetworkView& network)
@@ -71,12 +71,12 @@ void PrintNetwork(const NetworkView& network)
     PrintHex("Provider", network.ProviderType());
     auto printName = [&network](const char* label, const std::optional<NetworkView::Name>& name) {
         if (name)
-            PrintOffsetStringIn(label, network.Bytes(), NetworkLinkHeaderSize, name->ansiOffset, name->unicodeOffset);
+            PrintOffsetStringIn(label, network.Bytes(), linkformat::NetworkLinkHeaderSize, name->ansiOffset, name->unicodeOffset);
         else
             PrintCut(label);
     };
     printName("NetName", network.NetName());
-    if (flags && (*flags & ValidDevice) != 0)
+    if (flags && (*flags & linkformat::ValidDevice) != 0)
         printName("DeviceName", network.DeviceName());
 }
 
@@ -100,7 +100,7 @@ void PrintLinkInfo(const LinkInfoView& linkInfo)
 void PrintOffsetString(const char* label, const void* base, unsigned int fixedSize, unsigned int ansiOffset,
                        unsigned int unicodeOffset, const char* indent, std::size_t available)
 {
-    const BoundedBytes holder(static_cast<const BYTE*>(base), available);
+    const linkformat::BoundedBytes holder(static_cast<const BYTE*>(base), available);
     std::optional<TextAt> text = linkformat::OffsetText(holder, fixedSize, ansiOffset, unicodeOffset);
     wprintf(u"%hs%hs=%ls", indent, label, text ? VisibleText(*text).c_str() : u"");
     wprintf(u"\n");
@@ -112,7 +112,7 @@ HRESULT ReadAndDumpLinkInfo(IStream* stream)
     HRESULT result = IStream_Read(stream, sizeField, sizeof sizeField);
     if (FAILED(result))
         return result;
-    const DWORD size = *BoundedBytes(sizeField, sizeof sizeField).U32(LinkInfoSizeField);
+    const DWORD size = *linkformat::BoundedBytes(sizeField, sizeof sizeField).U32(linkformat::LinkInfoSizeField);
     DWORD rest = size > sizeof size ? size - sizeof size : 0;
     // A size beyond what the file holds would fail the read anyway: fail it
     // before allocating for it.
@@ -128,7 +128,7 @@ HRESULT ReadAndDumpLinkInfo(IStream* stream)
         block[index] = sizeField[index];
     result = IStream_Read(stream, block + sizeof size, rest);
     if (SUCCEEDED(result)) {
-        if (std::optional<LinkInfoView> linkInfo = LinkInfoView::Read(BoundedBytes(block, blockSize)))
+        if (std::optional<LinkInfoView> linkInfo = LinkInfoView::Read(linkformat::BoundedBytes(block, blockSize)))
             PrintLinkInfo(*linkInfo);
         result = S_OK;
     }

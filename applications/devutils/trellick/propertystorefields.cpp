@@ -79,7 +79,7 @@ private:
 
 }  // namespace
 
-bool WritePropertyStore(FieldSink& sink, const BoundedBytes& store)
+bool WritePropertyStore(FieldSink& sink, const linkformat::BoundedBytes& store)
 {
     sink.Key("storages");
     sink.BeginArray();

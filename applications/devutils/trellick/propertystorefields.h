@@ -5,4 +5,4 @@
 
 // Writes `storages`: [{format_id, version, properties: [...]}]. False when the
 // bytes end inside a storage or a property (what came before is written).
-bool WritePropertyStore(FieldSink& sink, const BoundedBytes& store);
+bool WritePropertyStore(FieldSink& sink, const linkformat::BoundedBytes& store);

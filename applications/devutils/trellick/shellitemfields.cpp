@@ -50,11 +50,11 @@ struct KindWriter {
     // The kind of an item kept as data.
     const char* DataKind() const
     {
-        if (type == UriItemType)
+        if (type == linkformat::UriItemType)
             return "uri";
-        if (type == DelegateItemType)
+        if (type == linkformat::DelegateItemType)
             return "delegate";
-        if ((type & GuidItemTypeBits) == NamespaceItemType)
+        if ((type & linkformat::GuidItemTypeBits) == linkformat::NamespaceItemType)
             return "users_files";
         return "unknown";
     }

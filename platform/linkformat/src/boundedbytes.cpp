@@ -1,5 +1,7 @@
 #include "linkformat/boundedbytes.h"
 
+namespace linkformat {
+
 std::optional<BYTE> BoundedBytes::Byte(SIZE_T offset) const
 {
     if (offset >= size_)
@@ -80,3 +82,5 @@ std::optional<TerminatedBytes> BoundedBytes::Wide(SIZE_T offset) const
             return TerminatedBytes{BoundedBytes(data_ + offset, at - offset), at + 2};
     return std::nullopt;
 }
+
+}  // namespace linkformat

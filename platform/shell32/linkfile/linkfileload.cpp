@@ -14,7 +14,7 @@ namespace shell32 {
 
 namespace {
 
-Bytes Copy(const BoundedBytes& part) { return Bytes(part.data(), part.data() + part.size()); }
+Bytes Copy(const linkformat::BoundedBytes& part) { return Bytes(part.data(), part.data() + part.size()); }
 
 // The part of `file` from `offset` on, made of the file's own buffer (which
 // is moved out of `file`) so that the largest part is never copied.
@@ -58,7 +58,7 @@ void BuildLinkFile(Bytes& file, const linkformat::LinkFileSections& sections, Li
     const std::size_t blocksOffset = sections.blocks->BaseOffset();
     const std::size_t blocksSize = link.terminal ? sections.blocksEnd.offset - blocksOffset : file.size() - blocksOffset;
     if (sections.overlay.size() > blocksSize) {
-        link.blocks = Copy(sections.blocks->Bytes().Part(0, blocksSize).value_or(BoundedBytes()));
+        link.blocks = Copy(sections.blocks->Bytes().Part(0, blocksSize).value_or(linkformat::BoundedBytes()));
         link.trailing = TakeTail(file, sections.overlayOffset);
     } else {
         link.trailing = Copy(sections.overlay);
@@ -92,7 +92,7 @@ HRESULT LoadLinkFile(IStream* stream, LinkFile& link)
         checked = StreamBytesLeft(stream, size);
     if (FAILED(checked))
         return checked;
-    if (size > MaxLinkFileBytes)
+    if (size > linkformat::MaxLinkFileBytes)
         return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
     // Nothing past the size checked here is read, however the file grows.
     BoundedStream bounded(stream, start.QuadPart, start.QuadPart + size);
@@ -102,7 +102,7 @@ HRESULT LoadLinkFile(IStream* stream, LinkFile& link)
         if (FAILED(result))
             return result;
         const linkformat::LinkFileSections sections =
-            linkformat::ReadLinkFileSections(BoundedBytes(file.data(), file.size()));
+            linkformat::ReadLinkFileSections(linkformat::BoundedBytes(file.data(), file.size()));
         return LoadLinkFileBytes(file, sections, link);
     });
 }

@@ -29,7 +29,7 @@ Bytes U32Field(DWORD value)
 
 LinkFilePieces::LinkFilePieces(const LinkFile& link)
 {
-    SHELL_LINK_HEADER header = link.header;
+    linkformat::SHELL_LINK_HEADER header = link.header;
     header.LinkFlags = (link.SavedFlags() & ~link.forcedOff) | link.forcedOn;
     const linkformat::HeaderBytes headerBytes = linkformat::WriteHeader(header);
     Hold(Bytes(headerBytes.begin(), headerBytes.end()));

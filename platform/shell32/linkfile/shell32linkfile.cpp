@@ -15,7 +15,7 @@ constexpr DWORD PresenceBits = SLDF_HAS_ID_LIST | SLDF_HAS_LINK_INFO | SLDF_HAS_
 
 linkformat::DataBlockListView BlockList(const Bytes& blocks)
 {
-    return linkformat::DataBlockListView(BoundedBytes(blocks.data(), blocks.size()));
+    return linkformat::DataBlockListView(linkformat::BoundedBytes(blocks.data(), blocks.size()));
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ std::optional<linkformat::DataBlock> LinkFile::FindBlock(DWORD signature) const
 void LinkFile::PutBlock(const BYTE* block, std::size_t size)
 {
     // The caller's block holds at least its own header.
-    const DWORD signature = *BoundedBytes(block, size).U32(DataBlockSignatureField);
+    const DWORD signature = *linkformat::BoundedBytes(block, size).U32(linkformat::DataBlockSignatureField);
     std::optional<linkformat::DataBlock> same = FindBlock(signature);
     if (!same) {
         blocks.insert(blocks.end(), block, block + size);

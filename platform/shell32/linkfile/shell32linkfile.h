@@ -53,7 +53,7 @@ struct LinkString {
 };
 
 struct LinkFile {
-    SHELL_LINK_HEADER header = linkformat::NewHeader();  // as held; the presence bits are recomputed on save
+    linkformat::SHELL_LINK_HEADER header = linkformat::NewHeader();  // as held; the presence bits are recomputed on save
     bool hasIDList = false;
     Bytes idList;  // the list's bytes as stored, without their 16-bit size
     bool hasLinkInfo = false;

@@ -69,7 +69,7 @@ HRESULT ShellLink::SetString(LinkStringKind kind, LPCWSTR text)
     // The new value is made whole before the link changes.
     return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
         std::u16string value(text);
-        if (value.size() > LinkMaxCount)
+        if (value.size() > linkformat::LinkMaxCount)
             return E_INVALIDARG;
         if (LinkStringReadLimited(kind) && value.size() >= linkformat::WindowsStringLimit)
             return kind == NameString ? E_INVALIDARG : HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);

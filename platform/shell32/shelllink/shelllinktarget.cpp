@@ -72,7 +72,7 @@ HRESULT ShellLink::SetPath(LPCWSTR file)
     HRESULT result = ResultOnAllocationFailure(E_OUTOFMEMORY, [&] { return BuildLinkTarget(file, target); });
     if (FAILED(result))
         return result;
-    if (target.idList.size() > LinkMaxCount)
+    if (target.idList.size() > linkformat::LinkMaxCount)
         return E_INVALIDARG;
     // Moving the built target in cannot fail.
     link_.hasIDList = true;
@@ -107,7 +107,7 @@ HRESULT ShellLink::GetIDList(PIDLIST_ABSOLUTE* list)
 HRESULT ShellLink::SetIDList(PCIDLIST_ABSOLUTE list)
 {
     const UINT size = ILGetSize(list);
-    if (size > LinkMaxCount)
+    if (size > linkformat::LinkMaxCount)
         return E_INVALIDARG;
     const BYTE* bytes = reinterpret_cast<const BYTE*>(list);
     Bytes copy;

@@ -89,7 +89,7 @@ HRESULT BuildLinkTarget(std::u16string_view path, LinkTarget& target)
     if (FAILED(result))
         return result;
     Bytes list = IDListFor(parsed);
-    if (list.size() > LinkMaxCount)
+    if (list.size() > linkformat::LinkMaxCount)
         return E_INVALIDARG;
     target.idList = std::move(list);
     target.linkInfo = LinkInfoFor(parsed);
@@ -102,7 +102,7 @@ Bytes BuildSimpleIDList(std::u16string_view path)
         return {};
     WindowsPath parsed;
     Bytes list = SUCCEEDED(ParseWindowsPath(path, parsed)) ? IDListFor(parsed) : RelativeIDList(path);
-    if (list.size() > LinkMaxCount)
+    if (list.size() > linkformat::LinkMaxCount)
         return {};
     return list;
 }

@@ -10,7 +10,7 @@ namespace {
 
 // The extension block that the platform writes: the oldest version, as
 // Windows XP does.
-constexpr FileEntryLongName WrittenLongName = FileEntryLongNames[0];
+constexpr linkformat::FileEntryLongName WrittenLongName = linkformat::FileEntryLongNames[0];
 
 // The sort order that the desktop gives its root folders; 0x80 for the others.
 struct RootSortOrder {
@@ -29,7 +29,7 @@ constexpr BYTE OtherRootSortOrder = 0x80;
 
 void AppendGuidItem(Bytes& list, BYTE type, BYTE order, const GUID& folder)
 {
-    AppendU16(list, GuidItemSize);
+    AppendU16(list, linkformat::GuidItemSize);
     list.push_back(type);
     list.push_back(order);
     AppendGuid(list, folder);
@@ -52,7 +52,7 @@ void AppendNetworkItem(Bytes& list, BYTE type, BYTE reserved, BYTE kindFlags, st
     AppendU16(list, 0);
     list.push_back(type);
     list.push_back(reserved);
-    list.push_back(static_cast<BYTE>(NetworkHasDescription | kindFlags | (representable ? 0 : NetworkHasWideStrings)));
+    list.push_back(static_cast<BYTE>(linkformat::NetworkHasDescription | kindFlags | (representable ? 0 : linkformat::NetworkHasWideStrings)));
     AppendAnsi(list, name);
     AppendAnsi(list, NetworkProviderName);
     if (!representable) {
@@ -71,33 +71,33 @@ void AppendRootItem(Bytes& list, const GUID& folder)
     for (const RootSortOrder& known : RootSortOrders)
         if (known.folder == folder)
             order = known.order;
-    AppendGuidItem(list, RootItemType, order, folder);
+    AppendGuidItem(list, linkformat::RootItemType, order, folder);
 }
 
 void AppendNamespaceItem(Bytes& list, const GUID& folder)
 {
-    AppendGuidItem(list, NamespaceItemType, 0, folder);
+    AppendGuidItem(list, linkformat::NamespaceItemType, 0, folder);
 }
 
 void AppendDriveItem(Bytes& list, WCHAR letter)
 {
     SIZE_T start = list.size();
-    AppendU16(list, DriveItemSize);
-    list.push_back(DriveItemType);
+    AppendU16(list, linkformat::DriveItemSize);
+    list.push_back(linkformat::DriveItemType);
     list.push_back(static_cast<BYTE>(letter));
     list.push_back(':');
     list.push_back('\\');
-    list.resize(start + DriveItemSize, 0);
+    list.resize(start + linkformat::DriveItemSize, 0);
 }
 
 void AppendServerItem(Bytes& list, std::u16string_view server)
 {
-    AppendNetworkItem(list, ServerItemType, 0x00, 0x02, server);
+    AppendNetworkItem(list, linkformat::ServerItemType, 0x00, 0x02, server);
 }
 
 void AppendShareItem(Bytes& list, std::u16string_view share)
 {
-    AppendNetworkItem(list, ShareItemType, 0x01, 0x01, share);
+    AppendNetworkItem(list, linkformat::ShareItemType, 0x01, 0x01, share);
 }
 
 // size, type, 0, file size, DOS date and time, attributes, the 8.3 name
@@ -107,7 +107,7 @@ void AppendFileSystemItem(Bytes& list, std::u16string_view name, bool directory)
 {
     SIZE_T start = list.size();
     AppendU16(list, 0);
-    list.push_back(directory ? DirectoryItemType : FileItemType);
+    list.push_back(directory ? linkformat::DirectoryItemType : linkformat::FileItemType);
     list.push_back(0);
     AppendU32(list, 0);
     AppendU32(list, 0);
@@ -119,7 +119,7 @@ void AppendFileSystemItem(Bytes& list, std::u16string_view name, bool directory)
     SIZE_T extension = list.size();
     AppendU16(list, 0);
     AppendU16(list, WrittenLongName.version);
-    AppendU32(list, FileEntryExtensionSignature);
+    AppendU32(list, linkformat::FileEntryExtensionSignature);
     AppendU32(list, 0);  // creation date and time
     AppendU32(list, 0);  // access date and time
     AppendU16(list, static_cast<WORD>(WrittenLongName.offset));

@@ -21,7 +21,7 @@ BYTE ItemType(const IdListItem& item) { return item.Type().value_or(0); }
 bool SplitItems(const IdListView& list, std::vector<IdListItem>& items)
 {
     for (const IdListItem& item : list) {
-        if (item.Size() <= ItemTypeOffset)
+        if (item.Size() <= linkformat::ItemTypeOffset)
             return false;
         items.push_back(item);
     }
@@ -33,7 +33,7 @@ bool SplitItems(const IdListView& list, std::vector<IdListItem>& items)
 bool DriveRoot(const IdListItem& item, std::u16string& path)
 {
     const BYTE type = ItemType(item);
-    if ((type & ItemClassBits) != DriveItemClass || (type & GuidItemTypeBits) == NamespaceItemType)
+    if ((type & linkformat::ItemClassBits) != linkformat::DriveItemClass || (type & linkformat::GuidItemTypeBits) == linkformat::NamespaceItemType)
         return false;
     const std::u16string root = linkformat::DriveItemText(item).UpTo(3);
     if (root.size() != 3 || !((root[0] >= u'A' && root[0] <= u'Z') || (root[0] >= u'a' && root[0] <= u'z')) ||
@@ -45,7 +45,7 @@ bool DriveRoot(const IdListItem& item, std::u16string& path)
 
 bool IsNetworkItem(const IdListItem& item)
 {
-    return (ItemType(item) & ItemClassBits) == NetworkItemClass;
+    return (ItemType(item) & linkformat::ItemClassBits) == linkformat::NetworkItemClass;
 }
 
 bool FileSystemName(const IdListItem& item, bool shortNames, std::u16string& name)
@@ -85,9 +85,9 @@ bool FileSystemRoot(const GUID& root, const std::vector<IdListItem>& items, std:
 std::u16string PathFromIDList(const BYTE* list, SIZE_T size, bool shortNames)
 {
     std::vector<IdListItem> items;
-    if (!SplitItems(IdListView(BoundedBytes(list, size)), items) || items.empty())
+    if (!SplitItems(IdListView(linkformat::BoundedBytes(list, size)), items) || items.empty())
         return {};
-    std::optional<GUID> root = linkformat::GuidItemFolder(items[0], RootItemType);
+    std::optional<GUID> root = linkformat::GuidItemFolder(items[0], linkformat::RootItemType);
     if (!root)
         return {};
     std::u16string path;

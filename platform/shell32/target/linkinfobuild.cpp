@@ -9,7 +9,7 @@ namespace shell32 {
 
 namespace {
 
-constexpr DWORD VolumeIDSize = VolumeIDHeaderSize + 1;  // the header and an empty label
+constexpr DWORD VolumeIDSize = linkformat::VolumeIDHeaderSize + 1;  // the header and an empty label
 
 // Writes an offset or a size into a field of the structure built so far.
 void PutField(Bytes& bytes, SIZE_T at, SIZE_T value) { PutU32(bytes.data() + at, static_cast<DWORD>(value)); }
@@ -31,7 +31,7 @@ bool Representable(std::u16string_view text)
 // follow. A volume ID, when there is one, comes right after the header.
 Bytes StartLinkInfo(bool unicode, DWORD flags, bool hasVolumeID)
 {
-    DWORD headerSize = unicode ? LinkInfoHeaderSizeWithUnicode : LinkInfoHeaderSize;
+    DWORD headerSize = unicode ? linkformat::LinkInfoHeaderSizeWithUnicode : linkformat::LinkInfoHeaderSize;
     Bytes info;
     AppendU32(info, 0);
     AppendU32(info, headerSize);
@@ -45,18 +45,18 @@ Bytes StartLinkInfo(bool unicode, DWORD flags, bool hasVolumeID)
 // is one) and the UTF-16 suffix after it; then the structure's size.
 void FinishLinkInfo(Bytes& info, bool unicode, std::u16string_view suffix, std::u16string_view localBasePath)
 {
-    PutField(info, CommonPathSuffixOffsetField, info.size());
+    PutField(info, linkformat::CommonPathSuffixOffsetField, info.size());
     AppendAnsi(info, suffix);
     if (unicode) {
         AlignToEven(info);
         if (!localBasePath.empty()) {
-            PutField(info, LocalBasePathOffsetUnicodeField, info.size());
+            PutField(info, linkformat::LocalBasePathOffsetUnicodeField, info.size());
             AppendWide(info, localBasePath);
         }
-        PutField(info, CommonPathSuffixOffsetUnicodeField, info.size());
+        PutField(info, linkformat::CommonPathSuffixOffsetUnicodeField, info.size());
         AppendWide(info, suffix);
     }
-    PutField(info, LinkInfoSizeField, info.size());
+    PutField(info, linkformat::LinkInfoSizeField, info.size());
 }
 
 }  // namespace
@@ -64,13 +64,13 @@ void FinishLinkInfo(Bytes& info, bool unicode, std::u16string_view suffix, std::
 Bytes BuildLocalLinkInfo(std::u16string_view path)
 {
     bool unicode = !Representable(path);
-    Bytes info = StartLinkInfo(unicode, VolumeIDAndLocalBasePath, true);
+    Bytes info = StartLinkInfo(unicode, linkformat::VolumeIDAndLocalBasePath, true);
     AppendU32(info, VolumeIDSize);
     AppendU32(info, DRIVE_FIXED);
     AppendU32(info, 0);  // serial number
-    AppendU32(info, VolumeIDHeaderSize);  // the label follows the header
+    AppendU32(info, linkformat::VolumeIDHeaderSize);  // the label follows the header
     info.push_back(0);  // the label, empty
-    PutField(info, LocalBasePathOffsetField, info.size());
+    PutField(info, linkformat::LocalBasePathOffsetField, info.size());
     AppendAnsi(info, path);
     FinishLinkInfo(info, unicode, u"", path);
     return info;
@@ -80,12 +80,12 @@ Bytes BuildNetworkLinkInfo(std::u16string_view netName, std::u16string_view suff
 {
     bool unicode = !Representable(netName) || !Representable(suffix);
     bool unicodeNetName = !Representable(netName);
-    Bytes info = StartLinkInfo(unicode, CommonNetworkRelativeLinkAndPathSuffix, false);
+    Bytes info = StartLinkInfo(unicode, linkformat::CommonNetworkRelativeLinkAndPathSuffix, false);
     SIZE_T link = info.size();
-    PutField(info, CommonNetworkRelativeLinkOffsetField, link);
+    PutField(info, linkformat::CommonNetworkRelativeLinkOffsetField, link);
     AppendU32(info, 0);
-    AppendU32(info, ValidNetType);
-    AppendU32(info, unicodeNetName ? NetworkLinkHeaderSizeWithUnicode : NetworkLinkHeaderSize);
+    AppendU32(info, linkformat::ValidNetType);
+    AppendU32(info, unicodeNetName ? linkformat::NetworkLinkHeaderSizeWithUnicode : linkformat::NetworkLinkHeaderSize);
     AppendU32(info, 0);  // no device name
     AppendU32(info, WNNC_NET_LANMAN);
     if (unicodeNetName) {
@@ -95,7 +95,7 @@ Bytes BuildNetworkLinkInfo(std::u16string_view netName, std::u16string_view suff
     AppendAnsi(info, netName);
     if (unicodeNetName) {
         AlignToEven(info);
-        PutField(info, link + NetNameOffsetUnicodeField, info.size() - link);
+        PutField(info, link + linkformat::NetNameOffsetUnicodeField, info.size() - link);
         AppendWide(info, netName);
     }
     PutField(info, link, info.size() - link);

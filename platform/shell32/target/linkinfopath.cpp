@@ -8,7 +8,7 @@ namespace shell32 {
 
 std::u16string PathFromLinkInfo(const BYTE* linkInfo, SIZE_T size)
 {
-    std::optional<linkformat::LinkInfoView> view = linkformat::LinkInfoView::Read(BoundedBytes(linkInfo, size));
+    std::optional<linkformat::LinkInfoView> view = linkformat::LinkInfoView::Read(linkformat::BoundedBytes(linkInfo, size));
     return view ? view->Path() : std::u16string();
 }
 

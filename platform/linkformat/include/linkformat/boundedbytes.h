@@ -9,6 +9,8 @@
 
 #include "platform/guids.h"
 
+namespace linkformat {
+
 struct TerminatedBytes;
 
 class BoundedBytes {
@@ -62,3 +64,5 @@ struct TerminatedBytes {
     BoundedBytes text;
     SIZE_T next = 0;
 };
+
+}  // namespace linkformat

@@ -8,6 +8,8 @@
 #include "platform/guids.h"
 #include "platform/shelltypes.h"
 
+namespace linkformat {
+
 // The 76-byte header at the start of a link file.
 #pragma pack(push, 1)
 struct tagSHELL_LINK_HEADER {
@@ -194,3 +196,5 @@ inline constexpr std::size_t TrackerVolumeOffset = 32;
 inline constexpr std::size_t TrackerObjectOffset = 48;
 inline constexpr std::size_t TrackerBirthVolumeOffset = 64;
 inline constexpr std::size_t TrackerBirthObjectOffset = 80;
+
+}  // namespace linkformat
