@@ -43,15 +43,6 @@ Fields LnkinfoFields(const std::string& output, const std::string& section = "")
 
 RunResult Lnkinfo(const fs::path& link) { return Run({LnkinfoProgram(), link.string()}); }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 struct RoundTrip {
     std::string label;
     std::vector<std::string> options;
@@ -158,7 +149,7 @@ TEST_P(CreateRoundTrip, DumpShowsTheValuesInBothPasses)
     const RunResult dump = RunTrellick({"Dump", link.string()});
     ASSERT_EQ(dump.exitCode, 0) << dump.out;
     // The expected lines appear in this order: the raw pass's, the empty line, the shell object's.
-    const std::vector<std::string> lines = Lines(dump.out);
+    const std::vector<std::string> lines = testsupport::LinesOf(dump.out);
     auto at = lines.begin();
     for (const std::string& expected : row.dump) {
         at = std::find(at, lines.end(), expected);

@@ -40,15 +40,6 @@ struct Outcome {
     long peakKiB;  // the largest resident size of the program (and the shell that starts it)
 };
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 // Runs `Inspect args` with standard output in a file, under `prefix` (such as
 // prlimit), with standard input as the shell words `input` give it (a
 // redirection, or a command and a pipe); a run that hangs is ended after 30
@@ -67,7 +58,7 @@ Outcome RunInspect(const std::vector<std::string>& args, const std::vector<std::
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    return {WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status), Lines(ReadText(output / "out")),
+    return {WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status), testsupport::LinesOf(ReadText(output / "out")),
             usage.ru_maxrss};
 }
 
@@ -159,7 +150,7 @@ Outcome RunStalledInspect(const fs::path& root, int opens, const std::function<v
     strace.insert(strace.end(), prefix.begin(), prefix.end());
     const StalledRun run = RunStalled(strace, {"Inspect", "--jobs", "1", root.string()}, work / "strace.log",
                                       "openat(", opens, meanwhile, work / "out");
-    return {run.exitCode, Lines(ReadText(work / "out")), run.peakKiB};
+    return {run.exitCode, testsupport::LinesOf(ReadText(work / "out")), run.peakKiB};
 }
 
 bool MemoryMeasurable() { return !SanitizerBuild() && !UnderEmulator(); }

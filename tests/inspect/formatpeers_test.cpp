@@ -24,15 +24,6 @@ constexpr const char* PythonProgram = "/usr/bin/python3";
                          << package << ")";                                                             \
     } while (0)
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
-}
-
 testsupport::RunResult InspectAs(const std::string& format, const std::string& path)
 {
     return testsupport::RunTrellick({"Inspect", "--format", format, path});
@@ -126,7 +117,7 @@ std::vector<std::string> MactimeRows(const fs::path& bodyfile)
         testsupport::Run({MactimeProgram, "-b", bodyfile.string(), "-d", "-y", "-z", "UTC"});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     std::vector<std::string> rows;
-    for (const std::string& line : Lines(run.out)) {
+    for (const std::string& line : testsupport::LinesOf(run.out)) {
         if (line.starts_with("Date,"))
             continue;
         std::vector<std::size_t> commas;
@@ -317,7 +308,7 @@ TEST(CorpusFormats, TimelineEventsPointAtTheirTimes)
         byPath.emplace(path, std::move(record));
     }
     const testsupport::RunResult timeline = InspectAs("timeline", testsupport::CorpusDir().string());
-    const std::vector<std::string> events = Lines(timeline.out);
+    const std::vector<std::string> events = testsupport::LinesOf(timeline.out);
     EXPECT_EQ(events.size(), times);
     for (const std::string& line : events) {
         rapidjson::Document event;
@@ -381,7 +372,7 @@ TEST(InspectFormats, JsonLinesAreTheDefault)
     testsupport::WriteBytes(dir / "b.lnk", spec.Build());
     const testsupport::RunResult plain = testsupport::RunTrellick({"Inspect", dir.path().string()});
     ASSERT_EQ(plain.exitCode, 0);
-    ASSERT_EQ(Lines(plain.out).size(), 2u);
+    ASSERT_EQ(testsupport::LinesOf(plain.out).size(), 2u);
     EXPECT_EQ(testsupport::RunTrellick({"Inspect", "--format", "jsonl", "--", dir.path().string()}).out, plain.out);
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 const std::string ManPage = std::string(TRELLICK_SOURCE_ROOT) + "docs/trellick.1";
 
-std::vector<std::string> Lines() { return installtree::LinesOf(testsupport::ReadText(ManPage)); }
+std::vector<std::string> Lines() { return testsupport::LinesOf(testsupport::ReadText(ManPage)); }
 
 // The words of a macro line without the macro and the quotes: `.BI "/AddSLDF /Force" " flag"`
 // gives "/AddSLDF", "/Force", "flag".

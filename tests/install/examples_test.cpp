@@ -15,7 +15,7 @@
 namespace {
 
 namespace fs = testsupport::fs;
-using installtree::LinesOf;
+using testsupport::LinesOf;
 
 struct Example {
     std::string command;

@@ -80,8 +80,8 @@ TEST(Install, TheCopyrightFileNamesTheLicenceAndHoldsItsText)
 {
     testsupport::TempDir root;
     InstallInto(root.path());
-    const auto copyright = installtree::LinesOf(testsupport::ReadText(root / "usr/share/doc/trellick/copyright"));
-    const auto licence = installtree::LinesOf(testsupport::ReadText(path(TRELLICK_SOURCE_ROOT) / "LICENSE"));
+    const auto copyright = testsupport::LinesOf(testsupport::ReadText(root / "usr/share/doc/trellick/copyright"));
+    const auto licence = testsupport::LinesOf(testsupport::ReadText(path(TRELLICK_SOURCE_ROOT) / "LICENSE"));
     ASSERT_FALSE(copyright.empty());
     EXPECT_EQ(copyright[0], "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/");
     for (const char* line : {"Files: *", "Copyright: 2026 The trellick developers", "License: Expat"})
@@ -103,7 +103,7 @@ TEST(Install, TheCopyrightFileNamesTheOriginOfTheAppIdTable)
 {
     testsupport::TempDir root;
     InstallInto(root.path());
-    const auto copyright = installtree::LinesOf(testsupport::ReadText(root / "usr/share/doc/trellick/copyright"));
+    const auto copyright = testsupport::LinesOf(testsupport::ReadText(root / "usr/share/doc/trellick/copyright"));
     const auto files = std::find(copyright.begin(), copyright.end(), "Files: platform/linkformat/data/appids.tsv");
     ASSERT_NE(files, copyright.end());
     ASSERT_GE(copyright.end() - files, 5);
@@ -111,7 +111,7 @@ TEST(Install, TheCopyrightFileNamesTheOriginOfTheAppIdTable)
     EXPECT_EQ(files[2], "License: Expat");
     EXPECT_TRUE(files[3].starts_with("Comment: ")) << files[3];
     EXPECT_NE((files[3] + files[4]).find("the JumpList project"), std::string::npos) << files[3] << files[4];
-    const auto notice = installtree::LinesOf(
+    const auto notice = testsupport::LinesOf(
         testsupport::ReadText(path(TRELLICK_SOURCE_ROOT) / "platform/linkformat/data/LICENSE-appids"));
     EXPECT_NE(std::find(notice.begin(), notice.end(), "Copyright (c) 2016 Eric"), notice.end());
 }

@@ -11,15 +11,6 @@ testsupport::RunResult Bash(const std::string& script)
     return testsupport::Run({"/bin/bash", "--norc", "--noprofile", "-c", script});
 }
 
-std::vector<std::string> LinesOf(const std::string& text)
-{
-    std::istringstream in(text);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 std::string Quoted(const std::string& word)
 {
     std::string quoted = "'";

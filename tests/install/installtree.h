@@ -13,8 +13,6 @@ namespace installtree {
 // Runs a script in a plain bash (no start-up files).
 testsupport::RunResult Bash(const std::string& script);
 
-// The lines of a text, without their line ends.
-std::vector<std::string> LinesOf(const std::string& text);
 
 // A word quoted for the shell.
 std::string Quoted(const std::string& word);

@@ -17,7 +17,7 @@ const fs::path Overrides = fs::path(TRELLICK_SOURCE_ROOT) / "packaging/lintian-o
 TEST(Lintian, EveryOverrideHasAReasonAboveIt)
 {
     bool reasoned = false;
-    for (const std::string& line : installtree::LinesOf(testsupport::ReadText(Overrides))) {
+    for (const std::string& line : testsupport::LinesOf(testsupport::ReadText(Overrides))) {
         if (line.starts_with("#")) {
             reasoned = reasoned || line.size() > 2;
         } else if (!line.empty()) {
@@ -43,7 +43,7 @@ TEST(Lintian, FindsNoErrorOrWarningInThePackage)
     // warnings fail, and an override that matches nothing is stale.
     const auto review = Bash("lintian -I -E --pedantic " + Quoted(work.path().string()) + "/*.deb");
     EXPECT_EQ(review.exitCode, 0) << review.out << review.err;
-    for (const std::string& line : installtree::LinesOf(review.out)) {
+    for (const std::string& line : testsupport::LinesOf(review.out)) {
         EXPECT_FALSE(line.starts_with("E: ") || line.starts_with("W: ")) << line;
         EXPECT_EQ(line.find("unused-override"), std::string::npos) << line;
     }

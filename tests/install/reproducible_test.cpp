@@ -56,7 +56,7 @@ TEST(Reproducible, TwoCleanTreesInTwoFoldersGiveTheSamePackage)
     const auto sums = Bash("cd " + Quoted(work.path().string()) + " && sha256sum first/package/" + name +
                            "*.deb elsewhere/second-tree/package/" + name + "*.deb | cut -d' ' -f1");
     ASSERT_EQ(sums.exitCode, 0) << sums.err;
-    const auto lines = installtree::LinesOf(sums.out);
+    const auto lines = testsupport::LinesOf(sums.out);
     ASSERT_EQ(lines.size(), 2u) << sums.out;
     EXPECT_EQ(lines[0], lines[1]);
 

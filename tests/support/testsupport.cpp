@@ -61,6 +61,15 @@ std::string ReadText(const fs::path& file)
     return std::string(bytes.begin(), bytes.end());
 }
 
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 std::vector<std::string> FolderEntries(const fs::path& folder)
 {
     std::vector<std::string> names;

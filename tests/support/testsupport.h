@@ -35,6 +35,8 @@ private:
 Bytes ReadBytes(const fs::path& file);
 void WriteBytes(const fs::path& file, const Bytes& bytes);
 std::string ReadText(const fs::path& file);
+// The lines of a text, without their line breaks.
+std::vector<std::string> LinesOf(const std::string& text);
 // The names of the entries of a folder, sorted.
 std::vector<std::string> FolderEntries(const fs::path& folder);
 
