@@ -398,7 +398,9 @@ TEST(StorageLayout, ARemovedStreamsBytesAreInFreeSpace)
 
         const unsigned at = mini ? layout.MiniSectorOffset(layout.firstSectors[1])
                                  : layout.SectorOffset(layout.firstSectors[1]);
-        const std::vector<ole32::FileExtent>& free = mini ? space.freeMiniSectors : space.freeSectors;
+        std::vector<ole32::FileExtent> free = space.freeSectors;
+        for (const ole32::FileRun& run : space.freeMiniSectors)
+            free.insert(free.end(), run.begin(), run.end());
         bool covered = false;
         for (const ole32::FileExtent& extent : free)
             covered |= extent.offset <= at && at + link.size() <= extent.offset + extent.size;
