@@ -206,4 +206,104 @@ TEST(RecoveredLinks, NoLinkOfAnAllocatedStreamNorACutOne)
     }
 }
 
+// The sectors of a real jump list of version 3, read as far as these tests
+// need: the FAT from the header's first entries, the chains of the directory
+// and the MiniFAT.
+class RealFile {
+public:
+    explicit RealFile(Bytes bytes) : bytes_(std::move(bytes)) {}
+    Bytes& bytes() { return bytes_; }
+    unsigned U32(std::size_t offset) const { return compoundbuild::GetU32(bytes_, static_cast<unsigned>(offset)); }
+    static std::size_t SectorOffset(unsigned sector) { return (sector + 1) * 512ull; }
+    unsigned Next(unsigned sector) const { return U32(SectorOffset(U32(76 + 4 * (sector / 128))) + 4 * (sector % 128)); }
+    std::vector<unsigned> Chain(unsigned sector) const
+    {
+        std::vector<unsigned> chain;
+        for (; sector < 0xFFFFFFFA && chain.size() < bytes_.size() / 512; sector = Next(sector))
+            chain.push_back(sector);
+        return chain;
+    }
+    // Each directory entry's offset.
+    std::vector<std::size_t> Entries() const
+    {
+        std::vector<std::size_t> entries;
+        for (unsigned sector : Chain(U32(48)))
+            for (unsigned at = 0; at < 512; at += 128)
+                entries.push_back(SectorOffset(sector) + at);
+        return entries;
+    }
+    // Where the MiniFAT's entry for a mini sector lies.
+    std::size_t MiniFatEntry(unsigned miniSector) const
+    {
+        return SectorOffset(Chain(U32(60)).at(miniSector / 128)) + 4 * (miniSector % 128);
+    }
+
+private:
+    Bytes bytes_;
+};
+
+Bytes StreamOf(const Bytes& file, const std::u16string& name)
+{
+    Ref<IStorage> root;
+    EXPECT_EQ(ole32::OpenCompoundFile(file.data(), file.size(), root.put(), nullptr), S_OK);
+    Ref<IStream> stream;
+    EXPECT_EQ(root->OpenStream(reinterpret_cast<const WCHAR*>(name.c_str()), nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE,
+                               0, stream.put()),
+              S_OK);
+    Bytes bytes(8192);
+    ULONG read = 0;
+    EXPECT_EQ(stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read), S_OK);
+    bytes.resize(read);
+    return bytes;
+}
+
+// Each real jump list holds a link header only in its link streams (counted
+// by hand against olecfinfo's list of streams): none gives a recovered link.
+// With a link stream removed, its link comes back whole.
+TEST(RecoveredLinksRealFiles, TheRealJumpListsHoldNoneUntilAStreamIsRemoved)
+{
+    for (const auto& found : testsupport::fs::recursive_directory_iterator(testsupport::FixturesDir() / "jumplists")) {
+        if (found.path().extension() != ".automaticDestinations-ms")
+            continue;
+        SCOPED_TRACE(found.path().string());
+        RealFile real(testsupport::ReadBytes(found.path()));
+        EXPECT_TRUE(Recover(real.bytes()).empty()) << Describe(Recover(real.bytes()));
+
+        // A link stream with one child at most in the directory's tree,
+        // replaced by it in its parent, marked unused, its mini sectors freed.
+        const std::vector<std::size_t> entries = real.Entries();
+        bool removed = false;
+        for (unsigned index = 1; !removed && index < entries.size(); ++index) {
+            const std::size_t entry = entries[index];
+            const unsigned left = real.U32(entry + 68);
+            const unsigned right = real.U32(entry + 72);
+            if (real.bytes()[entry + 66] != 2 || (left != NoStream && right != NoStream) || real.bytes()[entry] == 'D' || real.U32(entry + 120) >= 4096)
+                continue;
+            std::u16string name;
+            for (std::size_t at = entry; real.bytes()[at] != 0; at += 2)
+                name.push_back(static_cast<char16_t>(real.bytes()[at] | real.bytes()[at + 1] << 8));
+            const Bytes link = StreamOf(real.bytes(), name);
+            for (std::size_t parent : entries)
+                for (std::size_t field : {68, 72, 76})
+                    if (real.U32(parent + field) == index)
+                        SetU32(real.bytes(), static_cast<unsigned>(parent + field), left != NoStream ? left : right);
+            real.bytes()[entry + 66] = 0;
+            const unsigned first = real.U32(entry + 116);
+            unsigned next = first;
+            for (unsigned count = 0; count < (link.size() + 63) / 64; ++count) {
+                const std::size_t at = real.MiniFatEntry(next);
+                next = real.U32(at);
+                SetU32(real.bytes(), static_cast<unsigned>(at), FreeSector);
+            }
+            const std::vector<RecoveredLink> links = Recover(real.bytes());
+            ASSERT_EQ(links.size(), 1u) << Describe(links);
+            EXPECT_STREQ(links[0].from, "unused_directory_entry");
+            EXPECT_EQ(links[0].bytes, link);
+            removed = true;
+        }
+        // All but the empty one have a link stream.
+        EXPECT_EQ(removed, real.bytes().size() > 1536);
+    }
+}
+
 }  // namespace
