@@ -50,7 +50,8 @@ std::string Describe(const std::vector<RecoveredLink>& links)
 {
     std::string text;
     for (const RecoveredLink& link : links)
-        text += std::string(link.from) + " at " + std::to_string(link.offset) + " of " + std::to_string(link.size) + "\n";
+        text += std::string(link.from) + " at " + std::to_string(link.offset) + " of " + std::to_string(link.size) +
+                "\n";
     return text;
 }
 
@@ -215,7 +216,10 @@ public:
     Bytes& bytes() { return bytes_; }
     unsigned U32(std::size_t offset) const { return compoundbuild::GetU32(bytes_, static_cast<unsigned>(offset)); }
     static std::size_t SectorOffset(unsigned sector) { return (sector + 1) * 512ull; }
-    unsigned Next(unsigned sector) const { return U32(SectorOffset(U32(76 + 4 * (sector / 128))) + 4 * (sector % 128)); }
+    unsigned Next(unsigned sector) const
+    {
+        return U32(SectorOffset(U32(76 + 4 * (sector / 128))) + 4 * (sector % 128));
+    }
     std::vector<unsigned> Chain(unsigned sector) const
     {
         std::vector<unsigned> chain;
@@ -277,7 +281,8 @@ TEST(RecoveredLinksRealFiles, TheRealJumpListsHoldNoneUntilAStreamIsRemoved)
             const std::size_t entry = entries[index];
             const unsigned left = real.U32(entry + 68);
             const unsigned right = real.U32(entry + 72);
-            if (real.bytes()[entry + 66] != 2 || (left != NoStream && right != NoStream) || real.bytes()[entry] == 'D' || real.U32(entry + 120) >= 4096)
+            const bool linkStream = real.bytes()[entry + 66] == 2 && real.bytes()[entry] != 'D';
+            if (!linkStream || (left != NoStream && right != NoStream) || real.U32(entry + 120) >= 4096)
                 continue;
             std::u16string name;
             for (std::size_t at = entry; real.bytes()[at] != 0; at += 2)

@@ -78,6 +78,52 @@ std::vector<Region> Regions(const ole32::CompoundFileFreeSpace& space)
     return regions;
 }
 
+// Whether the list of blocks that starts at a position of the region reaches
+// a terminal block. Candidates that overlap meet in the same blocks (a
+// header's size, 76, reads as a block's), so each position's outcome is
+// kept: every block start of the region is followed once, and a candidate
+// whose blocks cannot end well is passed over before its whole walk.
+class BlockListEnds {
+public:
+    explicit BlockListEnds(const linkformat::BoundedBytes& bytes) : bytes_(bytes), known_(bytes.size(), Unknown) {}
+
+    bool ReachesTerminal(std::size_t at)
+    {
+        // Follow the blocks to a known outcome or the end, then mark the way with it.
+        std::size_t stop = at;
+        BYTE outcome = Broken;
+        while (stop < bytes_.size()) {
+            if (known_[stop] != Unknown) {
+                outcome = known_[stop];
+                break;
+            }
+            const std::optional<DWORD> size = bytes_.U32(stop);
+            using linkformat::BlockSizeKind;
+            const BlockSizeKind kind = size ? linkformat::ClassifyBlockSize(*size) : BlockSizeKind::TooSmall;
+            if (kind != BlockSizeKind::Block || *size > bytes_.size() - stop) {
+                outcome = kind == BlockSizeKind::Terminal ? Terminal : Broken;
+                break;
+            }
+            stop += *size;
+        }
+        for (std::size_t block = at; block != stop && block < bytes_.size(); block += *bytes_.U32(block))
+            known_[block] = outcome;
+        if (stop < bytes_.size())
+            known_[stop] = outcome;
+        return outcome == Terminal;
+    }
+
+private:
+    enum : BYTE { Unknown, Terminal, Broken };
+    linkformat::BoundedBytes bytes_;
+    std::vector<BYTE> known_;
+};
+
+// The bytes from a candidate header first read to find where its blocks
+// start, enough for the sections before them in most links; a link whose
+// sections before its blocks are longer is read whole at once.
+constexpr std::size_t SectionsWindow = 4096;
+
 class Carver {
 public:
     Carver(const BYTE* file, std::size_t size) : file_(file), size_(size) {}
@@ -136,7 +182,8 @@ void Carver::AddFound(const Pieces& pieces, std::size_t at, std::size_t size)
 {
     for (std::size_t index = 0; index < pieces.extents.size(); ++index) {
         const std::size_t start = std::max(at, pieces.starts[index]);
-        const std::size_t end = std::min(at + size, pieces.starts[index] + static_cast<std::size_t>(pieces.extents[index].size));
+        const std::size_t pieceEnd = pieces.starts[index] + static_cast<std::size_t>(pieces.extents[index].size);
+        const std::size_t end = std::min(at + size, pieceEnd);
         if (start < end)
             found_[pieces.FileOffset(start)] = pieces.FileOffset(start) + (end - start);
     }
@@ -158,12 +205,19 @@ std::size_t Carver::Scan(const Region& region, std::size_t budget)
         data = gathered.data();
     }
     const linkformat::BoundedBytes bytes(data, pieces.size);
+    BlockListEnds blockListEnds(bytes);
     for (std::size_t at = 0; at + linkformat::LinkHeaderSize <= pieces.size; ++at) {
         const linkformat::BoundedBytes rest = bytes.From(at);
         if (!linkformat::HasShellLinkSignature(rest) || InsideFound(pieces.FileOffset(at)))
             continue;
-        const linkformat::LinkFileSections sections = linkformat::ReadLinkFileSections(
-            linkformat::BoundedBytes(rest.data(), std::min<ULONGLONG>(rest.size(), linkformat::MaxLinkFileBytes)));
+        auto read = [&rest](std::size_t size) {
+            return linkformat::ReadLinkFileSections(linkformat::BoundedBytes(rest.data(), std::min(rest.size(), size)));
+        };
+        const linkformat::LinkFileSections start = read(SectionsWindow);
+        if (start.blocks && !blockListEnds.ReachesTerminal(at + start.blocks->BaseOffset()))
+            continue;
+        const linkformat::LinkFileSections sections =
+            rest.size() <= SectionsWindow ? start : read(static_cast<std::size_t>(linkformat::MaxLinkFileBytes));
         if (sections.FirstDamage() || sections.blocksEnd.kind != linkformat::DataBlockListEnd::Terminal)
             continue;
         const std::size_t size = sections.overlayOffset;
