@@ -85,10 +85,13 @@ std::vector<Region> Regions(const ole32::CompoundFileFreeSpace& space)
 // whose blocks cannot end well is passed over before its whole walk.
 class BlockListEnds {
 public:
-    explicit BlockListEnds(const linkformat::BoundedBytes& bytes) : bytes_(bytes), known_(bytes.size(), Unknown) {}
+    explicit BlockListEnds(const linkformat::BoundedBytes& bytes) : bytes_(bytes) {}
 
     bool ReachesTerminal(std::size_t at)
     {
+        // Kept from the region's first candidate on: most regions hold none.
+        if (known_.empty())
+            known_.assign(bytes_.size(), Unknown);
         // Follow the blocks to a known outcome or the end, then mark the way with it.
         std::size_t stop = at;
         BYTE outcome = Broken;
