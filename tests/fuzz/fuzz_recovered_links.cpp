@@ -1,9 +1,11 @@
-// Carves links from compound files built from the input: its first bytes give
-// the sizes of three streams and which one to remove (its entry left unused
-// or wiped, its sectors freed), the next ones the streams' bytes (seeded with
-// real links, these are what comes back), the rest bytes to change in the
-// built file. The carving must never fault, and every link it gives is a
-// whole one within the file, read from its bytes.
+// Carves links from compound files built from the input. Its last byte says
+// which of three streams to remove (its entry left unused or wiped, its
+// sectors freed), the version and the size of the two streams around the
+// middle one; the byte before it how many 3-byte changes (a 16-bit offset and
+// a byte) to make to the built file, which come before it; the rest is the
+// middle stream's bytes, so that a link seeded from the corpus is what comes
+// back. The carving must never fault, and every link it gives is a whole one
+// within the file.
 #include <cstring>
 
 #include "compoundbuild.h"
@@ -12,50 +14,24 @@
 #include "linkformat/linkfile.h"
 #include "platform/ole32.h"
 
-namespace {
-
-constexpr size_t ControlBytes = 7;
-constexpr unsigned FreeSector = 0xFFFFFFFF;
-
-void RemoveStream(compoundbuild::Layout& layout, unsigned index, bool wipe)
-{
-    testsupport::Bytes& file = layout.file;
-    const unsigned entry = layout.entryOffsets[index + 1];
-    const unsigned before = index == 0 ? layout.entryOffsets[0] + 76 : layout.entryOffsets[index] + 72;
-    compoundbuild::SetU32(file, before, compoundbuild::GetU32(file, entry + 72));
-    const bool mini = compoundbuild::GetU32(file, entry + 120) < 4096;
-    if (wipe)
-        std::memset(file.data() + entry, 0, 128);
-    else
-        file[entry + 66] = 0;
-    const unsigned table = mini ? layout.miniFatOffset : layout.fatOffset;
-    for (unsigned sector = 0; sector < layout.sectorCounts[index]; ++sector)
-        compoundbuild::SetU32(file, table + 4 * (layout.firstSectors[index] + sector), FreeSector);
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < ControlBytes)
+    if (size < 2)
         return 0;
-    std::vector<compoundbuild::Stream> streams;
-    size_t at = ControlBytes;
-    for (int index = 0; index < 3; ++index) {
-        const size_t wanted = static_cast<size_t>(data[2 * index] | data[2 * index + 1] << 8);
-        const size_t length = std::min(wanted, size - at);
-        streams.push_back({std::u16string(1, static_cast<char16_t>(u'1' + index)),
-                           testsupport::Bytes(data + at, data + at + length)});
-        at += length;
-    }
-    compoundbuild::Layout layout = compoundbuild::Build(streams, data[6] & 0x80 ? 4 : 3);
-    if ((data[6] & 3) != 3)
-        RemoveStream(layout, data[6] & 3, (data[6] & 4) != 0);
-    // The rest: pairs of a 16-bit offset and the byte to put there.
-    for (; at + 3 <= size; at += 3) {
-        const size_t offset = static_cast<size_t>(data[at] | data[at + 1] << 8);
+    const uint8_t control = data[size - 1];
+    const size_t changes = std::min<size_t>(data[size - 2], (size - 2) / 3);
+    const uint8_t* change = data + size - 2 - 3 * changes;
+    const testsupport::Bytes filler(64u * (control >> 4), 0xF1);
+    compoundbuild::Layout layout = compoundbuild::Build(
+        {{u"1", filler}, {u"2", testsupport::Bytes(data, change)}, {u"3", filler}}, control & 8 ? 4 : 3);
+    // 0 removes the middle stream, 1 the last, 2 none, 3 the first.
+    const unsigned removed = ((control & 3) + 1) % 4;
+    if (removed < 3)
+        compoundbuild::RemoveStream(layout, removed, (control & 4) != 0);
+    for (; change + 3 <= data + size - 2; change += 3) {
+        const size_t offset = static_cast<size_t>(change[0] | change[1] << 8);
         if (offset < layout.file.size())
-            layout.file[offset] = data[at + 2];
+            layout.file[offset] = change[2];
     }
 
     const testsupport::Bytes& file = layout.file;

@@ -18,6 +18,7 @@ namespace {
 
 using compoundbuild::Build;
 using compoundbuild::Layout;
+using compoundbuild::RemoveStream;
 using compoundbuild::SetU32;
 using linkbuild::operator+;
 using testsupport::Bytes;
@@ -55,24 +56,6 @@ std::string Describe(const std::vector<RecoveredLink>& links)
     return text;
 }
 
-// Removes stream `index` (0 the first built) as a careless writer does: the
-// entry unlinked from its siblings and marked unused (or wiped), its sectors
-// (or mini sectors) marked free, its bytes left in place.
-void RemoveStream(Layout& layout, unsigned index, bool mini, bool wipeEntry)
-{
-    Bytes& file = layout.file;
-    const unsigned entry = layout.entryOffsets[index + 1];
-    const unsigned before = index == 0 ? layout.entryOffsets[0] + 76 : layout.entryOffsets[index] + 72;
-    SetU32(file, before, compoundbuild::GetU32(file, entry + 72));
-    if (wipeEntry)
-        std::fill_n(file.begin() + entry, 128, 0);
-    else
-        file[entry + 66] = 0;
-    const unsigned table = mini ? layout.miniFatOffset : layout.fatOffset;
-    for (unsigned sector = 0; sector < layout.sectorCounts[index]; ++sector)
-        SetU32(file, table + 4 * (layout.firstSectors[index] + sector), FreeSector);
-}
-
 unsigned StartOffset(const Layout& layout, unsigned index, bool mini)
 {
     return mini ? layout.MiniSectorOffset(layout.firstSectors[index]) : layout.SectorOffset(layout.firstSectors[index]);
@@ -106,7 +89,7 @@ TEST(RecoveredLinks, TheLinksOfARemovedStreamComeBack)
         if (!removed.mini)
             content.resize(5000, 0);
         Layout layout = Build({{u"1", Bytes(300, 0x11)}, {u"2", content}, {u"3", Bytes(300, 0x33)}});
-        RemoveStream(layout, 1, removed.mini, removed.wipeEntry);
+        RemoveStream(layout, 1, removed.wipeEntry);
 
         const std::vector<RecoveredLink> links = Recover(layout.file);
         ASSERT_EQ(links.size(), 2u) << Describe(links);
@@ -145,7 +128,7 @@ TEST(RecoveredLinks, AFreeMiniRunIsReadAcrossSectorsApartInTheFile)
         SetU32(file, layout.fatOffset + 4 * last, 0xFFFFFFFE);
         SetU32(file, layout.fatOffset + 4 * (last - 1), mini + 1);
         SetU32(file, layout.fatOffset + 4 * (mini + 1), 0xFFFFFFFE);
-        RemoveStream(layout, 1, true, wipeEntry);
+        RemoveStream(layout, 1, wipeEntry);
 
         const std::size_t at = layout.SectorOffset(mini) + 448;
         ASSERT_NE(FileBytes(file, at, link.size()), link);
@@ -201,7 +184,7 @@ TEST(RecoveredLinks, NoLinkOfAnAllocatedStreamNorACutOne)
         Bytes content(mini ? 0 : 5120 - 150, 0);
         content.insert(content.end(), cut.begin(), cut.begin() + 150);
         Layout layout = Build({{u"1", content}, {u"2", Bytes(mini ? 300 : 5000, 0x44)}});
-        RemoveStream(layout, 0, mini, false);
+        RemoveStream(layout, 0, false);
         const std::vector<RecoveredLink> links = Recover(layout.file);
         EXPECT_TRUE(links.empty()) << Describe(links);
     }
