@@ -422,9 +422,21 @@ CompoundFileFreeSpace CompoundFileReader::FreeSpace() const
     for (DWORD sector = 0; sector < fat_.size(); ++sector)
         if (fat_[sector] == FreeSector)
             JoinOrAdd(space.freeSectors, SectorOffset(sector), inFile(SectorOffset(sector), sectorSize));
-    for (DWORD sector = 0; sector < miniFat_.size(); ++sector)
-        if (std::optional<ULONGLONG> offset = MiniSectorOffset(sector); offset && miniFat_[sector] == FreeSector)
-            JoinOrAdd(space.freeMiniSectors, *offset, inFile(*offset, MiniSectorSize));
+    // A run goes on while the next mini sector is free too, wherever the
+    // mini stream's sector that holds it lies.
+    bool inRun = false;
+    for (DWORD sector = 0; sector < miniFat_.size(); ++sector) {
+        std::optional<ULONGLONG> offset = MiniSectorOffset(sector);
+        const ULONGLONG size = offset ? inFile(*offset, MiniSectorSize) : 0;
+        if (size == 0 || miniFat_[sector] != FreeSector) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun)
+            space.freeMiniSectors.emplace_back();
+        JoinOrAdd(space.freeMiniSectors.back(), *offset, size);
+        inRun = size == MiniSectorSize;
+    }
 
     for (const DirectoryEntry& entry : entries_) {
         const bool stream = entry.type == STGTY_STREAM && reached_[entry.index];

@@ -63,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const ole32::CompoundFileFreeSpace space = layout->FreeSpace();
     for (const ole32::FileExtent& extent : space.freeSectors)
         CheckWithin(extent, size);
-    for (const ole32::FileExtent& extent : space.freeMiniSectors)
-        CheckWithin(extent, size);
+    for (const ole32::FileRun& run : space.freeMiniSectors)
+        for (const ole32::FileExtent& extent : run)
+            CheckWithin(extent, size);
     for (const ole32::StreamSlack& slack : space.slack)
         CheckWithin(slack.extent, size);
     for (const ole32::UnusedDirectoryEntry& entry : space.unusedEntries)

@@ -371,8 +371,7 @@ TEST(StorageGuards, VersionThreeIgnoresTheHighBitsOfAStreamSize)
     EXPECT_EQ(streams.at("big"), Bytes(5000, 0xB1));
 }
 
-// A stream removed as a careless writer removes one: its entry marked unused
-// and unlinked, its sectors marked free, its bytes left in place.
+// A stream removed as a careless writer removes one (compoundbuild::RemoveStream).
 TEST(StorageLayout, ARemovedStreamsBytesAreInFreeSpace)
 {
     Bytes kept(300, 0x11);
@@ -383,12 +382,8 @@ TEST(StorageLayout, ARemovedStreamsBytesAreInFreeSpace)
         if (!mini)
             removed.resize(5000, 0);
         Layout layout = Build({{u"1", kept}, {u"2", removed}});
-        Bytes& file = layout.file;
-        SetU32(file, layout.entryOffsets[1] + 72, 0xFFFFFFFF);
-        file[layout.entryOffsets[2] + 66] = 0;
-        const unsigned table = mini ? layout.miniFatOffset : layout.fatOffset;
-        for (unsigned sector = 0; sector < layout.sectorCounts[1]; ++sector)
-            SetU32(file, table + 4 * (layout.firstSectors[1] + sector), 0xFFFFFFFF);
+        compoundbuild::RemoveStream(layout, 1, false);
+        const Bytes& file = layout.file;
 
         Ref<IStorage> root;
         ASSERT_EQ(ole32::OpenCompoundFile(file.data(), file.size(), root.put(), nullptr), S_OK);
@@ -398,7 +393,9 @@ TEST(StorageLayout, ARemovedStreamsBytesAreInFreeSpace)
 
         const unsigned at = mini ? layout.MiniSectorOffset(layout.firstSectors[1])
                                  : layout.SectorOffset(layout.firstSectors[1]);
-        const std::vector<ole32::FileExtent>& free = mini ? space.freeMiniSectors : space.freeSectors;
+        std::vector<ole32::FileExtent> free = space.freeSectors;
+        for (const ole32::FileRun& run : space.freeMiniSectors)
+            free.insert(free.end(), run.begin(), run.end());
         bool covered = false;
         for (const ole32::FileExtent& extent : free)
             covered |= extent.offset <= at && at + link.size() <= extent.offset + extent.size;

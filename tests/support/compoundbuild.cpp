@@ -135,4 +135,20 @@ Layout Build(const std::vector<Stream>& streams, unsigned majorVersion)
     return layout;
 }
 
+void RemoveStream(Layout& layout, unsigned index, bool wipeEntry)
+{
+    Bytes& file = layout.file;
+    const unsigned entry = layout.entryOffsets[index + 1];
+    const unsigned before = index == 0 ? layout.entryOffsets[0] + 76 : layout.entryOffsets[index] + 72;
+    SetU32(file, before, GetU32(file, entry + 72));
+    const bool mini = GetU32(file, entry + 120) < 4096;
+    if (wipeEntry)
+        std::fill_n(file.begin() + entry, 128, 0);
+    else
+        file[entry + 66] = 0;
+    const unsigned table = mini ? layout.miniFatOffset : layout.fatOffset;
+    for (unsigned sector = 0; sector < layout.sectorCounts[index]; ++sector)
+        SetU32(file, table + 4 * (layout.firstSectors[index] + sector), FreeSector);
+}
+
 }  // namespace compoundbuild

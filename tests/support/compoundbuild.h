@@ -35,6 +35,11 @@ struct Layout {
 // The streams in the root storage, each entry's siblings a chain to the right.
 Layout Build(const std::vector<Stream>& streams, unsigned majorVersion = 3);
 
+// Removes stream `index` (0 the first built) as a careless writer does: the
+// entry unlinked from its siblings and marked unused (or wiped), its sectors
+// (or mini sectors) marked free, its bytes left in place.
+void RemoveStream(Layout& layout, unsigned index, bool wipeEntry);
+
 void SetU32(Bytes& bytes, unsigned offset, unsigned value);
 unsigned GetU32(const Bytes& bytes, unsigned offset);
 

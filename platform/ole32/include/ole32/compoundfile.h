@@ -32,6 +32,10 @@ struct FileExtent {
     ULONGLONG size = 0;
 };
 
+// Bytes that follow each other in a stream, as the pieces of the file they
+// lie in, in the stream's order (pieces adjacent in the file joined).
+using FileRun = std::vector<FileExtent>;
+
 // The bytes of a sector or mini sector after the end of the stream in it.
 struct StreamSlack {
     DWORD entry = 0;
@@ -57,7 +61,9 @@ struct UnusedDirectoryEntry {
 
 struct CompoundFileFreeSpace {
     std::vector<FileExtent> freeSectors;      // FAT entries marked free; adjacent sectors joined
-    std::vector<FileExtent> freeMiniSectors;  // MiniFAT entries marked free, within the mini stream's sectors
+    // Runs of consecutive mini sectors whose MiniFAT entries are marked free,
+    // within the mini stream's sectors, each through the sectors it lies in.
+    std::vector<FileRun> freeMiniSectors;
     std::vector<StreamSlack> slack;
     std::vector<UnusedDirectoryEntry> unusedEntries;
 };
