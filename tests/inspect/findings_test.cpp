@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                     [] {
                         LinkSpec spec;
                         spec.flags |= 0x20;
-                        const std::u16string arguments = u"/c" + std::u16string(20, u' ') + u"\r\nevil.exe";
+                        const std::u16string arguments = u"/c" + std::u16string(32, u' ') + u"\r\nevil.exe";
                         spec.strings = {{static_cast<unsigned>(arguments.size()), arguments}};
                         return spec;
                     },
@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"EnvironmentTextOnlyInOneCodePage",
                     [] {
                         LinkSpec spec;
+                        spec.flags |= 0x4000;  // EXP_ICON_SZ
                         spec.blocks = {Block(0xA0000007, EnvironmentData("", u"%windir%\\a.ico"))};
                         return spec;
                     },
@@ -99,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"IconEnvironmentBlockWithAUrl",
                     [] {
                         LinkSpec spec;
+                        spec.flags |= 0x4000;  // EXP_ICON_SZ
                         spec.blocks = {Block(0xA0000007, EnvironmentData("https://x.test/a.ico", u"https://x.test/a.ico"))};
                         return spec;
                     },
@@ -198,7 +200,9 @@ TEST(InspectFindings, LooksAlikeThatAreNoTrick)
 }
 
 // The corpus holds real links without tricks, and some that Windows itself
-// wrote with more than it reads; every finding it gives is listed here.
+// wrote with more than it reads; every finding it gives is listed here: the
+// Windows shortcuts whose target is rundll32 and whose icon is another
+// library than the one the arguments name.
 TEST(CorpusInspect, GivesOnlyTheFindingsItReallyHas)
 {
     REQUIRE_CORPUS();
@@ -207,7 +211,14 @@ TEST(CorpusInspect, GivesOnlyTheFindingsItReallyHas)
     for (const std::string& line : inspection.lines)
         for (int index = 0; At(line, "/findings/" + std::to_string(index)) != "<absent>"; ++index)
             found.insert(At(line, "/path") + " " + At(line, "/findings/" + std::to_string(index) + "/code"));
-    EXPECT_EQ(found, std::set<std::string>{}) << inspection.out.size();
+    const std::string corpus = testsupport::CorpusDir().string();
+    const std::set<std::string> expected = {
+        "\"" + corpus + "/Win10/Search.lnk\" \"icon-masquerade\"",
+        "\"" + corpus + "/Win10/Search.lnk.test\" \"icon-masquerade\"",
+        "\"" + corpus + "/Win7/Welcome Center.lnk\" \"icon-masquerade\"",
+        "\"" + corpus + "/WinXP/Wireless Network Setup Wizard.lnk\" \"icon-masquerade\"",
+    };
+    EXPECT_EQ(found, expected) << inspection.out.size();
 }
 
 }  // namespace
