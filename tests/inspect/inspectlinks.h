@@ -154,6 +154,33 @@ inline Bytes LocalLinkInfo(const std::string& path, unsigned long serial = 0x123
     return info;
 }
 
+// A LinkInfo for a file on a share mapped to a drive: the network part names
+// the share and the device, the suffix the rest of the path.
+inline Bytes ShareLinkInfo(const std::string& share, const std::string& device, const std::string& suffix)
+{
+    Bytes network;
+    testsupport::PutU32(network, 0);  // size, set below
+    testsupport::PutU32(network, 1);  // ValidDevice
+    testsupport::PutU32(network, 0x14);
+    testsupport::PutU32(network, static_cast<unsigned long>(0x14 + share.size() + 1));
+    testsupport::PutU32(network, 0);
+    testsupport::PutText(network, share);
+    testsupport::PutText(network, device);
+    network[0] = static_cast<unsigned char>(network.size());
+    Bytes info;
+    testsupport::PutU32(info, 0);  // size, set below
+    testsupport::PutU32(info, 0x1C);
+    testsupport::PutU32(info, 2);  // linkformat::CommonNetworkRelativeLinkAndPathSuffix
+    testsupport::PutU32(info, 0);
+    testsupport::PutU32(info, 0);
+    testsupport::PutU32(info, 0x1C);
+    testsupport::PutU32(info, static_cast<unsigned long>(0x1C + network.size()));
+    Append(info, network);
+    testsupport::PutText(info, suffix);
+    info[0] = static_cast<unsigned char>(info.size());
+    return info;
+}
+
 // The program's record of each file, one JSON document a line.
 struct Inspection {
     int exitCode;
