@@ -83,10 +83,11 @@ LinkSpec Minimised(LinkSpec spec)
     return spec;
 }
 
-// The Control Panel's folder, then an applet item naming `file`.
-std::vector<Bytes> ControlPanelItems(const std::u16string& file)
+// The Control Panel's folder, then an applet item naming `file` after the
+// fields that follow its signature.
+std::vector<Bytes> ControlPanelItems(const std::u16string& file, const Bytes& fields = linkbuild::Zeros(16))
 {
-    const Bytes applet = Bytes{0} + linkbuild::U32(0xFFFFFF38) + linkbuild::Zeros(16) + linkbuild::Wide(file);
+    const Bytes applet = Bytes{0} + linkbuild::U32(0xFFFFFF38) + fields + linkbuild::Wide(file);
     return {RootItem(), linkbuild::GuidItem(0x2E, CLSID_ControlPanel), Item(0x00, applet)};
 }
 
@@ -337,6 +338,13 @@ INSTANTIATE_TEST_SUITE_P(
         FindingCase{"ControlPanelItemOnADevicePath",
                     [] { return WithItems(ControlPanelItems(u"\\\\.\\STUXNET\\~WTR4141.TMP")); }, "control-panel-item",
                     "alert"},
+        // Two character counts (the file's and the name's) before the file.
+        FindingCase{"ControlPanelItemAfterItsCounts",
+                    [] {
+                        return WithItems(ControlPanelItems(u"\\\\attacker\\s\\x.cpl",
+                                                           linkbuild::Zeros(16) + linkbuild::U16(0x2A) + linkbuild::U16(4)));
+                    },
+                    "control-panel-item", "alert"},
         FindingCase{"ControlPanelItemThatIsNoApplet",
                     [] { return WithItems(ControlPanelItems(u"C:\\Windows\\System32\\evil.dll")); },
                     "control-panel-item", "alert"},

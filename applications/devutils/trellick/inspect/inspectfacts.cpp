@@ -11,11 +11,12 @@ using namespace linkformat;
 namespace {
 
 // A Control Panel applet item (type 0x00): its signature, and its applet's
-// file as UTF-16 text after the two character counts.
+// file as UTF-16 text after the fields that follow it, which are four or five
+// 32-bit words long as the shell wrote them.
 constexpr BYTE AppletItemType = 0x00;
 constexpr std::size_t AppletSignatureOffset = 4;
 constexpr DWORD AppletSignature = 0xFFFFFF38;
-constexpr std::size_t AppletFileOffset = 24;
+constexpr std::size_t AppletFileOffsets[] = {24, 28};
 
 // The header sizes that Windows writes for a LinkInfo.
 constexpr DWORD LinkInfoHeaderSizes[] = {LinkInfoHeaderSize, LinkInfoHeaderSizeWithUnicode};
@@ -26,12 +27,26 @@ bool IsControlPanel(const ShellItem& item)
     return folder && std::memcmp(&folder->clsid, &CLSID_ControlPanel, sizeof(GUID)) == 0;
 }
 
+// Text that starts as a path does: a drive, "\\", a variable or a dot.
+bool StartsAsPath(std::u16string_view text)
+{
+    if (text.size() < 2)
+        return false;
+    const bool letter = (text[0] >= u'A' && text[0] <= u'Z') || (text[0] >= u'a' && text[0] <= u'z');
+    return (letter && text[1] == u':') || text.starts_with(u"\\\\") || text[0] == u'%' || text[0] == u'.';
+}
+
 std::optional<std::u16string> AppletFile(const IdListItem& item)
 {
     if (item.Type() != AppletItemType || item.bytes.U32(AppletSignatureOffset) != AppletSignature)
         return std::nullopt;
-    const std::optional<TerminatedBytes> file = item.bytes.Wide(AppletFileOffset);
-    return file ? std::optional(DecodeUtf16(file->text)) : std::nullopt;
+    for (std::size_t offset : AppletFileOffsets)
+        if (const std::optional<TerminatedBytes> file = item.bytes.Wide(offset)) {
+            std::u16string text = DecodeUtf16(file->text);
+            if (StartsAsPath(text))
+                return text;
+        }
+    return std::nullopt;
 }
 
 void GatherItems(const LinkFileSections& sections, InspectFacts& facts)
