@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                         spec.strings = {{300, std::u16string(260, u'd')}, {4, u"-run"}};
                         return spec;
                     },
-                    "cut-string"},
+                    "cut-string", "warning"},
         FindingCase{"PaddedArguments",
                     [] {
                         LinkSpec spec;
@@ -172,14 +172,14 @@ INSTANTIATE_TEST_SUITE_P(
                         spec.blocks = {Block(0xA0000001, EnvironmentData("C:\\Temp\\x.exe", u"C:\\Temp\\x.exe"))};
                         return spec;
                     },
-                    "target-mismatch"},
+                    "target-mismatch", "alert"},
         FindingCase{"EnvironmentTextsThatDiffer",
                     [] {
                         LinkSpec spec;
                         spec.blocks = {Block(0xA0000001, EnvironmentData("%windir%\\notepad.exe", u"%temp%\\x.exe"))};
                         return spec;
                     },
-                    "environment-mismatch"},
+                    "environment-mismatch", "alert"},
         FindingCase{"EnvironmentTextOnlyInOneCodePage",
                     [] {
                         LinkSpec spec;
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                         spec.blocks = {Block(0xA0000007, EnvironmentData("", u"%windir%\\a.ico"))};
                         return spec;
                     },
-                    "environment-mismatch"},
+                    "environment-mismatch", "alert"},
         FindingCase{"IconOnAShare",
                     [] {
                         LinkSpec spec;
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                         spec.terminal = false;
                         return spec;
                     },
-                    "damaged"},
+                    "damaged", "warning"},
         // Padding: the leading run's bound, the spaces past ASCII, and a run
         // split by zero-width characters.
         FindingCase{"SixteenLeadingBlanks", [] { return WithArguments(std::u16string(16, u' ') + u"evil.exe"); },
@@ -235,6 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
                         const std::u16string run(15, u' ');
                         return WithArguments(run + u"\u200B" + run + u"\u200B" + run + u"evil.exe");
                     },
+                    "padded-arguments", "alert"},
+        FindingCase{"FirstVisibleCharacterPastIndex260",
+                    [] { return WithArguments(std::u16string(10, u' ') + std::u16string(250, u'\u200B') + u"evil.exe"); },
                     "padded-arguments", "alert"},
         FindingCase{"DataAfterEndOfNoKnownKind",
                     [] {
@@ -393,6 +396,7 @@ TEST(InspectFindings, DataAfterEndBehindABlockDamagedInside)
     const std::string record = RecordOf(dir, spec.Build());
     EXPECT_EQ(At(record, "/overlay/kind"), "\"PE\"") << record;
     EXPECT_EQ(At(record, "/findings/0/code"), "\"data-after-end\"") << record;
+    EXPECT_EQ(At(record, "/findings/0/severity"), "\"alert\"") << record;
     EXPECT_EQ(At(record, "/findings/1/code"), "\"damaged\"") << record;
     EXPECT_EQ(At(record, "/error/section"), "\"extra_data\"") << record;
     EXPECT_EQ(At(record, "/error/offset"), At(record, "/extra_data/0/offset")) << record;
