@@ -26,7 +26,7 @@ constexpr const char* SectionNames[linkformat::StringSectionCount] = {"descripti
                                                                      "icon location"};
 
 // Where the header keeps the show command.
-constexpr FieldExtent ShowCommandField = {offsetof(linkformat::SHELL_LINK_HEADER, ShowCommand), sizeof(DWORD)};
+constexpr FieldExtent ShowCommandField = {linkformat::LinkShowCommandOffset, sizeof(DWORD)};
 
 // The most characters of the visible text after padding that a detail quotes.
 constexpr std::size_t QuotedVisibleChars = 40;
