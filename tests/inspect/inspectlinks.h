@@ -129,6 +129,19 @@ struct LinkSpec {
     }
 };
 
+// A LinkInfo of the 28-byte header: its flags, the offsets of its parts (0
+// for none), and the parts that follow in that order; its size set.
+inline Bytes LinkInfoOf(unsigned long flags, unsigned long volume, unsigned long base, unsigned long network,
+                        unsigned long suffix, const Bytes& parts)
+{
+    Bytes info;
+    testsupport::PutU32(info, static_cast<unsigned long>(0x1C + parts.size()));
+    for (unsigned long field : {0x1CUL, flags, volume, base, network, suffix})
+        testsupport::PutU32(info, field);
+    Append(info, parts);
+    return info;
+}
+
 // A LinkInfo for a local path on a fixed drive with a label.
 inline Bytes LocalLinkInfo(const std::string& path, unsigned long serial = 0x1234ABCD, const std::string& label = "DISK")
 {
@@ -139,19 +152,31 @@ inline Bytes LocalLinkInfo(const std::string& path, unsigned long serial = 0x123
     testsupport::PutU32(volume, 0x10);
     testsupport::PutText(volume, label);
     volume[0] = static_cast<unsigned char>(volume.size());
-    Bytes info;
-    testsupport::PutU32(info, 0);  // size, set below
-    testsupport::PutU32(info, 0x1C);
-    testsupport::PutU32(info, 1);  // linkformat::VolumeIDAndLocalBasePath
-    testsupport::PutU32(info, 0x1C);
-    testsupport::PutU32(info, static_cast<unsigned long>(0x1C + volume.size()));
-    testsupport::PutU32(info, 0);
-    testsupport::PutU32(info, static_cast<unsigned long>(0x1C + volume.size() + path.size() + 1));
-    Append(info, volume);
-    testsupport::PutText(info, path);
-    testsupport::PutText(info, "");
-    info[0] = static_cast<unsigned char>(info.size());
-    return info;
+    const unsigned long base = static_cast<unsigned long>(0x1C + volume.size());
+    Bytes parts = volume;
+    testsupport::PutText(parts, path);
+    testsupport::PutText(parts, "");
+    // linkformat::VolumeIDAndLocalBasePath
+    return LinkInfoOf(1, 0x1C, base, 0, static_cast<unsigned long>(base + path.size() + 1), parts);
+}
+
+// A LinkInfo for a file on a share mapped to a drive: the network part names
+// the share and the device, the suffix the rest of the path.
+inline Bytes ShareLinkInfo(const std::string& share, const std::string& device, const std::string& suffix)
+{
+    Bytes network;
+    testsupport::PutU32(network, 0);  // size, set below
+    testsupport::PutU32(network, 1);  // ValidDevice
+    testsupport::PutU32(network, 0x14);
+    testsupport::PutU32(network, static_cast<unsigned long>(0x14 + share.size() + 1));
+    testsupport::PutU32(network, 0);
+    testsupport::PutText(network, share);
+    testsupport::PutText(network, device);
+    network[0] = static_cast<unsigned char>(network.size());
+    Bytes parts = network;
+    testsupport::PutText(parts, suffix);
+    // linkformat::CommonNetworkRelativeLinkAndPathSuffix
+    return LinkInfoOf(2, 0, 0, 0x1C, static_cast<unsigned long>(0x1C + network.size()), parts);
 }
 
 // The program's record of each file, one JSON document a line.

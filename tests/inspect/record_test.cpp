@@ -184,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"/strings/description", R"({"value":"Notes","count":5,"read":5})"},
                     {"/strings/relative_path", "null"},
                     {"/strings/arguments", R"({"value":"a.txt b","count":7,"read":7})"},
-                    {"/target", R"({"path":"C:\\Windows\\notepad.exe","arguments":"a.txt b","sources":[{"from":"link_info","path":"C:\\Windows\\notepad.exe"}]})"}}},
+                    {"/target", R"({"path":"C:\\Windows\\notepad.exe","shown":"C:\\Windows\\notepad.exe","arguments":"a.txt b","sources":[{"from":"link_info","path":"C:\\Windows\\notepad.exe"}]})"}}},
         RecordCase{"PublicFolderTakesItsPathFromTheLinkInfo",
                    [] {
                        Bytes folder = {0};
@@ -296,7 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
                      R"([{"from":"id_list","path":"C:\\Program Files\\tool.exe"},)"
                      R"({"from":"known_folder","path":"%ProgramFiles%\\tool.exe"},)"
                      R"({"from":"special_folder","path":"%SystemRoot%\\Program Files\\tool.exe"}])"},
-                    {"/findings", "[]"}}},
+                    // The Windows folder's block over "Program Files" names another file.
+                    {"/findings/0/code", "\"target-mismatch\""}}},
         RecordCase{"FolderBlockAtTheEndOfTheItems",
                    [] {
                        LinkSpec spec = WithItems({RootItem(), DriveItem('C'),

@@ -145,6 +145,7 @@ public:
             damage_ = {file_.readResult, LinkSection::File, 0};
         else
             ReadSections();
+        GatherSectionFacts(sections_, facts_);
         Header();
         IDList();
         LinkInfo();
@@ -344,7 +345,8 @@ void LinkRecord::Strings()
         KeyUnsigned(sink_, "read", section->readCount);
         sink_.EndObject();
         facts_.strings.push_back(
-            {static_cast<StringSectionKind>(kind), section->count, section->readCount, section->value});
+            {static_cast<StringSectionKind>(kind), section->count, section->readCount, section->value,
+             {section->offset, section->End() - section->offset}});
     }
     sink_.EndObject();
     if (const StringSectionFacts* relative = facts_.String(RelativePathString))
@@ -416,55 +418,33 @@ void LinkRecord::ExtraData()
         sink_.EndObject();
         const EnvironmentBlock* texts = std::get_if<EnvironmentBlock>(&contents);
         if (texts && block.signature != EXP_DARWIN_ID_SIG)
-            facts_.environments.push_back({block.signature, texts->ansi.UpTo(MAX_PATH), texts->unicode.UpTo(MAX_PATH)});
+            facts_.environments.push_back(
+                {block.signature, texts->ansi.UpTo(MAX_PATH), texts->unicode.UpTo(MAX_PATH), {block.offset, block.size}});
         FolderSource(block, contents);
         // The record's blocks end at the first one damaged inside.
         if (sections_.blockDamage && block.offset == sections_.blockDamage->offset)
             break;
     }
     sink_.EndArray();
-    if (!sections_.overlay.empty())
-        facts_.overlayOffset = sections_.overlayOffset;
     if (const EnvironmentBlockFacts* environment = facts_.Environment(EXP_SZ_LINK_SIG))
         facts_.sources.push_back(
             {"environment", environment->unicode.empty() ? environment->ansi : environment->unicode});
 }
 
-// What the bytes after the terminal block are, by their magic.
-const char* OverlayKind(const linkformat::BoundedBytes& overlay)
-{
-    struct Magic {
-        std::string_view bytes;
-        const char* kind;
-    };
-    static constexpr Magic Magics[] = {
-        {{"MZ", 2}, "PE"},
-        {{"PK\x03\x04", 4}, "ZIP"},
-        {{"MSCF", 4}, "CAB"},
-        {{"L\0\0\0\x01\x14\x02\0\0\0\0\0\xC0\0\0\0\0\0\0\x46", 20}, "LNK"},
-        {{"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8}, "OLE"},
-    };
-    const std::string_view bytes(reinterpret_cast<const char*>(overlay.data()), overlay.size());
-    for (const Magic& magic : Magics)
-        if (bytes.starts_with(magic.bytes))
-            return magic.kind;
-    return nullptr;
-}
-
 void LinkRecord::Overlay()
 {
     sink_.Key("overlay");
-    if (!facts_.overlayOffset) {
+    if (!facts_.overlay) {
         sink_.Null();
         return;
     }
-    const linkformat::BoundedBytes overlay = bytes_.From(static_cast<SIZE_T>(*facts_.overlayOffset));
+    const linkformat::BoundedBytes overlay = sections_.overlay;
     const linkformat::BoundedBytes head = overlay.size() > OverlayHeadBytes ? linkformat::BoundedBytes(overlay.data(), OverlayHeadBytes) : overlay;
     sink_.BeginObject();
-    KeyUnsigned(sink_, "offset", *facts_.overlayOffset);
+    KeyUnsigned(sink_, "offset", facts_.overlay->offset);
     KeyUnsigned(sink_, "size", overlay.size());
     KeyHex(sink_, "head", head);
-    KeyAsciiOrNull(sink_, "kind", OverlayKind(overlay));
+    KeyAsciiOrNull(sink_, "kind", facts_.overlay->kind);
     sink_.EndObject();
 }
 

@@ -1,8 +1,11 @@
 #include "inspecttarget.h"
 
 #include <memory>
+#include <optional>
 
 #include "linkformat/linklayout.h"
+#include "platform/shelltypes.h"
+#include "whitespace.h"
 #include "platform/ole32.h"
 #include "platform/shell32.h"
 #include "platform/shellinterfaces.h"
@@ -33,6 +36,19 @@ IShellLinkW* LoadLink(std::vector<BYTE>& bytes, const linkformat::LinkFileSectio
     return link;
 }
 
+// The environment block's Unicode text when the flags say to use it and it
+// names something (not empty, not white space alone); else nothing.
+std::optional<std::u16string> EnvironmentShown(const InspectFacts& facts)
+{
+    const EnvironmentBlockFacts* environment = facts.Environment(EXP_SZ_LINK_SIG);
+    if (!(facts.linkFlags & SLDF_HAS_EXP_SZ) || !environment)
+        return std::nullopt;
+    for (char16_t c : environment->unicode)
+        if (!IsWhiteSpace(c) && !IsZeroWidth(c))
+            return environment->unicode;
+    return std::nullopt;
+}
+
 }  // namespace
 
 void WriteTarget(FieldSink& sink, std::vector<BYTE>& bytes, const linkformat::LinkFileSections& sections,
@@ -51,6 +67,13 @@ void WriteTarget(FieldSink& sink, std::vector<BYTE>& bytes, const linkformat::Li
     } else {
         sink.Null();
     }
+    const std::optional<std::u16string> environment = EnvironmentShown(facts);
+    facts.shownPath = environment ? *environment : facts.targetPath;
+    sink.Key("shown");
+    if (environment || link)
+        sink.Text(facts.shownPath);
+    else
+        sink.Null();
     sink.Key("arguments");
     if (link) {
         auto arguments = std::make_unique_for_overwrite<WCHAR[]>(MaxArgumentChars);

@@ -11,8 +11,10 @@
 inline constexpr DWORD MaxTargetPathChars = 32 * 1024 + 1;
 
 // Loads the object from the file's bytes and the sections read from them
-// (unless the file's sections are damaged) and writes {path, arguments,
-// sources}; records GetPath's path in `facts`. The object takes the bytes, so
+// (unless the file's sections are damaged) and writes {path, shown,
+// arguments, sources}; records GetPath's path in `facts`, and `shown`: what Explorer
+// shows, the environment block's Unicode text when EXP_SZ is set and it names
+// something, else GetPath's. The object takes the bytes, so
 // that the file is held once: neither `bytes` nor the sections' views of them
 // are to be read after.
 void WriteTarget(FieldSink& sink, std::vector<BYTE>& bytes, const linkformat::LinkFileSections& sections,
