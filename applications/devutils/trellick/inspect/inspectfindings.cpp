@@ -203,18 +203,30 @@ constexpr FindingRule Rules[] = {
 
 const std::span<const FindingRule> FindingRules = Rules;
 
-void WriteFindings(FieldSink& sink, const InspectFacts& facts)
+std::vector<Finding> FindingsOf(const InspectFacts& facts)
+{
+    std::vector<Finding> findings;
+    for (const FindingRule& rule : FindingRules)
+        for (std::string& detail : rule.find(facts))
+            findings.push_back({rule.code, rule.severity, std::move(detail)});
+    return findings;
+}
+
+void WriteFinding(FieldSink& sink, const Finding& finding)
+{
+    sink.BeginObject();
+    sink.Key("code");
+    sink.Ascii(finding.code);
+    sink.Key("detail");
+    sink.Ascii(finding.detail);
+    sink.EndObject();
+}
+
+void WriteFindings(FieldSink& sink, const std::vector<Finding>& findings)
 {
     sink.Key("findings");
     sink.BeginArray();
-    for (const FindingRule& rule : FindingRules)
-        for (const std::string& detail : rule.find(facts)) {
-            sink.BeginObject();
-            sink.Key("code");
-            sink.Ascii(rule.code);
-            sink.Key("detail");
-            sink.Ascii(detail);
-            sink.EndObject();
-        }
+    for (const Finding& finding : findings)
+        WriteFinding(sink, finding);
     sink.EndArray();
 }

@@ -23,5 +23,18 @@ struct FindingRule {
 // Every rule, in the order in which a record lists their findings.
 extern const std::span<const FindingRule> FindingRules;
 
+// One finding of a record, as its rule or the jump list's reader made it.
+struct Finding {
+    const char* code;
+    FindingSeverity severity;
+    std::string detail;
+};
+
+// The findings that the rules see in the facts, in the table's order.
+std::vector<Finding> FindingsOf(const InspectFacts& facts);
+
+// Writes one finding: {code, detail}.
+void WriteFinding(FieldSink& sink, const Finding& finding);
+
 // Writes `findings`: [{code, detail}...].
-void WriteFindings(FieldSink& sink, const InspectFacts& facts);
+void WriteFindings(FieldSink& sink, const std::vector<Finding>& findings);
