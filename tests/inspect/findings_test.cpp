@@ -7,6 +7,7 @@
 
 #include "inspectfindings.h"
 #include "inspectlinks.h"
+#include "jumplistfindings.h"
 #include "testsupport.h"
 
 namespace {
@@ -177,6 +178,8 @@ TEST(InspectFindings, EveryCodeOfTheTableIsDocumentedAndEveryDocumentedCodeIsInI
     std::set<std::string> table;
     for (const FindingRule& rule : FindingRules)
         table.insert(rule.code);
+    for (const JumpListFindingCode& code : JumpListFindingCodes)
+        table.insert(code.name);
     EXPECT_EQ(CodesOfTheGuide(), table);
     EXPECT_EQ(CodesOfTheManualPage(), table);
 }

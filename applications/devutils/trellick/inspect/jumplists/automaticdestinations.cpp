@@ -301,10 +301,10 @@ void AutomaticDestinations::StreamsWithoutEntry()
 
 std::string FaultText(const ole32::StorageFault& fault)
 {
-    std::string text = "The compound file's " + fault.what + " at offset " + std::to_string(fault.offset);
+    std::string text = "The compound file is malformed: " + fault.what + " (offset " + std::to_string(fault.offset);
     if (!fault.stream.empty())
-        text += " (stream \"" + Narrow(fault.stream) + "\")";
-    return text + " is malformed.";
+        text += ", stream \"" + Narrow(fault.stream) + "\"";
+    return text + ").";
 }
 
 }  // namespace
