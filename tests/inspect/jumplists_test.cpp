@@ -310,8 +310,12 @@ TEST(JumpListRecords, DamagedCompoundFilesNamedOnTheCommandLineSayWhatStoppedThe
         SCOPED_TRACE(test.name);
         const fs::path file = dir / "damaged.bin";
         testsupport::WriteBytes(file, test.build());
-        const testsupport::RunResult run = testsupport::Run(
-            {"/usr/bin/prlimit", "--as=1073741824", "--", testsupport::TrellickBinary(), "Inspect", file.string()});
+        // The address space held to 1 GiB, where the sanitizers and an
+        // emulator, which reserve more, leave it measurable.
+        std::vector<std::string> command = {testsupport::TrellickBinary(), "Inspect", file.string()};
+        if (!testsupport::SanitizerBuild() && !testsupport::UnderEmulator())
+            command.insert(command.begin(), {"/usr/bin/prlimit", "--as=1073741824", "--"});
+        const testsupport::RunResult run = testsupport::Run(command);
         EXPECT_EQ(run.exitCode, 1) << run.err;
         const rapidjson::Document record = Parse(run.out);
         ASSERT_TRUE(record.IsObject()) << run.out;
