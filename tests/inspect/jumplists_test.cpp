@@ -76,6 +76,15 @@ std::string HexName(unsigned long number)
     return name;
 }
 
+// The codes of a record's findings, in order.
+std::string Codes(const rapidjson::Value& record)
+{
+    std::string codes;
+    for (const auto& finding : record["findings"].GetArray())
+        codes += std::string(finding["code"].GetString()) + " ";
+    return codes;
+}
+
 // What each real automatic destinations list holds: its DestList's version
 // (0 for none, or an empty one) and its number of entries.
 struct AutomaticCase {
@@ -169,6 +178,49 @@ TEST(JumpListRecords, CustomDestinationsEmbedEachLinkAsTheSameBytesSavedAsALinkF
     EXPECT_TRUE(record["overlay"].IsNull());
 }
 
+// Custom destinations built byte by byte: an entry of another class ends its
+// category with a finding, and a list cut short or with a wrong footer says
+// what stopped it.
+TEST(JumpListRecords, BuiltCustomDestinationsSayWhatTheyCouldNotRead)
+{
+    const Bytes link = LinkSpec().Build();
+    const Bytes shellLink = GuidBytes(CLSID_ShellLink);
+    const Bytes footer = linkbuild::U32(0xBABFFBAB);
+    const auto header = [](unsigned categories) {
+        return linkbuild::U32(2) + linkbuild::U32(categories) + linkbuild::U32(0);
+    };
+    struct Case {
+        const char* name;
+        Bytes file;
+        std::string codes;
+        std::string error;  // its result, or "null"
+        std::size_t entries;
+    };
+    const Case cases[] = {
+        {"an entry of another class",
+         header(1) + linkbuild::U32(2) + linkbuild::U32(2) + shellLink + link + GuidBytes(CLSID_MyComputer) + footer,
+         "unmeasurable-entry ", "null", 1},
+        {"a wrong footer", header(1) + linkbuild::U32(2) + linkbuild::U32(1) + shellLink + link + linkbuild::U32(7),
+         "", "\"0x8007000D\"", 1},
+        {"a list cut inside its link",
+         header(1) + linkbuild::U32(2) + linkbuild::U32(1) + shellLink + Bytes(link.begin(), link.begin() + 40), "",
+         "\"0x80070026\"", 0},
+    };
+    testsupport::TempDir dir;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        testsupport::WriteBytes(dir / "a.customDestinations-ms", test.file);
+        const Inspection inspection = Inspect({(dir / "a.customDestinations-ms").string()});
+        ASSERT_EQ(inspection.lines.size(), 1u);
+        const rapidjson::Document record = Parse(inspection.lines[0]);
+        EXPECT_STREQ(record["kind"].GetString(), "custom_destinations");
+        EXPECT_EQ(Codes(record), test.codes) << inspection.lines[0];
+        EXPECT_EQ(At(inspection.lines[0], "/error/result"), test.error == "null" ? "<absent>" : test.error);
+        EXPECT_EQ(record["categories"][0]["entries"].Size(), test.entries);
+        EXPECT_EQ(inspection.exitCode, test.error == "null" ? 0 : 1);
+    }
+}
+
 // A DestList entry of version 2 and later: the 112 bytes every version has,
 // then the interaction count, the path and no property store.
 Bytes DestListEntry(unsigned long number, const std::u16string& path, long pin = -1)
@@ -197,15 +249,6 @@ Bytes DestList(unsigned version, unsigned count, const std::vector<Bytes>& entri
     for (const Bytes& entry : entries)
         Append(list, entry);
     return list;
-}
-
-// The codes of a record's findings, in order.
-std::string Codes(const rapidjson::Value& record)
-{
-    std::string codes;
-    for (const auto& finding : record["findings"].GetArray())
-        codes += std::string(finding["code"].GetString()) + " ";
-    return codes;
 }
 
 TEST(JumpListRecords, EachVersionOfABuiltDestListIsReadAndWhatDisagreesIsFound)
