@@ -398,8 +398,9 @@ TEST(JumpListRecords, StreamsSharingOneChainAreReadNoFurtherThanTheFilesSize)
 }
 
 // A folder walk takes a jump list by its content, and passes over a compound
-// file without a DestList or an entry's stream and a custom list of another
-// version; the output is the same for every number of jobs.
+// file without a DestList or an entry's stream, one too large to read and a
+// custom list of another version; the output is the same for every number of
+// jobs.
 TEST(JumpListWalk, AFolderWalkTakesJumpListsByTheirContent)
 {
     testsupport::TempDir dir;
@@ -407,6 +408,9 @@ TEST(JumpListWalk, AFolderWalkTakesJumpListsByTheirContent)
     testsupport::WriteBytes(dir / "lists/document.automaticDestinations-ms",
                             compoundbuild::Build({{u"WordDocument", Bytes(100, 1)}}).file);
     testsupport::WriteBytes(dir / "lists/other.customDestinations-ms", {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    // A compound file beyond what Inspect reads (64 MiB), as an installer package may be.
+    testsupport::WriteBytes(dir / "lists/setup.msi", compoundbuild::Build({{u"1", Bytes(64, 0)}}).file);
+    fs::resize_file(dir / "lists/setup.msi", 65 * 1024 * 1024);
     Bytes renamed = testsupport::ReadBytes(dir / "lists/Win7/1b4dd67f29cb1962.automaticDestinations-ms");
     testsupport::WriteBytes(dir / "lists/renamed.dat", renamed);
     testsupport::WriteBytes(dir / "lists/UPPER.CUSTOMDESTINATIONS-MS",

@@ -22,8 +22,9 @@ bool HasLinkHeader(const BYTE* head, SIZE_T size)
 bool IsStandardInput(const HostWalkFile& found) { return found.named && found.path == "-"; }
 
 // The file's bytes into `file`; false when a file of a folder is neither a
-// link nor what may be a jump list.
-bool Read(HostWalkFile& found, InspectedFile& file)
+// link nor what may be a jump list. `onlyJumpList` tells a folder's file
+// read for what may be a jump list, without a link header.
+bool Read(HostWalkFile& found, InspectedFile& file, bool& onlyJumpList)
 {
     const bool standardInput = IsStandardInput(found);
     file.path = std::move(found.path);
@@ -43,8 +44,9 @@ bool Read(HostWalkFile& found, InspectedFile& file)
     if (FAILED(found.result))
         return true;
     const std::string& path = file.path;
-    const HeadCheck wanted = found.named ? HeadCheck() : HeadCheck([&path](const BYTE* head, SIZE_T size) {
-        return HasLinkHeader(head, size) || MayBeJumpList(path, head, size);
+    const HeadCheck wanted = found.named ? HeadCheck() : HeadCheck([&](const BYTE* head, SIZE_T size) {
+        onlyJumpList = !HasLinkHeader(head, size) && MayBeJumpList(path, head, size);
+        return HasLinkHeader(head, size) || onlyJumpList;
     });
     file.readResult =
         ReadHostDescriptor(found.file.get(), file.size, linkformat::MaxLinkFileBytes, LinkSniffBytes, wanted, file.bytes);
@@ -58,11 +60,14 @@ bool InspectFile(HostWalkFile& found, JsonSink& sink)
 {
     InspectedFile file;
     sink.Record().clear();
-    if (!Read(found, file))
+    bool onlyJumpList = false;
+    if (!Read(found, file, onlyJumpList))
         return true;
     const std::optional<JumpListKind> jumpList = JumpListKindOf(file.path, file.bytes, found.named);
-    // A folder's compound file that holds no jump list is passed over.
-    if (!jumpList && !found.named && SUCCEEDED(file.readResult) && !HasLinkHeader(file.bytes.data(), file.bytes.size()))
+    // A folder's file without a link header is reported only as a jump list
+    // read whole: a compound file that holds none, or one too large to read
+    // (an installer package), is passed over.
+    if (onlyJumpList && !jumpList)
         return true;
     auto write = [&] { return jumpList ? WriteJumpListRecord(sink, file, *jumpList) : WriteInspectRecord(sink, file); };
     const HRESULT written = ResultOnAllocationFailure(E_OUTOFMEMORY, [&] { return write() ? S_OK : S_FALSE; });
