@@ -1,12 +1,8 @@
 // Inspects a file made from the input: the record must be written without a
 // fault, and must be one line of valid JSON in ASCII, whatever the bytes.
-#include <rapidjson/document.h>
-
-#include <cstdlib>
-#include <string>
-
 #include "inspectrecord.h"
 #include "platform/ole32.h"
+#include "recordline.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -22,16 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.size = size;
     JsonSink sink;
     WriteInspectRecord(sink, file);
-    const std::string& record = sink.Record();
-    // One line, ending with its line break, of ASCII.
-    if (record.empty() || record.back() != '\n' || record.find('\n') != record.size() - 1)
-        std::abort();
-    for (char c : record.substr(0, record.size() - 1))
-        if (c < 0x20 || c >= 0x7F)
-            std::abort();
-    rapidjson::Document document;
-    document.Parse(record.c_str(), record.size() - 1);
-    if (document.HasParseError() || !document.IsObject())
-        std::abort();
+    CheckRecordLine(sink.Record());
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "inspectfindings.h"
 #include "inspectlinks.h"
+#include "jumplistfindings.h"
 #include "testsupport.h"
 
 namespace {
@@ -440,6 +441,8 @@ TEST(InspectFindings, EveryCodeOfTheTableIsDocumentedAndEveryDocumentedCodeIsInI
     std::set<std::string> table;
     for (const FindingRule& rule : FindingRules)
         table.insert(rule.code);
+    for (const JumpListFindingCode& code : JumpListFindingCodes)
+        table.insert(code.name);
     EXPECT_EQ(CodesOfTheGuide(), table);
     EXPECT_EQ(CodesOfTheManualPage(), table);
 }

@@ -62,35 +62,10 @@ private:
     Bytes bytes_;
 };
 
-std::vector<fs::path> AutomaticDestinations()
-{
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::recursive_directory_iterator(testsupport::FixturesDir() / "jumplists"))
-        if (entry.path().extension() == ".automaticDestinations-ms")
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-// "  name (size bytes)" lines of olecfinfo's listing of the root storage.
-std::map<std::string, unsigned long long> OlecfinfoStreams(const std::string& listing)
-{
-    std::map<std::string, unsigned long long> streams;
-    std::istringstream lines(listing);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("  ", 0) != 0 || line.size() < 10 || line.compare(line.size() - 7, 7, " bytes)") != 0)
-            continue;
-        const size_t open = line.rfind(" (");
-        streams[line.substr(2, open - 2)] = std::stoull(line.substr(open + 2));
-    }
-    return streams;
-}
-
 TEST(StorageAgainstOlecf, EveryRealJumpListHasTheStreamsAndBytesThatOlecfexportGives)
 {
     REQUIRE_OLECF();
-    for (const fs::path& file : AutomaticDestinations()) {
+    for (const fs::path& file : storageread::AutomaticDestinations()) {
         SCOPED_TRACE(file.string());
         testsupport::RunResult info = testsupport::Run({testsupport::OlecfinfoProgram(), file.string()});
         ASSERT_EQ(info.exitCode, 0) << info.err;
@@ -98,7 +73,7 @@ TEST(StorageAgainstOlecf, EveryRealJumpListHasTheStreamsAndBytesThatOlecfexportG
         std::map<std::string, unsigned long long> sizes;
         for (const auto& [name, bytes] : ours)
             sizes[name] = bytes.size();
-        EXPECT_EQ(sizes, OlecfinfoStreams(info.out)) << info.out;
+        EXPECT_EQ(sizes, storageread::OlecfinfoStreams(info.out)) << info.out;
 
         testsupport::TempDir dir;
         testsupport::RunResult exported =

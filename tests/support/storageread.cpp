@@ -1,5 +1,8 @@
 #include "storageread.h"
 
+#include <algorithm>
+#include <sstream>
+
 #include "comref.h"
 #include "ole32/compoundfile.h"
 #include "platform/ole32.h"
@@ -37,6 +40,30 @@ std::map<std::string, testsupport::Bytes> RootStreams(const testsupport::Bytes& 
     if (elements)
         elements->Release();
     root->Release();
+    return streams;
+}
+
+std::vector<std::filesystem::path> AutomaticDestinations()
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(testsupport::FixturesDir() / "jumplists"))
+        if (entry.path().extension() == ".automaticDestinations-ms")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::map<std::string, unsigned long long> OlecfinfoStreams(const std::string& listing)
+{
+    std::map<std::string, unsigned long long> streams;
+    std::istringstream lines(listing);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("  ", 0) != 0 || line.size() < 10 || line.compare(line.size() - 7, 7, " bytes)") != 0)
+            continue;
+        const size_t open = line.rfind(" (");
+        streams[line.substr(2, open - 2)] = std::stoull(line.substr(open + 2));
+    }
     return streams;
 }
 

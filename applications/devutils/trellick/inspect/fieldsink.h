@@ -19,6 +19,9 @@ public:
     virtual void Bool(bool value) = 0;
     virtual void Unsigned(ULONGLONG value) = 0;
     virtual void Signed(LONGLONG value) = 0;
+    // A single-precision number from the file: its shortest exact decimal
+    // form; null for a NaN or an infinity, which JSON cannot write.
+    virtual void Real(float value) = 0;
     // Text from the file, as UTF-16 (narrow text decoded from the ANSI code page first).
     virtual void Text(std::u16string_view text) = 0;
     // Text from the file where it lies, up to its NUL, `maxChars` characters or

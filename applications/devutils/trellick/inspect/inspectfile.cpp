@@ -3,6 +3,7 @@
 #include "host/allocationfailure.h"
 #include "host/hostfileread.h"
 #include "inspectrecord.h"
+#include "jumplistrecord.h"
 #include "linkformat/boundedbytes.h"
 #include "linkformat/linklayout.h"
 
@@ -10,7 +11,8 @@ namespace {
 
 constexpr SIZE_T LinkSniffBytes = linkformat::LinkClassIdOffset + sizeof(CLSID);
 
-// A folder's file is taken when its first 20 bytes are a link header's.
+// A folder's file is read when its first 20 bytes are a link header's, or
+// when it may be a jump list.
 bool HasLinkHeader(const BYTE* head, SIZE_T size)
 {
     const linkformat::BoundedBytes bytes(head, size);
@@ -19,8 +21,10 @@ bool HasLinkHeader(const BYTE* head, SIZE_T size)
 
 bool IsStandardInput(const HostWalkFile& found) { return found.named && found.path == "-"; }
 
-// The file's bytes into `file`; false when a file of a folder is no link.
-bool Read(HostWalkFile& found, InspectedFile& file)
+// The file's bytes into `file`; false when a file of a folder is neither a
+// link nor what may be a jump list. `onlyJumpList` tells a folder's file
+// read for what may be a jump list, without a link header.
+bool Read(HostWalkFile& found, InspectedFile& file, bool& onlyJumpList)
 {
     const bool standardInput = IsStandardInput(found);
     file.path = std::move(found.path);
@@ -39,7 +43,11 @@ bool Read(HostWalkFile& found, InspectedFile& file)
     file.readResult = found.result;
     if (FAILED(found.result))
         return true;
-    const HeadCheck wanted = found.named ? HeadCheck() : HeadCheck(HasLinkHeader);
+    const std::string& path = file.path;
+    const HeadCheck wanted = found.named ? HeadCheck() : HeadCheck([&](const BYTE* head, SIZE_T size) {
+        onlyJumpList = !HasLinkHeader(head, size) && MayBeJumpList(path, head, size);
+        return HasLinkHeader(head, size) || onlyJumpList;
+    });
     file.readResult =
         ReadHostDescriptor(found.file.get(), file.size, linkformat::MaxLinkFileBytes, LinkSniffBytes, wanted, file.bytes);
     found.file.Close();
@@ -52,17 +60,24 @@ bool InspectFile(HostWalkFile& found, JsonSink& sink)
 {
     InspectedFile file;
     sink.Record().clear();
-    if (!Read(found, file))
+    bool onlyJumpList = false;
+    if (!Read(found, file, onlyJumpList))
         return true;
-    const HRESULT written =
-        ResultOnAllocationFailure(E_OUTOFMEMORY, [&] { return WriteInspectRecord(sink, file) ? S_OK : S_FALSE; });
+    const std::optional<JumpListKind> jumpList = JumpListKindOf(file.path, file.bytes, found.named);
+    // A folder's file without a link header is reported only as a jump list
+    // read whole: a compound file that holds none, or one too large to read
+    // (an installer package), is passed over.
+    if (onlyJumpList && !jumpList)
+        return true;
+    auto write = [&] { return jumpList ? WriteJumpListRecord(sink, file, *jumpList) : WriteInspectRecord(sink, file); };
+    const HRESULT written = ResultOnAllocationFailure(E_OUTOFMEMORY, [&] { return write() ? S_OK : S_FALSE; });
     if (written != E_OUTOFMEMORY)
         return written == S_OK;
     // What could not be held goes; the record says why.
     file.bytes = std::vector<BYTE>();
     file.readResult = E_OUTOFMEMORY;
     if (FAILED(ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
-            (void)WriteInspectRecord(sink, file);
+            (void)write();
             return S_OK;
         })))
         sink.Record() = std::string();

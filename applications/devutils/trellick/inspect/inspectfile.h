@@ -5,7 +5,8 @@
 #include "jsonsink.h"
 
 // Reads the file (standard input for the named path "-") and writes its record
-// into the sink's record text, which stays empty for a file of a folder that
-// is no link. A file that cannot be held in memory gets a record that says so.
-// False when the file is reported and is not a link read whole.
+// into the sink's record text, as a link's or a jump list's; the text stays
+// empty for a file of a folder that is neither. A file that cannot be held in
+// memory gets a record that says so. False when the file is reported and is
+// not a link or jump list read whole.
 bool InspectFile(HostWalkFile& found, JsonSink& sink);

@@ -2,6 +2,7 @@
 
 #include "linkformat/boundedbytes.h"
 #include "linkformat/timefields.h"
+#include "text/digits.h"
 #include "text/unicode.h"
 
 using namespace linkformat;
@@ -31,6 +32,30 @@ std::string ModeText(unsigned int permissions)
 }
 
 }  // namespace
+
+// The path's bytes as text: UTF-8 decoded, any other byte as the four
+// characters \xHH.
+std::u16string PathText(const std::string& path)
+{
+    std::u16string text;
+    for (std::size_t at = 0; at < path.size();) {
+        char32_t codePoint;
+        const std::size_t used = DecodeUtf8(path.data() + at, path.size() - at, codePoint);
+        if (codePoint == ReplacementCharacter && !(used == 3 && path.compare(at, 3, "\xEF\xBF\xBD") == 0)) {
+            for (std::size_t byte = at; byte < at + used; ++byte) {
+                const auto value = static_cast<unsigned char>(path[byte]);
+                text += u"\\x";
+                text.push_back(static_cast<char16_t>(LowerHexDigits[value >> 4]));
+                text.push_back(static_cast<char16_t>(LowerHexDigits[value & 0xF]));
+            }
+        } else {
+            WCHAR units[2];
+            text.append(units, static_cast<std::size_t>(EncodeUtf16(codePoint, units)));
+        }
+        at += used;
+    }
+    return text;
+}
 
 void WritePathBytes(FieldSink& sink, const std::string& path)
 {

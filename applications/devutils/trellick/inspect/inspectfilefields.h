@@ -8,6 +8,10 @@
 #include "host/hostfilestatus.h"
 #include "fieldsink.h"
 
+// The path's bytes as text: UTF-8 decoded, any other byte as the four
+// characters \xHH.
+std::u16string PathText(const std::string& path);
+
 // "path_bytes": the name's bytes as hex when they are not UTF-8 (so that a
 // name and one spelled with the text \xHH differ), else null.
 void WritePathBytes(FieldSink& sink, const std::string& path);

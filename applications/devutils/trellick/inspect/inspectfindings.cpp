@@ -79,7 +79,7 @@ ComponentPath SourceComponents(const InspectFacts& facts, const TargetSource& so
                                                        : ComponentsOf(source.path);
 }
 
-using Findings = std::vector<Finding>;
+using Findings = std::vector<RuleFinding>;
 
 Findings CutStrings(const InspectFacts& facts)
 {
@@ -250,36 +250,36 @@ Findings Stomping(const InspectFacts& facts)
 }
 
 // The reason that Explorer shows another target than the one that runs.
-std::optional<Finding> ShownDiffers(const InspectFacts& facts)
+std::optional<RuleFinding> ShownDiffers(const InspectFacts& facts)
 {
     const EnvironmentBlockFacts* environment = facts.Environment(EXP_SZ_LINK_SIG);
     const bool expanded = (facts.linkFlags & SLDF_HAS_EXP_SZ) != 0;
     if (environment && expanded && environment->ansi.empty() && environment->unicode.empty() &&
         !(facts.linkFlags & SLDF_PREFER_ENVIRONMENT_PATH))
-        return Finding{DetailSentence({"The SZ_LINK block's texts are empty, so the Properties dialog shows no "
+        return RuleFinding{DetailSentence({"The SZ_LINK block's texts are empty, so the Properties dialog shows no "
                                        "target and hides the arguments of",
                                        Quoted{facts.targetPath}}),
                        environment->extent};
     const TargetSource* idList = facts.Source("id_list");
     if (environment && expanded && idList && HoldsCharacterNoPathMayHold(environment->unicode) &&
         !HoldsIgnoringCase(environment->unicode, OpenedFileName(idList->path)))
-        return Finding{DetailSentence({"The SZ_LINK block shows", Quoted{environment->unicode},
+        return RuleFinding{DetailSentence({"The SZ_LINK block shows", Quoted{environment->unicode},
                                        ", which no path may be, over the ID list's target", Quoted{idList->path}}),
                        environment->extent};
     if (facts.shownPath != facts.targetPath &&
         ComparePaths(ComponentsOf(facts.shownPath), ComponentsOf(facts.targetPath), facts.mappedShare) ==
             PathComparison::Different)
-        return Finding{DetailSentence({"Explorer shows the target", Quoted{facts.shownPath}, "but the link runs",
+        return RuleFinding{DetailSentence({"Explorer shows the target", Quoted{facts.shownPath}, "but the link runs",
                                        Quoted{facts.targetPath}}),
                        environment ? std::optional(environment->extent) : std::nullopt};
     if (idList && IsPathTooLong(idList->path))
-        return Finding{DetailSentence({"The ID list's path of", idList->path.size(),
+        return RuleFinding{DetailSentence({"The ID list's path of", idList->path.size(),
                                        "characters is longer than a path may be, so Explorer cannot show it:",
                                        Quoted{idList->path}})};
     for (const IdListItemFacts& item : facts.items)
         for (const std::u16string* name : {&item.shortName, &item.longName})
             if (IsNameTooLong(*name))
-                return Finding{DetailSentence({"The ID list's item name of", name->size(),
+                return RuleFinding{DetailSentence({"The ID list's item name of", name->size(),
                                                "characters is longer than a name may be, so Explorer cannot show "
                                                "it:",
                                                Quoted{*name}}),
@@ -289,7 +289,7 @@ std::optional<Finding> ShownDiffers(const InspectFacts& facts)
 
 Findings ShownTargetDiffers(const InspectFacts& facts)
 {
-    std::optional<Finding> finding = ShownDiffers(facts);
+    std::optional<RuleFinding> finding = ShownDiffers(facts);
     return finding ? Findings{std::move(*finding)} : Findings{};
 }
 
@@ -431,23 +431,36 @@ const char* SeverityName(FindingSeverity severity)
 
 const std::span<const FindingRule> FindingRules = Rules;
 
-void WriteFindings(FieldSink& sink, const InspectFacts& facts)
+std::vector<Finding> FindingsOf(const InspectFacts& facts)
+{
+    std::vector<Finding> findings;
+    for (const FindingRule& rule : FindingRules)
+        for (RuleFinding& found : rule.find(facts))
+            findings.push_back({rule.code, found.raised ? FindingSeverity::Alert : rule.severity,
+                                std::move(found.detail), found.field});
+    return findings;
+}
+
+void WriteFinding(FieldSink& sink, const Finding& finding)
+{
+    sink.BeginObject();
+    sink.Key("code");
+    sink.Ascii(finding.code);
+    sink.Key("severity");
+    sink.Ascii(SeverityName(finding.severity));
+    KeyText(sink, "detail", finding.detail);
+    sink.Key("offset");
+    finding.field ? sink.Unsigned(finding.field->offset) : sink.Null();
+    sink.Key("size");
+    finding.field ? sink.Unsigned(finding.field->size) : sink.Null();
+    sink.EndObject();
+}
+
+void WriteFindings(FieldSink& sink, const std::vector<Finding>& findings)
 {
     sink.Key("findings");
     sink.BeginArray();
-    for (const FindingRule& rule : FindingRules)
-        for (const Finding& finding : rule.find(facts)) {
-            sink.BeginObject();
-            sink.Key("code");
-            sink.Ascii(rule.code);
-            sink.Key("severity");
-            sink.Ascii(SeverityName(finding.raised ? FindingSeverity::Alert : rule.severity));
-            KeyText(sink, "detail", finding.detail);
-            sink.Key("offset");
-            finding.field ? sink.Unsigned(finding.field->offset) : sink.Null();
-            sink.Key("size");
-            finding.field ? sink.Unsigned(finding.field->size) : sink.Null();
-            sink.EndObject();
-        }
+    for (const Finding& finding : findings)
+        WriteFinding(sink, finding);
     sink.EndArray();
 }

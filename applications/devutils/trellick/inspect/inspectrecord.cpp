@@ -8,6 +8,7 @@
 #include "frontend.h"
 #include "inspectfacts.h"
 #include "inspectfilefields.h"
+#include "overlayfields.h"
 #include "inspectfindings.h"
 #include "inspecttarget.h"
 #include "datablockfields.h"
@@ -21,43 +22,15 @@
 #include "linkformat/stringsections.h"
 #include "linkformat/timefields.h"
 #include "platform/shell32.h"
-#include "text/digits.h"
-#include "text/unicode.h"
 #include "vocabulary.h"
 
 using namespace linkformat;
 
 namespace {
 
-constexpr std::size_t OverlayHeadBytes = 16;
-
 // The string sections' keys, by kind.
 constexpr const char* StringSectionKeys[StringSectionCount] = {"description", "relative_path", "working_directory",
                                                                "arguments", "icon_location"};
-
-// The path's bytes as text: UTF-8 decoded, any other byte as the four
-// characters \xHH.
-std::u16string PathText(const std::string& path)
-{
-    std::u16string text;
-    for (std::size_t at = 0; at < path.size();) {
-        char32_t codePoint;
-        const std::size_t used = DecodeUtf8(path.data() + at, path.size() - at, codePoint);
-        if (codePoint == ReplacementCharacter && !(used == 3 && path.compare(at, 3, "\xEF\xBF\xBD") == 0)) {
-            for (std::size_t byte = at; byte < at + used; ++byte) {
-                const auto value = static_cast<unsigned char>(path[byte]);
-                text += u"\\x";
-                text.push_back(static_cast<char16_t>(LowerHexDigits[value >> 4]));
-                text.push_back(static_cast<char16_t>(LowerHexDigits[value & 0xF]));
-            }
-        } else {
-            WCHAR units[2];
-            text.append(units, static_cast<std::size_t>(EncodeUtf16(codePoint, units)));
-        }
-        at += used;
-    }
-    return text;
-}
 
 std::string HotKeyText(WORD hotKey)
 {
@@ -124,8 +97,10 @@ const char* SectionKey(LinkSection section)
 
 class LinkRecord {
 public:
-    LinkRecord(JsonSink& sink, InspectedFile& file)
-        : sink_(sink), file_(file), bytes_(file.bytes.data(), file.bytes.size())
+    // `file` names the file the link is, when it is one; else the link is
+    // embedded in another file and its record goes without the file's keys.
+    LinkRecord(FieldSink& sink, LinkBytes& link, const InspectedFile* file)
+        : sink_(sink), link_(link), file_(file), bytes_(link.bytes.data(), link.bytes.size())
     {
     }
 
@@ -134,15 +109,17 @@ public:
     // before the damage.
     bool Write()
     {
-        sink_.BeginRecord();
         sink_.BeginObject();
-        KeyText(sink_, "path", PathText(file_.path));
-        WritePathBytes(sink_, file_.path);
+        if (file_) {
+            KeyText(sink_, "path", PathText(file_->path));
+            WritePathBytes(sink_, file_->path);
+        }
         KeyAsciiOrNull(sink_, "kind", "link");
-        KeyUnsigned(sink_, "size", file_.size);
-        WriteFileSystem(sink_, file_.fileSystem);
-        if (FAILED(file_.readResult))
-            damage_ = {file_.readResult, LinkSection::File, 0};
+        KeyUnsigned(sink_, "size", link_.size);
+        if (file_)
+            WriteFileSystem(sink_, file_->fileSystem);
+        if (FAILED(link_.readResult))
+            damage_ = {link_.readResult, LinkSection::File, 0};
         else
             ReadSections();
         GatherSectionFacts(sections_, facts_);
@@ -153,13 +130,13 @@ public:
         ExtraData();
         Overlay();
         facts_.damaged = damage_.has_value();
-        facts_.loadable = !sections_.damage && SUCCEEDED(file_.readResult);
+        facts_.loadable = !sections_.damage && SUCCEEDED(link_.readResult);
         bytes_ = linkformat::BoundedBytes();
-        WriteTarget(sink_, file_.bytes, sections_, facts_);
-        WriteFindings(sink_, facts_);
+        WriteTarget(sink_, link_.bytes, sections_, facts_);
+        link_.findings = FindingsOf(facts_);
+        WriteFindings(sink_, link_.findings);
         Error();
         sink_.EndObject();
-        sink_.EndRecord();
         return !damage_;
     }
 
@@ -202,8 +179,9 @@ private:
     void Overlay();
     void Error();
 
-    JsonSink& sink_;
-    InspectedFile& file_;
+    FieldSink& sink_;
+    LinkBytes& link_;
+    const InspectedFile* file_;
     linkformat::BoundedBytes bytes_;
     LinkFileSections sections_;
     InspectFacts facts_;
@@ -433,19 +411,10 @@ void LinkRecord::ExtraData()
 
 void LinkRecord::Overlay()
 {
-    sink_.Key("overlay");
-    if (!facts_.overlay) {
-        sink_.Null();
-        return;
-    }
-    const linkformat::BoundedBytes overlay = sections_.overlay;
-    const linkformat::BoundedBytes head = overlay.size() > OverlayHeadBytes ? linkformat::BoundedBytes(overlay.data(), OverlayHeadBytes) : overlay;
-    sink_.BeginObject();
-    KeyUnsigned(sink_, "offset", facts_.overlay->offset);
-    KeyUnsigned(sink_, "size", overlay.size());
-    KeyHex(sink_, "head", head);
-    KeyAsciiOrNull(sink_, "kind", facts_.overlay->kind);
-    sink_.EndObject();
+    if (facts_.overlay)
+        WriteOverlay(sink_, facts_.overlay->offset, sections_.overlay);
+    else
+        WriteOverlay(sink_, 0, linkformat::BoundedBytes());
 }
 
 void LinkRecord::Error()
@@ -469,7 +438,16 @@ void LinkRecord::Error()
 
 }  // namespace
 
+bool WriteLinkRecord(FieldSink& sink, LinkBytes& link)
+{
+    return LinkRecord(sink, link, nullptr).Write();
+}
+
 bool WriteInspectRecord(JsonSink& sink, InspectedFile& file)
 {
-    return LinkRecord(sink, file).Write();
+    LinkBytes link{std::move(file.bytes), file.size, file.readResult, {}};
+    sink.BeginRecord();
+    const bool whole = LinkRecord(sink, link, &file).Write();
+    sink.EndRecord();
+    return whole;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/hostfilestatus.h"
+#include "inspectfindings.h"
 #include "jsonsink.h"
 #include "platform/results.h"
 
@@ -17,6 +18,20 @@ struct InspectedFile {
     std::optional<HostFileStatus> fileSystem;  // its status, when it is a file
 };
 
-// Writes the file's record into the sink's record text; false when the file
-// is not a link read whole.
+// A link's bytes held in memory: a file's, or a link that another file
+// embeds (offsets count from its first byte).
+struct LinkBytes {
+    std::vector<BYTE> bytes;  // taken by the shell link object while the record is written
+    ULONGLONG size = 0;       // of the file, or of the embedded link
+    HRESULT readResult = S_OK;
+    std::vector<Finding> findings;  // the record's, once written
+};
+
+// Writes the link's record as an object: every key of a link file's record
+// but "path", "path_bytes" and "file_system"; false when it is not a link
+// read whole.
+bool WriteLinkRecord(FieldSink& sink, LinkBytes& link);
+
+// Writes the file's record, as a link, into the sink's record text; false
+// when the file is not a link read whole.
 bool WriteInspectRecord(JsonSink& sink, InspectedFile& file);

@@ -1,6 +1,8 @@
 #include "jsonsink.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include "platform/ole32.h"
 #include "text/digits.h"
@@ -21,6 +23,17 @@ void JsonSink::Null() { writer_.Null(); }
 void JsonSink::Bool(bool value) { writer_.Bool(value); }
 void JsonSink::Unsigned(ULONGLONG value) { writer_.Uint64(value); }
 void JsonSink::Signed(LONGLONG value) { writer_.Int64(value); }
+
+void JsonSink::Real(float value)
+{
+    if (!std::isfinite(value)) {
+        writer_.Null();
+        return;
+    }
+    char text[32];
+    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
+    writer_.RawValue(text, static_cast<std::size_t>(written.ptr - text), rapidjson::kNumberType);
+}
 
 // Text from a file as a JSON string of ASCII: quote, backslash, the C0
 // controls and DEL, and every character past ASCII escaped (a character past
@@ -94,14 +107,7 @@ void JsonSink::Ascii(std::string_view text)
         writer_.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
         return;
     }
-    std::u16string wide;
-    for (std::size_t at = 0; at < text.size();) {
-        char32_t codePoint;
-        at += DecodeUtf8(text.data() + at, text.size() - at, codePoint);
-        WCHAR units[2];
-        wide.append(units, static_cast<std::size_t>(EncodeUtf16(codePoint, units)));
-    }
-    Text(wide);
+    Text(Utf16FromUtf8(text));
 }
 
 void JsonSink::Guid(const GUID& value)

@@ -41,6 +41,7 @@ public:
     void Bool(bool value) override;
     void Unsigned(ULONGLONG value) override;
     void Signed(LONGLONG value) override;
+    void Real(float value) override;
     void Text(std::u16string_view text) override;
     void Text(const linkformat::TextAt& text, std::size_t maxChars) override;
     void Ascii(std::string_view text) override;

@@ -22,6 +22,14 @@ void KeyGuidField(FieldSink& sink, std::string_view key, const TrackerBlock::Gui
 
 }  // namespace
 
+void WriteMacVendor(FieldSink& sink, const GUID& droidFile)
+{
+    if (const std::optional<std::u16string> vendor = host::SystemOuiRegistry().Vendor(UuidNodeOf(droidFile).octets))
+        sink.Text(*vendor);
+    else
+        sink.Null();
+}
+
 void WriteTrackerFields(FieldSink& sink, const TrackerBlock& tracker)
 {
     KeyUnsigned(sink, "length", tracker.length);
@@ -44,11 +52,7 @@ void WriteTrackerFields(FieldSink& sink, const TrackerBlock& tracker)
         sink.Key("mac_address");
         sink.Ascii(UuidMacAddressText(*tracker.droidFile.value));
         sink.Key("mac_vendor");
-        if (const std::optional<std::u16string> vendor =
-                host::SystemOuiRegistry().Vendor(UuidNodeOf(*tracker.droidFile.value).octets))
-            sink.Text(*vendor);
-        else
-            sink.Null();
+        WriteMacVendor(sink, *tracker.droidFile.value);
         KeyFileTime(sink, "time", *created);
     }
 }

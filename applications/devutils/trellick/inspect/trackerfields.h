@@ -9,3 +9,7 @@
 
 // The fields that the block's length covers; null for one covered but cut.
 void WriteTrackerFields(FieldSink& sink, const linkformat::TrackerBlock& tracker);
+
+// The vendor of the MAC address in a version-1 UUID, from the system's OUI
+// registry, or null.
+void WriteMacVendor(FieldSink& sink, const GUID& droidFile);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "platform/types.h"
 
@@ -113,4 +115,18 @@ inline std::size_t DecodeUtf8(const char* bytes, std::size_t count, char32_t& co
     }
     codePoint = value;
     return length;
+}
+
+// UTF-8 text as UTF-16, an ill-formed byte as U+FFFD (as DecodeUtf8 reads it).
+inline std::u16string Utf16FromUtf8(std::string_view text)
+{
+    std::u16string wide;
+    wide.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t codePoint;
+        at += DecodeUtf8(text.data() + at, text.size() - at, codePoint);
+        WCHAR units[2];
+        wide.append(units, static_cast<std::size_t>(EncodeUtf16(codePoint, units)));
+    }
+    return wide;
 }
