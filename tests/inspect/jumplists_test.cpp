@@ -397,6 +397,36 @@ TEST(JumpListRecords, StreamsSharingOneChainAreReadNoFurtherThanTheFilesSize)
     EXPECT_EQ(inspection.exitCode, 1);
 }
 
+// A stream removed from the directory with its sectors marked free, its bytes
+// left in place, as a careless writer leaves a deleted entry: its link comes
+// back under `recovered`, whole, with a finding, and its record is that of the
+// same bytes as a link file.
+TEST(JumpListRecords, ALinkLeftInFreeSectorsIsRecovered)
+{
+    LinkSpec spec;
+    spec.flags |= 0x20;  // ARGS
+    spec.strings = {{20, u"deleted but not gone"}};
+    const Bytes deleted = spec.Build();
+    Bytes content = deleted;
+    content.resize(5000, 0);
+    compoundbuild::Layout built = compoundbuild::Build({{u"1", LinkSpec().Build()}, {u"2", content}});
+    compoundbuild::RemoveStream(built, 1, false);
+    testsupport::TempDir dir;
+    testsupport::WriteBytes(dir / "a.automaticDestinations-ms", built.file);
+    const Inspection inspection = Inspect({(dir / "a.automaticDestinations-ms").string()});
+    ASSERT_EQ(inspection.lines.size(), 1u);
+    const rapidjson::Document record = Parse(inspection.lines[0]);
+    ASSERT_TRUE(record["recovered"].IsArray());
+    ASSERT_EQ(record["recovered"].Size(), 1u);
+    const rapidjson::Value& recovered = record["recovered"][0];
+    EXPECT_EQ(recovered["offset"].GetUint64(), built.SectorOffset(built.firstSectors[1]));
+    EXPECT_EQ(recovered["size"].GetUint64(), deleted.size());
+    // The unused entry still names the stream's first sector: the most specific place.
+    EXPECT_STREQ(recovered["from"].GetString(), "unused_directory_entry");
+    EXPECT_EQ(Text(recovered["link"]), LinkFileRecordWithoutFileKeys(deleted));
+    EXPECT_NE(Codes(record).find("recovered-link"), std::string::npos);
+}
+
 // A folder walk takes a jump list by its content, and passes over a compound
 // file without a DestList or an entry's stream, one too large to read and a
 // custom list of another version; the output is the same for every number of

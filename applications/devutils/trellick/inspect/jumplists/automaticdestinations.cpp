@@ -11,6 +11,7 @@
 #include "ole32/compoundfile.h"
 #include "platform/ole32.h"
 #include "propertystorefields.h"
+#include "recoveredlinks.h"
 #include "trackerfields.h"
 
 using namespace linkformat;
@@ -299,6 +300,32 @@ void AutomaticDestinations::StreamsWithoutEntry()
     sink_.EndArray();
 }
 
+// "recovered": the whole links that lie outside every allocated stream (the
+// entries that were deleted, say), each a link record and a finding.
+void WriteRecovered(FieldSink& sink, const std::vector<BYTE>& bytes, ole32::ICompoundFileLayout* layout,
+                    JumpListOutcome& outcome)
+{
+    sink.Key("recovered");
+    sink.BeginArray();
+    if (layout)
+        for (const RecoveredLink& found : FindRecoveredLinks(bytes.data(), bytes.size(), *layout)) {
+            const std::string where = "Recovered link at offset " + std::to_string(found.offset);
+            outcome.findings.push_back(JumpListFinding(
+                JumpListCode::RecoveredLink, "A whole link of " + std::to_string(found.size) + " bytes lies at offset " +
+                                                 std::to_string(found.offset) + " (" + found.from +
+                                                 "), outside every stream: an entry that was deleted."));
+            sink.BeginObject();
+            KeyUnsigned(sink, "offset", found.offset);
+            KeyUnsigned(sink, "size", found.size);
+            sink.Key("from");
+            sink.Ascii(found.from);
+            const BoundedBytes link(found.bytes.data(), found.bytes.size());
+            WriteEmbeddedLink(sink, &link, where, outcome.findings);
+            sink.EndObject();
+        }
+    sink.EndArray();
+}
+
 std::string FaultText(const ole32::StorageFault& fault)
 {
     std::string text = "The compound file is malformed: " + fault.what + " (offset " + std::to_string(fault.offset);
@@ -338,7 +365,7 @@ void WriteAutomaticDestinations(FieldSink& sink, const std::vector<BYTE>& bytes,
     const HRESULT opened = ole32::OpenCompoundFile(bytes.data(), bytes.size(), root.put(), &fault);
     if (FAILED(opened)) {
         outcome.error = JumpListError{opened, fault.what, fault.offset};
-        for (const char* key : {"storage", "dest_list", "streams_without_entry"}) {
+        for (const char* key : {"storage", "dest_list", "streams_without_entry", "recovered"}) {
             sink.Key(key);
             sink.Null();
         }
@@ -351,6 +378,7 @@ void WriteAutomaticDestinations(FieldSink& sink, const std::vector<BYTE>& bytes,
     std::vector<StreamElement> streams = Streams(root.operator->());
     WriteStorage(sink, geometry, streams);
     AutomaticDestinations(sink, root.operator->(), std::move(streams), bytes.size(), outcome).Write();
+    WriteRecovered(sink, bytes, layout ? layout.operator->() : nullptr, outcome);
     if (layout)
         for (const ole32::StorageFault& storageFault : layout->Faults()) {
             outcome.findings.push_back(JumpListFinding(JumpListCode::MalformedStorage, FaultText(storageFault)));

@@ -12,6 +12,7 @@ constexpr JumpListFindingCode Codes[] = {
     {JumpListCode::UnknownDestListVersion, "unknown-dest-list-version", FindingSeverity::Warning},
     {JumpListCode::UnmeasurableEntry, "unmeasurable-entry", FindingSeverity::Warning},
     {JumpListCode::MalformedStorage, "malformed-storage", FindingSeverity::Warning},
+    {JumpListCode::RecoveredLink, "recovered-link", FindingSeverity::Info},
 };
 
 }  // namespace

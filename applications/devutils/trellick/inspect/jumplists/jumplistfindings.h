@@ -17,6 +17,7 @@ enum class JumpListCode {
     UnknownDestListVersion,
     UnmeasurableEntry,
     MalformedStorage,
+    RecoveredLink,
 };
 
 struct JumpListFindingCode {
