@@ -3,9 +3,8 @@
 
 #include <string>
 
-#include "linkaccess.h"
 #include "linkfixture.h"
-#include "linkinfodump.h"
+#include "platform/results.h"
 
 namespace dumptest {
 namespace {
@@ -273,17 +272,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LinkInfoLines, SizeBeyondTheFileFailsWithoutReading)
 {
     // 0xFFFFFFF0 bytes announced in a file of a few hundred: the short read's
-    // failure, before anything is allocated for them.
-    testsupport::TempDir dir;
-    testsupport::WriteBytes(dir / "big.lnk", U32(0xFFFFFFF0) + Zeros(200));
-    const std::u16string path = testsupport::U16((dir / "big.lnk").string());
-    IStream* stream = nullptr;
-    ASSERT_EQ(Open(path.c_str(), &stream, nullptr, 0), S_OK);
-    HRESULT result = S_OK;
-    const std::string out = testsupport::CaptureStdout([&] { result = ReadAndDumpLinkInfo(stream); });
-    stream->Release();
-    EXPECT_EQ(result, HRESULT_FROM_WIN32(ERROR_HANDLE_EOF));
-    EXPECT_EQ(out, "");
+    // failure, and no LinkInfo line.
+    const DumpRun run = DumpBytes(Header(LINKINFO) + U32(0xFFFFFFF0) + Zeros(200));
+    EXPECT_EQ(run.result, HRESULT_FROM_WIN32(ERROR_HANDLE_EOF));
+    EXPECT_EQ(run.raw.find("LINKINFO:\n"), std::string::npos);
 }
 
 // String sections -------------------------------------------------------------
