@@ -4,6 +4,7 @@
 #include "host/hostfileread.h"
 #include "inspectrecord.h"
 #include "linkformat/boundedbytes.h"
+#include "linkformat/header.h"
 #include "linkformat/linklayout.h"
 
 namespace {
@@ -13,8 +14,7 @@ constexpr SIZE_T LinkSniffBytes = linkformat::LinkClassIdOffset + sizeof(CLSID);
 // A folder's file is taken when its first 20 bytes are a link header's.
 bool HasLinkHeader(const BYTE* head, SIZE_T size)
 {
-    const linkformat::BoundedBytes bytes(head, size);
-    return bytes.U32(0) == linkformat::LinkHeaderSize && bytes.Guid(linkformat::LinkClassIdOffset) == CLSID_ShellLink;
+    return linkformat::HasShellLinkSignature(linkformat::BoundedBytes(head, size));
 }
 
 bool IsStandardInput(const HostWalkFile& found) { return found.named && found.path == "-"; }
