@@ -278,6 +278,20 @@ TEST(LinkInfoLines, SizeBeyondTheFileFailsWithoutReading)
     EXPECT_EQ(run.raw.find("LINKINFO:\n"), std::string::npos);
 }
 
+// The raw pass shows what is stored: a LinkInfo size below its own size field
+// is that field alone, and the sections behind it are read on; the object
+// refuses such a LinkInfo, and its refusal is Dump's result.
+TEST(LinkInfoLines, SizeBelowItsFieldIsTheFieldAlone)
+{
+    for (unsigned long size : {0ul, 3ul}) {
+        const DumpRun run = DumpBytes(Header(LINKINFO | NAME) + U32(size) + AnsiSection("after"));
+        EXPECT_EQ(run.raw.find("LINKINFO:\n"), std::string::npos) << size;
+        EXPECT_NE(run.raw.find("\nNAME=after\n"), std::string::npos) << size;
+        EXPECT_EQ(run.result, HRESULT_FROM_WIN32(ERROR_INVALID_DATA)) << size;
+        EXPECT_FALSE(run.shellPassRan) << size;
+    }
+}
+
 // String sections -------------------------------------------------------------
 
 struct StringCase {
