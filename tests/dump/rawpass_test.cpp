@@ -292,6 +292,20 @@ TEST(LinkInfoLines, SizeBelowItsFieldIsTheFieldAlone)
     }
 }
 
+// Sections before the blocks that reach far past the first bytes read: read
+// on as far as they go, whole or cut.
+TEST(LinkInfoLines, LongSectionsBeforeTheBlocksAreReadWhole)
+{
+    const Bytes linkInfo = LinkInfo({28, 1, 0, 28, 0, 32}, Narrow("C:\\") + Narrow("") + Zeros(200000));
+    const DumpRun whole = DumpBytes(Header(LINKINFO | NAME) + linkInfo + AnsiSection("after") + TerminalBlock());
+    EXPECT_NE(whole.raw.find("LINKINFO:\n Flags=0x00000001\n CommonSuffix=\n LocalBase=C:\\\nNAME=after\n"),
+              std::string::npos)
+        << whole.raw;
+    const DumpRun cut = DumpBytes(Header(LINKINFO | NAME) + Sized(linkInfo, 150000));
+    EXPECT_EQ(cut.raw.find("LINKINFO:\n"), std::string::npos);
+    EXPECT_EQ(cut.result, HRESULT_FROM_WIN32(ERROR_HANDLE_EOF));
+}
+
 // String sections -------------------------------------------------------------
 
 struct StringCase {

@@ -1,5 +1,6 @@
 #include "dumpcommand.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -65,19 +66,46 @@ HRESULT ReadAndDumpTargetIDList(IStream* stream)
     return result;
 }
 
-// The bytes of the opened file up to the size that `stat` gave when it was
-// opened: nothing past it is read, however the file grows meanwhile.
-HRESULT ReadOpenedFile(IStream* file, const STATSTG& stat, std::vector<BYTE>& bytes)
+// The first bytes read of a file, for the sections before its block list.
+constexpr std::size_t FirstReadBytes = 64 * 1024;
+
+// Whether the walk of the bytes read so far stopped before the block list
+// only because they end there.
+bool NeedsMore(const linkformat::LinkFileSections& sections, std::size_t read, ULONGLONG size)
+{
+    return read < size && sections.damage && sections.damage->section != linkformat::LinkSection::ExtraData;
+}
+
+// The file's bytes from its start as far as its sections before the block
+// list reach (the whole file when they are damaged), walked in the stored
+// reading into `sections`: the block list, which the shell's reader copies
+// whole, is not held twice. `stat` is the file's status when it was opened:
+// nothing past the size it gives is read, however the file grows meanwhile.
+HRESULT ReadSectionsBeforeBlocks(IStream* file, const STATSTG& stat, std::vector<BYTE>& bytes,
+                                 linkformat::LinkFileSections& sections)
 {
     if (stat.cbSize.QuadPart > linkformat::MaxLinkFileBytes)
         return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
+    ULONGLONG size = stat.cbSize.QuadPart;
     return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
-        bytes.resize(static_cast<std::size_t>(stat.cbSize.QuadPart));
-        ULONG read = 0;
-        HRESULT result = file->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
-        if (SUCCEEDED(result))
-            bytes.resize(read);
-        return SUCCEEDED(result) ? S_OK : result;
+        std::size_t wanted = static_cast<std::size_t>(std::min<ULONGLONG>(size, FirstReadBytes));
+        for (;;) {
+            const std::size_t held = bytes.size();
+            bytes.resize(wanted);
+            ULONG read = 0;
+            HRESULT result = file->Read(bytes.data() + held, static_cast<ULONG>(wanted - held), &read);
+            if (FAILED(result))
+                return result;
+            bytes.resize(held + read);
+            // A file that ends sooner than it did when it was opened ends here.
+            if (bytes.size() < wanted)
+                size = bytes.size();
+            sections = linkformat::ReadLinkFileSections(linkformat::BoundedBytes(bytes.data(), bytes.size()),
+                                                        linkformat::LinkReading::Stored);
+            if (!NeedsMore(sections, bytes.size(), size))
+                return S_OK;
+            wanted = static_cast<std::size_t>(std::min<ULONGLONG>(size, 2 * static_cast<ULONGLONG>(wanted)));
+        }
     });
 }
 
@@ -101,10 +129,9 @@ HRESULT SeekTo(IStream* stream, std::size_t offset)
 // The sections up to the block list as they are stored, read whole; the ID
 // list through the shell's reader, over the same bytes. Gives where the block
 // list starts.
-HRESULT PrintSectionsBeforeBlocks(const std::vector<BYTE>& file, std::size_t& blocksOffset)
+HRESULT PrintSectionsBeforeBlocks(const std::vector<BYTE>& file, const linkformat::LinkFileSections& sections,
+                                  std::size_t& blocksOffset)
 {
-    const linkformat::LinkFileSections sections =
-        linkformat::ReadLinkFileSections(linkformat::BoundedBytes(file.data(), file.size()), linkformat::LinkReading::Stored);
     if (!sections.header)
         return sections.damage->result;
     PrintHeader(*sections.header);
@@ -129,18 +156,17 @@ HRESULT PrintSectionsBeforeBlocks(const std::vector<BYTE>& file, std::size_t& bl
     return S_OK;
 }
 
-// `stat` is the file's status when it was opened: nothing past the size it
-// gives is read, however the file grows meanwhile. The file's bytes are let go
-// before the block list is read, which the shell's reader copies.
+// The bytes before the block list are let go before the block list is read.
 HRESULT RawPass(IStream* file, const STATSTG& stat)
 {
     std::size_t blocksOffset = 0;
     HRESULT result = S_OK;
     {
         std::vector<BYTE> bytes;
-        result = ReadOpenedFile(file, stat, bytes);
+        linkformat::LinkFileSections sections;
+        result = ReadSectionsBeforeBlocks(file, stat, bytes, sections);
         if (SUCCEEDED(result))
-            result = PrintSectionsBeforeBlocks(bytes, blocksOffset);
+            result = PrintSectionsBeforeBlocks(bytes, sections, blocksOffset);
     }
     if (SUCCEEDED(result))
         result = SeekTo(file, blocksOffset);
