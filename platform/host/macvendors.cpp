@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/hostfile.h"
+#include "text/digits.h"
 #include "text/unicode.h"
 
 namespace host {
@@ -86,11 +87,8 @@ bool ParseBlock(std::string_view text, std::uint32_t& block)
         return false;
     block = 0;
     for (char c : text) {
-        const int digit = c >= '0' && c <= '9' ? c - '0'
-                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                                 : -1;
-        if (digit < 0)
+        const int digit = DigitValue(static_cast<unsigned char>(c));
+        if (digit >= 16)
             return false;
         block = block << 4 | static_cast<std::uint32_t>(digit);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/streamseek.h"
 #include "platform/ole32.h"
 
 namespace ole32 {
@@ -59,26 +60,9 @@ HRESULT StorageStream::Write(const void*, ULONG, ULONG* written)
 
 HRESULT StorageStream::Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* newPosition)
 {
-    LONGLONG base;
-    switch (origin) {
-    case STREAM_SEEK_SET:
-        base = 0;
-        break;
-    case STREAM_SEEK_CUR:
-        base = static_cast<LONGLONG>(position_);
-        break;
-    case STREAM_SEEK_END:
-        base = static_cast<LONGLONG>(bytes_->size());
-        break;
-    default:
+    // A storage's stream refuses every seek it cannot make with the one code.
+    if (FAILED(MoveStreamPosition(move, origin, bytes_->size(), position_, newPosition)))
         return STG_E_INVALIDFUNCTION;
-    }
-    LONGLONG target;
-    if (__builtin_add_overflow(base, move.QuadPart, &target) || target < 0)
-        return STG_E_INVALIDFUNCTION;
-    position_ = static_cast<ULONGLONG>(target);
-    if (newPosition)
-        newPosition->QuadPart = position_;
     return S_OK;
 }
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "platform/results.h"
-#include "shlwapi/streamseek.h"
+#include "host/streamseek.h"
 
 HRESULT BoundedStream::QueryInterface(REFIID riid, void** object)
 {

@@ -15,7 +15,7 @@
 #include "host/hostfilename.h"
 #include "host/hostfilestatus.h"
 #include "shlwapi/shlwapihostfile.h"
-#include "shlwapi/streamseek.h"
+#include "host/streamseek.h"
 #include "platform/shlwapi.h"
 #include "refcountedstream.h"
 

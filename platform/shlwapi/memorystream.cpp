@@ -12,7 +12,7 @@
 #include "host/allocationfailure.h"
 #include "platform/shlwapi.h"
 #include "refcountedstream.h"
-#include "shlwapi/streamseek.h"
+#include "host/streamseek.h"
 
 namespace {
 

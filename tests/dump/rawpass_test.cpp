@@ -3,9 +3,8 @@
 
 #include <string>
 
-#include "linkaccess.h"
 #include "linkfixture.h"
-#include "linkinfodump.h"
+#include "platform/results.h"
 
 namespace dumptest {
 namespace {
@@ -273,17 +272,38 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LinkInfoLines, SizeBeyondTheFileFailsWithoutReading)
 {
     // 0xFFFFFFF0 bytes announced in a file of a few hundred: the short read's
-    // failure, before anything is allocated for them.
-    testsupport::TempDir dir;
-    testsupport::WriteBytes(dir / "big.lnk", U32(0xFFFFFFF0) + Zeros(200));
-    const std::u16string path = testsupport::U16((dir / "big.lnk").string());
-    IStream* stream = nullptr;
-    ASSERT_EQ(Open(path.c_str(), &stream, nullptr, 0), S_OK);
-    HRESULT result = S_OK;
-    const std::string out = testsupport::CaptureStdout([&] { result = ReadAndDumpLinkInfo(stream); });
-    stream->Release();
-    EXPECT_EQ(result, HRESULT_FROM_WIN32(ERROR_HANDLE_EOF));
-    EXPECT_EQ(out, "");
+    // failure, and no LinkInfo line.
+    const DumpRun run = DumpBytes(Header(LINKINFO) + U32(0xFFFFFFF0) + Zeros(200));
+    EXPECT_EQ(run.result, HRESULT_FROM_WIN32(ERROR_HANDLE_EOF));
+    EXPECT_EQ(run.raw.find("LINKINFO:\n"), std::string::npos);
+}
+
+// The raw pass shows what is stored: a LinkInfo size below its own size field
+// is that field alone, and the sections behind it are read on; the object
+// refuses such a LinkInfo, and its refusal is Dump's result.
+TEST(LinkInfoLines, SizeBelowItsFieldIsTheFieldAlone)
+{
+    for (unsigned long size : {0ul, 3ul}) {
+        const DumpRun run = DumpBytes(Header(LINKINFO | NAME) + U32(size) + AnsiSection("after"));
+        EXPECT_EQ(run.raw.find("LINKINFO:\n"), std::string::npos) << size;
+        EXPECT_NE(run.raw.find("\nNAME=after\n"), std::string::npos) << size;
+        EXPECT_EQ(run.result, HRESULT_FROM_WIN32(ERROR_INVALID_DATA)) << size;
+        EXPECT_FALSE(run.shellPassRan) << size;
+    }
+}
+
+// Sections before the blocks that reach far past the first bytes read: read
+// on as far as they go, whole or cut.
+TEST(LinkInfoLines, LongSectionsBeforeTheBlocksAreReadWhole)
+{
+    const Bytes linkInfo = LinkInfo({28, 1, 0, 28, 0, 32}, Narrow("C:\\") + Narrow("") + Zeros(200000));
+    const DumpRun whole = DumpBytes(Header(LINKINFO | NAME) + linkInfo + AnsiSection("after") + TerminalBlock());
+    EXPECT_NE(whole.raw.find("LINKINFO:\n Flags=0x00000001\n CommonSuffix=\n LocalBase=C:\\\nNAME=after\n"),
+              std::string::npos)
+        << whole.raw;
+    const DumpRun cut = DumpBytes(Header(LINKINFO | NAME) + Sized(linkInfo, 150000));
+    EXPECT_EQ(cut.raw.find("LINKINFO:\n"), std::string::npos);
+    EXPECT_EQ(cut.result, HRESULT_FROM_WIN32(ERROR_HANDLE_EOF));
 }
 
 // String sections -------------------------------------------------------------

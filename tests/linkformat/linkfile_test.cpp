@@ -88,6 +88,66 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"BlockTooSmall", Cat({Header(0), U32(12), U32(0xA0000004), U32(1), U32(6), U32(0)}),
                    LinkSection::ExtraData, 88, InvalidData}));
 
+// The stored reading that a dump shows: where it parts from the loader's.
+struct StoredCase {
+    const char* name;
+    Bytes file;
+    std::optional<std::size_t> blocksOffset;  // nothing: damage before the blocks
+    std::size_t nameCount;                    // the name section's characters read (0: none)
+};
+void PrintTo(const StoredCase& c, std::ostream* os) { *os << c.name; }
+
+class StoredReading : public ::testing::TestWithParam<StoredCase> {};
+
+TEST_P(StoredReading, ReadsWhatIsStored)
+{
+    const StoredCase& c = GetParam();
+    const LinkFileSections sections = linkformat::ReadLinkFileSections(View(c.file), linkformat::LinkReading::Stored);
+    ASSERT_TRUE(sections.header);
+    if (c.blocksOffset) {
+        EXPECT_FALSE(sections.damage);
+        EXPECT_EQ(sections.blocks->BaseOffset(), *c.blocksOffset);
+    } else {
+        EXPECT_TRUE(sections.damage);
+    }
+    const std::optional<linkformat::StringSection>& name = sections.strings[linkformat::NameString];
+    EXPECT_EQ(name ? name->readCount : 0, c.nameCount);
+    if (name) {
+        EXPECT_EQ(name->value.size(), c.nameCount);
+    }
+}
+
+Bytes NotALinksHeader()
+{
+    Bytes header = Header(SLDF_HAS_NAME);
+    header[0] = 0x50;
+    header[4] = 0x99;
+    return header;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LinkFileView, StoredReading,
+    ::testing::Values(
+        // Windows reads 260 characters of a name; the stored reading all 300.
+        StoredCase{"NameLongerThanWindowsReads",
+                   Cat({Header(SLDF_HAS_NAME | SLDF_UNICODE), U16(300), Wide(std::string(300, 'n'), false), U32(0)}),
+                   678, 300},
+        StoredCase{"HeaderThatIsNotALinks", Cat({NotALinksHeader(), U16(1), Narrow("n", false), U32(0)}), 79, 1},
+        // A LinkInfo size below its own field takes the field alone.
+        StoredCase{"LinkInfoTooSmall", Cat({Header(SLDF_HAS_LINK_INFO | SLDF_HAS_NAME), U32(3), U16(1), Narrow("n", false),
+                                            U32(0)}),
+                   83, 1},
+        StoredCase{"StringPastTheEnd", Cat({Header(SLDF_HAS_NAME), U16(5), Narrow("ab", false)}), std::nullopt, 0}));
+
+TEST(LinkFileView, StoredReadingOfAShortFileIsACutHeader)
+{
+    const LinkFileSections sections =
+        linkformat::ReadLinkFileSections(View(Zeros(75)), linkformat::LinkReading::Stored);
+    ASSERT_TRUE(sections.damage);
+    EXPECT_EQ(sections.damage->section, LinkSection::Header);
+    EXPECT_EQ(sections.damage->result, HandleEof);
+}
+
 TEST(LinkFileView, NoTerminalBlockAtTheEndOfTheFile)
 {
     const Bytes file = Cat({Header(0), U32(12), U32(0xA0000004), U32(1)});

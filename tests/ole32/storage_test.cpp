@@ -124,6 +124,28 @@ TEST(StorageOpen, ReadsThroughILockBytesAndTellsTheLayout)
     EXPECT_TRUE(layout->Faults().empty());
 }
 
+// A storage's stream seeks as every stream does, and refuses what none can
+// reach with its own code, leaving its position.
+TEST(StorageOpen, StreamSeeksLandAndFailuresKeepThePosition)
+{
+    const fs::path file = testsupport::FixturesDir() / "jumplists/Win7-second/1b4dd67f29cb1962.automaticDestinations-ms";
+    MemoryLockBytes lockBytes(testsupport::ReadBytes(file));
+    Ref<IStorage> root;
+    ASSERT_EQ(StgOpenStorageOnILockBytes(&lockBytes, nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, root.put()),
+              S_OK);
+    Ref<IStream> stream;
+    ASSERT_EQ(root->OpenStream(u"destlist", nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.put()), S_OK);
+    ULARGE_INTEGER position{};
+    ASSERT_EQ(stream->Seek(LARGE_INTEGER{-16}, STREAM_SEEK_END, &position), S_OK);
+    EXPECT_EQ(position.QuadPart, 2200u);
+    EXPECT_EQ(stream->Seek(LARGE_INTEGER{-2201}, STREAM_SEEK_CUR, &position), STG_E_INVALIDFUNCTION);
+    EXPECT_EQ(stream->Seek(LARGE_INTEGER{INT64_MAX}, STREAM_SEEK_END, &position), STG_E_INVALIDFUNCTION);
+    EXPECT_EQ(stream->Seek(LARGE_INTEGER{0}, 3, &position), STG_E_INVALIDFUNCTION);
+    EXPECT_EQ(position.QuadPart, 2200u);
+    ASSERT_EQ(stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_CUR, &position), S_OK);
+    EXPECT_EQ(position.QuadPart, 2200u);
+}
+
 TEST(StorageOpen, RefusesWhatIsNoCompoundFile)
 {
     const Layout valid = Build({{u"DestList", Bytes(40, 1)}});

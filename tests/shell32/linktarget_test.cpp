@@ -545,6 +545,10 @@ INSTANTIATE_TEST_SUITE_P(
         UntrustedList{"drive alone", [] { return IDList({RootItem(), DriveItem()}); }, "C:\\"},
         UntrustedList{"drive letter not a letter", [] { return IDList({RootItem(), WithByte(DriveItem(), 3, '1')}); }, ""},
         UntrustedList{"short drive item", [] { return IDList({RootItem(), {5, 0, 0x2F, 'C', ':'}}); }, ""},
+        // A drive name without its NUL is no volume, as the item classifier has it.
+        UntrustedList{"drive name without terminator", [] { return IDList({RootItem(), {6, 0, 0x2F, 'C', ':', '\\'}}); }, ""},
+        UntrustedList{"root item longer than its GUID",
+                      [] { return IDList({WithByte(RootItem() + Bytes{0, 0}, 0, 22), DriveItem(), GoodFile()}); }, ""},
         UntrustedList{"unknown extension version", [] { return IDList({RootItem(), DriveItem(), WithByte(GoodFile(), 28, 5)}); },
                       "C:\\FILE~1.TXT"},
         UntrustedList{"wrong signature", [] { return IDList({RootItem(), DriveItem(), WithByte(GoodFile(), 30, 5)}); },

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "filestreams.h"
+#include "host/streamseek.h"
 #include "shlwapi/boundedstream.h"
 #include "shlwapi/memorystream.h"
-#include "shlwapi/streamseek.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "platform/ole32.h"
 #include "platform/shlwapi.h"
+#include "shell32/linkbytesload.h"
 
 HRESULT Open(const WCHAR* path, IStream** streamPlace, IShellLinkW** linkPlace, unsigned int mode)
 {
@@ -33,28 +34,55 @@ HRESULT Open(const WCHAR* path, IStream** streamPlace, IShellLinkW** linkPlace, 
     return result;
 }
 
-HRESULT CreateLink(IStream* stream, bool load, IShellLinkW** linkPlace)
+namespace {
+
+// A new shell link object in `linkPlace`; on failure the place is null.
+HRESULT NewLink(IShellLinkW** linkPlace)
 {
     HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                       reinterpret_cast<void**>(linkPlace));
-    if (FAILED(result)) {
+    if (FAILED(result))
         *linkPlace = nullptr;
+    return result;
+}
+
+// A new shell link object loaded by `load` through its interface `Loader`.
+template <class Loader, class Load>
+HRESULT NewLoadedLink(REFIID loaderId, Load load, IShellLinkW** linkPlace)
+{
+    HRESULT result = NewLink(linkPlace);
+    if (FAILED(result))
         return result;
-    }
-    if (!load)
-        return result;
-    IPersistStream* persist = nullptr;
-    result = (*linkPlace)->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist));
+    Loader* loader = nullptr;
+    result = (*linkPlace)->QueryInterface(loaderId, reinterpret_cast<void**>(&loader));
     if (SUCCEEDED(result)) {
-        result = persist->Load(stream);
-        persist->Release();
+        result = load(loader);
+        loader->Release();
     }
     if (FAILED(result)) {
         (*linkPlace)->Release();
         *linkPlace = nullptr;
     }
+    return result;
+}
+
+}  // namespace
+
+HRESULT CreateLink(IStream* stream, bool load, IShellLinkW** linkPlace)
+{
+    if (!load)
+        return NewLink(linkPlace);
+    const HRESULT result = NewLoadedLink<IPersistStream>(
+        IID_IPersistStream, [stream](IPersistStream* persist) { return persist->Load(stream); }, linkPlace);
     IStream_Reset(stream);
     return result;
+}
+
+HRESULT CreateLinkFromBytes(std::vector<BYTE>& file, const linkformat::LinkFileSections& sections,
+                            IShellLinkW** linkPlace)
+{
+    return NewLoadedLink<ILinkBytesLoad>(
+        IID_ILinkBytesLoad, [&](ILinkBytesLoad* loader) { return loader->LoadBytes(file, sections); }, linkPlace);
 }
 
 HRESULT Save(IShellLinkW* link, const WCHAR* path)

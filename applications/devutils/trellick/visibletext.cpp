@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr std::size_t MaxPathUnits = 260;
+constexpr std::size_t MaxPathUnits = MAX_PATH;
 
 // The invisible format and direction controls: they hide text or make a line
 // display in another order than it is stored.

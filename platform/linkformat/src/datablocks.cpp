@@ -64,6 +64,11 @@ DataBlockListEnd DataBlockListView::End() const
     std::size_t at = 0;
     for (const DataBlock& block : *this)
         at += block.size;
+    return EndAfter(at);
+}
+
+DataBlockListEnd DataBlockListView::EndAfter(std::size_t at) const
+{
     DataBlockListEnd end;
     end.offset = base_ + at;
     if (at == bytes_.size()) {

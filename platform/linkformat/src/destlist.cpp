@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "linkformat/trackerblock.h"
+#include "text/digits.h"
 
 namespace linkformat {
 
@@ -78,7 +79,7 @@ std::u16string DestListEntry::StreamName() const
     std::u16string name;
     DWORD number = entryNumber;
     do {
-        name.insert(name.begin(), u"0123456789abcdef"[number % 16]);
+        name.insert(name.begin(), static_cast<char16_t>(LowerHexDigits[number % 16]));
         number /= 16;
     } while (number != 0);
     return name;

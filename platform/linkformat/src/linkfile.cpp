@@ -50,7 +50,7 @@ Damage HeaderDamage(const BoundedBytes& file)
 
 // Reads the sections after the header; the first damage ends the reading,
 // damage inside a block aside.
-std::optional<Damage> ReadSections(const BoundedBytes& file, LinkFileSections& sections)
+std::optional<Damage> ReadSections(const BoundedBytes& file, LinkReading reading, LinkFileSections& sections)
 {
     const DWORD flags = sections.header->LinkFlags;
     std::size_t at = LinkHeaderSize;
@@ -68,8 +68,11 @@ std::optional<Damage> ReadSections(const BoundedBytes& file, LinkFileSections& s
     }
     if (flags & SLDF_HAS_LINK_INFO) {
         std::optional<DWORD> size = file.U32(at);
-        if (size && *size < LinkInfoSizeFieldBytes)
-            return Invalid(LinkSection::LinkInfo, at);
+        if (size && *size < LinkInfoSizeFieldBytes) {
+            if (reading == LinkReading::AsWindows)
+                return Invalid(LinkSection::LinkInfo, at);
+            size = static_cast<DWORD>(LinkInfoSizeFieldBytes);
+        }
         std::optional<BoundedBytes> bytes = size ? file.Part(at, *size) : std::nullopt;
         if (!bytes)
             return Past(LinkSection::LinkInfo, at);
@@ -82,7 +85,8 @@ std::optional<Damage> ReadSections(const BoundedBytes& file, LinkFileSections& s
     for (int kind = 0; kind < StringSectionCount; ++kind) {
         if ((flags & StringSectionFlags[kind]) == 0)
             continue;
-        std::optional<StringSection> section = ReadStringSection(file, at, unicode, WindowsReadPolicy[kind]);
+        const StringReadPolicy policy = reading == LinkReading::AsWindows ? WindowsReadPolicy[kind] : StringReadPolicy::Whole;
+        std::optional<StringSection> section = ReadStringSection(file, at, unicode, policy);
         if (!section)
             return Past(LinkSection::Strings, at);
         sections.strings[kind] = section;
@@ -90,10 +94,13 @@ std::optional<Damage> ReadSections(const BoundedBytes& file, LinkFileSections& s
     }
     const DataBlockListView blocks(file.From(at), at);
     sections.blocks = blocks;
-    for (const DataBlock& block : blocks)
+    std::size_t wholeBytes = 0;
+    for (const DataBlock& block : blocks) {
         if (!sections.blockDamage && !IsWholeInside(block))
             sections.blockDamage = Invalid(LinkSection::ExtraData, block.offset);
-    sections.blocksEnd = blocks.End();
+        wholeBytes += block.size;
+    }
+    sections.blocksEnd = blocks.EndAfter(wholeBytes);
     switch (sections.blocksEnd.kind) {
     case DataBlockListEnd::Terminal:
         sections.overlayOffset = sections.blocksEnd.offset + sizeof(DWORD);
@@ -112,7 +119,7 @@ std::optional<Damage> ReadSections(const BoundedBytes& file, LinkFileSections& s
 
 }  // namespace
 
-LinkFileSections ReadLinkFileSections(const BoundedBytes& file)
+LinkFileSections ReadLinkFileSections(const BoundedBytes& file, LinkReading reading)
 {
     LinkFileSections sections;
     if (file.size() > MaxLinkFileBytes) {
@@ -120,11 +127,15 @@ LinkFileSections ReadLinkFileSections(const BoundedBytes& file)
         return sections;
     }
     sections.header = ReadHeader(file);
-    if (!sections.header || !HasShellLinkSignature(file)) {
+    if (!sections.header && reading == LinkReading::Stored) {
+        sections.damage = Past(LinkSection::Header, 0);
+        return sections;
+    }
+    if (!sections.header || (reading == LinkReading::AsWindows && !HasShellLinkSignature(file))) {
         sections.damage = HeaderDamage(file);
         return sections;
     }
-    sections.damage = ReadSections(file, sections);
+    sections.damage = ReadSections(file, reading, sections);
     return sections;
 }
 

@@ -2,9 +2,11 @@
 // that it stands for. Every read stays within the list's buffer and within its
 // item; a list of any shape that is not understood gives no path.
 
+#include <optional>
+#include <variant>
 #include <vector>
 
-#include "linkformat/idlist.h"
+#include "linkformat/shellitem.h"
 #include "linktarget.h"
 
 namespace shell32 {
@@ -13,29 +15,37 @@ namespace {
 
 using linkformat::IdListItem;
 using linkformat::IdListView;
+using linkformat::ShellItem;
 
-BYTE ItemType(const IdListItem& item) { return item.Type().value_or(0); }
-
-// The items up to the end marker (or the end of the buffer). False when an
-// item is shorter than its header or runs past the buffer.
-bool SplitItems(const IdListView& list, std::vector<IdListItem>& items)
+// The items up to the end marker (or the end of the buffer), decoded. False
+// when an item is shorter than its header or runs past the buffer.
+bool SplitItems(const IdListView& list, std::vector<ShellItem>& items)
 {
     for (const IdListItem& item : list) {
         if (item.Size() <= linkformat::ItemTypeOffset)
             return false;
-        items.push_back(item);
+        items.push_back(linkformat::DecodeShellItem(item));
     }
     const IdListView::Extent extent = list.Measure();
     // A size field that the buffer cuts ends the list; an item that it cuts does not fit.
     return extent.end != linkformat::IdListEnd::Cut || list.Bytes().size() - extent.itemBytes < sizeof(WORD);
 }
 
-bool DriveRoot(const IdListItem& item, std::u16string& path)
+// The root folder that the list starts with: a GUID item of its own size only.
+std::optional<GUID> RootFolder(const ShellItem& item)
 {
-    const BYTE type = ItemType(item);
-    if ((type & linkformat::ItemClassBits) != linkformat::DriveItemClass || (type & linkformat::GuidItemTypeBits) == linkformat::NamespaceItemType)
+    const auto* folder = std::get_if<linkformat::FolderShellItem>(&item.contents);
+    if (!folder || folder->kind != linkformat::FolderShellItem::Root || item.item.Size() != linkformat::GuidItemSize)
+        return std::nullopt;
+    return folder->clsid;
+}
+
+bool DriveRoot(const ShellItem& item, std::u16string& path)
+{
+    const auto* volume = std::get_if<linkformat::VolumeShellItem>(&item.contents);
+    if (!volume)
         return false;
-    const std::u16string root = linkformat::DriveItemText(item).UpTo(3);
+    const std::u16string root = volume->name.substr(0, 3);
     if (root.size() != 3 || !((root[0] >= u'A' && root[0] <= u'Z') || (root[0] >= u'a' && root[0] <= u'z')) ||
         root[1] != u':' || root[2] != u'\\')
         return false;
@@ -43,24 +53,23 @@ bool DriveRoot(const IdListItem& item, std::u16string& path)
     return true;
 }
 
-bool IsNetworkItem(const IdListItem& item)
+bool IsNetworkItem(const ShellItem& item)
 {
-    return (ItemType(item) & linkformat::ItemClassBits) == linkformat::NetworkItemClass;
+    return (item.type & linkformat::ItemClassBits) == linkformat::NetworkItemClass;
 }
 
-bool FileSystemName(const IdListItem& item, bool shortNames, std::u16string& name)
+bool FileSystemName(const ShellItem& item, bool shortNames, std::u16string& name)
 {
-    std::optional<linkformat::FileEntryItem> entry = linkformat::ReadFileEntryItem(item);
+    const auto* entry = std::get_if<linkformat::FileEntryShellItem>(&item.contents);
     if (!entry)
         return false;
-    const std::u16string shortName = entry->shortName.Terminated().value_or(std::u16string());
-    name = shortNames ? shortName : linkformat::FileEntryDisplayName(*entry, shortName);
+    name = shortNames ? entry->shortName : entry->DisplayName();
     return !name.empty();
 }
 
 // The root of a file-system path: "C:\" or "\\server\share"; `next` is the
 // first item below it. False when the items below the root folder name none.
-bool FileSystemRoot(const GUID& root, const std::vector<IdListItem>& items, std::u16string& path, SIZE_T& next)
+bool FileSystemRoot(const GUID& root, const std::vector<ShellItem>& items, std::u16string& path, SIZE_T& next)
 {
     if (root == CLSID_MyComputer) {
         next = 2;
@@ -71,7 +80,7 @@ bool FileSystemRoot(const GUID& root, const std::vector<IdListItem>& items, std:
         }
         if (next == 1)
             return false;
-        std::optional<linkformat::NetworkItem> share = linkformat::ReadNetworkItem(items[next - 1]);
+        const auto* share = std::get_if<linkformat::NetworkItem>(&items[next - 1].contents);
         if (!share)
             return false;
         path = share->location;
@@ -84,10 +93,10 @@ bool FileSystemRoot(const GUID& root, const std::vector<IdListItem>& items, std:
 
 std::u16string PathFromIDList(const BYTE* list, SIZE_T size, bool shortNames)
 {
-    std::vector<IdListItem> items;
+    std::vector<ShellItem> items;
     if (!SplitItems(IdListView(linkformat::BoundedBytes(list, size)), items) || items.empty())
         return {};
-    std::optional<GUID> root = linkformat::GuidItemFolder(items[0], linkformat::RootItemType);
+    std::optional<GUID> root = RootFolder(items[0]);
     if (!root)
         return {};
     std::u16string path;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include <optional>
+#include <variant>
 
 #include "idlistprinter.h"
 #include "linkformat/datablocknames.h"
@@ -46,9 +47,8 @@ void PrintCutLine(const char* label)
     wprintf(u"%hs%hs=%ls\n", Indent, label, CutMarker);
 }
 
-void PrintTextPair(const DataBlock& block)
+void PrintTextPair(const linkformat::EnvironmentBlock& texts)
 {
-    const linkformat::EnvironmentBlock texts = linkformat::ReadEnvironmentBlock(block);
     wprintf(u"%hs%hs=%ls\n", Indent, "Ansi", VisibleText(texts.ansi, MAX_PATH).c_str());
     wprintf(u"%hs%hs=%ls\n", Indent, "Wide", VisibleText(texts.unicode, MAX_PATH).c_str());
 }
@@ -102,11 +102,13 @@ void PrintBlock(const DataBlock& block)
     case EXP_SZ_LINK_SIG:
     case EXP_SZ_ICON_SIG:
     case EXP_DARWIN_ID_SIG: {
-        bool decoded = block.signature == EXP_DARWIN_ID_SIG ? block.size == sizeof(EXP_SZ_LINK) : block.size > linkformat::ExpSzWideOffset;
-        if (!decoded)
+        const linkformat::BlockContents contents = linkformat::DecodeBlock(block);
+        const auto* texts = std::get_if<linkformat::EnvironmentBlock>(&contents);
+        // A Darwin block is shown decoded only at its full size.
+        if (!texts || (block.signature == EXP_DARWIN_ID_SIG && block.size != sizeof(EXP_SZ_LINK)))
             break;
         PrintNameLine(DumpName(block.signature));
-        PrintTextPair(block);
+        PrintTextPair(*texts);
         return;
     }
     case NT_CONSOLE_PROPS_SIG:

@@ -1,18 +1,22 @@
 #include "dumpcommand.h"
 
-#include <string>
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "datablockdump.h"
+#include "host/allocationfailure.h"
 #include "idlistprinter.h"
 #include "linkaccess.h"
-#include "linkformat/header.h"
-#include "linkformat/stringsections.h"
+#include "linkformat/linkfile.h"
+#include "linkinfodump.h"
 #include "platform/kernel32.h"
 #include "platform/msvcrt.h"
 #include "platform/shell32.h"
 #include "platform/shlwapi.h"
 #include "shellview.h"
 #include "shlwapi/boundedstream.h"
+#include "shlwapi/memorystream.h"
 #include "visibletext.h"
 #include "vocabulary.h"
 
@@ -62,41 +66,114 @@ HRESULT ReadAndDumpTargetIDList(IStream* stream)
     return result;
 }
 
-// `stat` is the file's status when it was opened: nothing past the size it
-// gives is read, however the file grows meanwhile.
-HRESULT RawPass(IStream* file, const STATSTG& stat)
+// The first bytes read of a file, for the sections before its block list.
+constexpr std::size_t FirstReadBytes = 64 * 1024;
+
+// Whether the walk of the bytes read so far stopped before the block list
+// only because they end there.
+bool NeedsMore(const linkformat::LinkFileSections& sections, std::size_t read, ULONGLONG size)
+{
+    return read < size && sections.damage && sections.damage->section != linkformat::LinkSection::ExtraData;
+}
+
+// The file's bytes from its start as far as its sections before the block
+// list reach (the whole file when they are damaged), walked in the stored
+// reading into `sections`: the block list, which the shell's reader copies
+// whole, is not held twice. `stat` is the file's status when it was opened:
+// nothing past the size it gives is read, however the file grows meanwhile.
+HRESULT ReadSectionsBeforeBlocks(IStream* file, const STATSTG& stat, std::vector<BYTE>& bytes,
+                                 linkformat::LinkFileSections& sections)
 {
     if (stat.cbSize.QuadPart > linkformat::MaxLinkFileBytes)
         return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
-    BoundedStream bounded(file, 0, stat.cbSize.QuadPart);
-    IStream* stream = &bounded;
-    BYTE headerBytes[linkformat::LinkHeaderSize];
-    HRESULT result = IStream_Read(stream, headerBytes, sizeof headerBytes);
+    ULONGLONG size = stat.cbSize.QuadPart;
+    return ResultOnAllocationFailure(E_OUTOFMEMORY, [&] {
+        std::size_t wanted = static_cast<std::size_t>(std::min<ULONGLONG>(size, FirstReadBytes));
+        for (;;) {
+            const std::size_t held = bytes.size();
+            bytes.resize(wanted);
+            ULONG read = 0;
+            HRESULT result = file->Read(bytes.data() + held, static_cast<ULONG>(wanted - held), &read);
+            if (FAILED(result))
+                return result;
+            bytes.resize(held + read);
+            // A file that ends sooner than it did when it was opened ends here.
+            if (bytes.size() < wanted)
+                size = bytes.size();
+            sections = linkformat::ReadLinkFileSections(linkformat::BoundedBytes(bytes.data(), bytes.size()),
+                                                        linkformat::LinkReading::Stored);
+            if (!NeedsMore(sections, bytes.size(), size))
+                return S_OK;
+            wanted = static_cast<std::size_t>(std::min<ULONGLONG>(size, 2 * static_cast<ULONGLONG>(wanted)));
+        }
+    });
+}
+
+void PrintStrings(const linkformat::LinkFileSections& sections)
+{
+    static constexpr const char* labels[linkformat::StringSectionCount] = {"NAME", "RELPATH", "WORKINGDIR", "ARGS",
+                                                                           "ICONLOCATION"};
+    for (int kind = 0; kind < linkformat::StringSectionCount; ++kind)
+        if (const std::optional<linkformat::StringSection>& section = sections.strings[kind])
+            wprintf(u"%hs=%ls\n", labels[kind], VisibleText(section->StoredText(), section->count).c_str());
+}
+
+// Moves the stream to `offset` from its start.
+HRESULT SeekTo(IStream* stream, std::size_t offset)
+{
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(offset);
+    return stream->Seek(to, STREAM_SEEK_SET, nullptr);
+}
+
+// The sections up to the block list as they are stored, read whole; the ID
+// list through the shell's reader, over the same bytes. Gives where the block
+// list starts.
+HRESULT PrintSectionsBeforeBlocks(const std::vector<BYTE>& file, const linkformat::LinkFileSections& sections,
+                                  std::size_t& blocksOffset)
+{
+    if (!sections.header)
+        return sections.damage->result;
+    PrintHeader(*sections.header);
+    if ((sections.header->LinkFlags & SLDF_HAS_ID_LIST) != 0) {
+        IStream* stream = nullptr;
+        HRESULT result = CreateReadOnlyMemoryStream(file.data(), file.size(), &stream);
+        if (SUCCEEDED(result))
+            result = SeekTo(stream, linkformat::LinkHeaderSize);
+        if (SUCCEEDED(result))
+            result = ReadAndDumpTargetIDList(stream);
+        if (stream)
+            stream->Release();
+        if (FAILED(result))
+            return result;
+    }
+    if (sections.linkInfo)
+        PrintLinkInfo(*sections.linkInfo);
+    PrintStrings(sections);
+    if (sections.damage && sections.damage->section != linkformat::LinkSection::ExtraData)
+        return sections.damage->result;
+    blocksOffset = sections.blocks->BaseOffset();
+    return S_OK;
+}
+
+// The bytes before the block list are let go before the block list is read.
+HRESULT RawPass(IStream* file, const STATSTG& stat)
+{
+    std::size_t blocksOffset = 0;
+    HRESULT result = S_OK;
+    {
+        std::vector<BYTE> bytes;
+        linkformat::LinkFileSections sections;
+        result = ReadSectionsBeforeBlocks(file, stat, bytes, sections);
+        if (SUCCEEDED(result))
+            result = PrintSectionsBeforeBlocks(bytes, sections, blocksOffset);
+    }
+    if (SUCCEEDED(result))
+        result = SeekTo(file, blocksOffset);
     if (FAILED(result))
         return result;
-    const linkformat::SHELL_LINK_HEADER header = *linkformat::ReadHeader(linkformat::BoundedBytes(headerBytes, sizeof headerBytes));
-    PrintHeader(header);
-
-    if ((header.LinkFlags & SLDF_HAS_ID_LIST) != 0) {
-        result = ReadAndDumpTargetIDList(stream);
-        if (FAILED(result))
-            return result;
-    }
-    if ((header.LinkFlags & SLDF_HAS_LINK_INFO) != 0) {
-        result = ReadAndDumpLinkInfo(stream);
-        if (FAILED(result))
-            return result;
-    }
-    static constexpr NumberName sections[] = {
-        {SLDF_HAS_NAME, "NAME"},           {SLDF_HAS_RELPATH, "RELPATH"}, {SLDF_HAS_WORKINGDIR, "WORKINGDIR"},
-        {SLDF_HAS_ARGS, "ARGS"},           {SLDF_HAS_ICONLOCATION, "ICONLOCATION"},
-    };
-    for (const NumberName& section : sections) {
-        result = ReadAndDumpString(section.Name, section.Value, header, stream);
-        if (FAILED(result))
-            return result;
-    }
-    return DumpDataBlocks(stream);
+    BoundedStream blocks(file, blocksOffset, stat.cbSize.QuadPart);
+    return DumpDataBlocks(&blocks);
 }
 
 bool SameTime(const FILETIME& one, const FILETIME& other)
@@ -115,36 +192,6 @@ bool ChangedSince(IStream* stream, const STATSTG& before)
 }
 
 }  // namespace
-
-HRESULT ReadAndDumpString(const char* label, unsigned int flag, const linkformat::tagSHELL_LINK_HEADER& header, IStream* stream)
-{
-    if ((header.LinkFlags & flag) == 0)
-        return S_OK;
-    // The section is read whole into one block, its count first.
-    BYTE countField[sizeof(WORD)];
-    HRESULT result = IStream_Read(stream, countField, sizeof countField);
-    if (FAILED(result))
-        return result;
-    const WORD count = *linkformat::BoundedBytes(countField, sizeof countField).U16(0);
-    const bool unicode = (header.LinkFlags & SLDF_UNICODE) != 0;
-    const ULONG bytes = unicode ? count * 2u : count;
-    BYTE* block = static_cast<BYTE*>(SHAlloc(sizeof countField + bytes));
-    if (!block)
-        return E_OUTOFMEMORY;
-    block[0] = countField[0];
-    block[1] = countField[1];
-    result = IStream_Read(stream, block + sizeof countField, bytes);
-    if (FAILED(result)) {
-        SHFree(block);
-        return result;
-    }
-    // The block holds the whole section.
-    const linkformat::StringSection section = *linkformat::ReadStringSection(
-        linkformat::BoundedBytes(block, sizeof countField + bytes), 0, unicode, linkformat::StringReadPolicy::Whole);
-    wprintf(u"%hs=%ls\n", label, VisibleText(section.StoredText(), count).c_str());
-    SHFree(block);
-    return S_OK;
-}
 
 HRESULT DumpCommand(const WCHAR* path)
 {

@@ -6,8 +6,6 @@
 #include "linkformat/linkinfo.h"
 #include "platform/msvcrt.h"
 #include "platform/shell32.h"
-#include "platform/shlwapi.h"
-#include "shlwapi/streambytesleft.h"
 #include "visibletext.h"
 
 namespace {
@@ -80,6 +78,8 @@ void PrintNetwork(const NetworkView& network)
         printName("DeviceName", network.DeviceName());
 }
 
+}  // namespace
+
 void PrintLinkInfo(const LinkInfoView& linkInfo)
 {
     wprintf(u"%hs:\n", "LINKINFO");
@@ -95,8 +95,6 @@ void PrintLinkInfo(const LinkInfoView& linkInfo)
         PrintNetwork(*network);
 }
 
-}  // namespace
-
 void PrintOffsetString(const char* label, const void* base, unsigned int fixedSize, unsigned int ansiOffset,
                        unsigned int unicodeOffset, const char* indent, std::size_t available)
 {
@@ -104,34 +102,4 @@ void PrintOffsetString(const char* label, const void* base, unsigned int fixedSi
     std::optional<TextAt> text = linkformat::OffsetText(holder, fixedSize, ansiOffset, unicodeOffset);
     wprintf(u"%hs%hs=%ls", indent, label, text ? VisibleText(*text).c_str() : u"");
     wprintf(u"\n");
-}
-
-HRESULT ReadAndDumpLinkInfo(IStream* stream)
-{
-    BYTE sizeField[sizeof(DWORD)];
-    HRESULT result = IStream_Read(stream, sizeField, sizeof sizeField);
-    if (FAILED(result))
-        return result;
-    const DWORD size = *linkformat::BoundedBytes(sizeField, sizeof sizeField).U32(linkformat::LinkInfoSizeField);
-    DWORD rest = size > sizeof size ? size - sizeof size : 0;
-    // A size beyond what the file holds would fail the read anyway: fail it
-    // before allocating for it.
-    ULONGLONG left;
-    if (SUCCEEDED(StreamBytesLeft(stream, left)) && rest > left)
-        return HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
-
-    const SIZE_T blockSize = static_cast<SIZE_T>(rest) + sizeof size;
-    BYTE* block = static_cast<BYTE*>(SHAlloc(blockSize));
-    if (!block)
-        return E_OUTOFMEMORY;
-    for (std::size_t index = 0; index < sizeof sizeField; ++index)
-        block[index] = sizeField[index];
-    result = IStream_Read(stream, block + sizeof size, rest);
-    if (SUCCEEDED(result)) {
-        if (std::optional<LinkInfoView> linkInfo = LinkInfoView::Read(linkformat::BoundedBytes(block, blockSize)))
-            PrintLinkInfo(*linkInfo);
-        result = S_OK;
-    }
-    SHFree(block);
-    return result;
 }

@@ -1,13 +1,12 @@
-// The raw pass's LinkInfo section: read it whole, print its fields and strings.
+// The raw pass's LinkInfo section: its fields and strings.
 #pragma once
 
 #include <cstddef>
 
-#include "platform/com.h"
+#include "linkformat/linkinfo.h"
 
-// Reads the LinkInfo structure at the stream's position and prints it when it
-// is at least 28 bytes long. The result is the read's or allocation's failure, else 0.
-HRESULT ReadAndDumpLinkInfo(IStream* stream);
+// Prints the LinkInfo structure's lines.
+void PrintLinkInfo(const linkformat::LinkInfoView& linkInfo);
 
 // Prints the line "<indent><label>=<text>" for the string that a structure
 // names by offset: the Unicode one when its offset is nonzero and past the

@@ -5,6 +5,7 @@
 #include "inspectrecord.h"
 #include "jumplistrecord.h"
 #include "linkformat/boundedbytes.h"
+#include "linkformat/header.h"
 #include "linkformat/linklayout.h"
 
 namespace {
@@ -15,8 +16,7 @@ constexpr SIZE_T LinkSniffBytes = linkformat::LinkClassIdOffset + sizeof(CLSID);
 // when it may be a jump list.
 bool HasLinkHeader(const BYTE* head, SIZE_T size)
 {
-    const linkformat::BoundedBytes bytes(head, size);
-    return bytes.U32(0) == linkformat::LinkHeaderSize && bytes.Guid(linkformat::LinkClassIdOffset) == CLSID_ShellLink;
+    return linkformat::HasShellLinkSignature(linkformat::BoundedBytes(head, size));
 }
 
 bool IsStandardInput(const HostWalkFile& found) { return found.named && found.path == "-"; }

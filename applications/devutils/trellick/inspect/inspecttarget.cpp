@@ -3,38 +3,17 @@
 #include <memory>
 #include <optional>
 
+#include "linkaccess.h"
 #include "linkformat/linklayout.h"
-#include "platform/shelltypes.h"
-#include "whitespace.h"
-#include "platform/ole32.h"
 #include "platform/shell32.h"
 #include "platform/shellinterfaces.h"
-#include "shell32/linkbytesload.h"
+#include "platform/shelltypes.h"
+#include "whitespace.h"
 
 namespace {
 
 // The longest arguments a link holds: a 16-bit count, and the terminator.
 constexpr DWORD MaxArgumentChars = linkformat::LinkMaxCount + 1;
-
-// The object loaded from the bytes and the sections read from them, which it takes.
-IShellLinkW* LoadLink(std::vector<BYTE>& bytes, const linkformat::LinkFileSections& sections)
-{
-    IShellLinkW* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                reinterpret_cast<void**>(&link))))
-        return nullptr;
-    ILinkBytesLoad* load = nullptr;
-    HRESULT result = link->QueryInterface(IID_ILinkBytesLoad, reinterpret_cast<void**>(&load));
-    if (SUCCEEDED(result)) {
-        result = load->LoadBytes(bytes, sections);
-        load->Release();
-    }
-    if (FAILED(result)) {
-        link->Release();
-        return nullptr;
-    }
-    return link;
-}
 
 // The environment block's Unicode text when the flags say to use it and it
 // names something (not empty, not white space alone); else nothing.
@@ -56,7 +35,9 @@ void WriteTarget(FieldSink& sink, std::vector<BYTE>& bytes, const linkformat::Li
 {
     sink.Key("target");
     sink.BeginObject();
-    IShellLinkW* link = facts.loadable ? LoadLink(bytes, sections) : nullptr;
+    IShellLinkW* link = nullptr;
+    if (facts.loadable)
+        (void)CreateLinkFromBytes(bytes, sections, &link);
     sink.Key("path");
     if (link) {
         auto path = std::make_unique_for_overwrite<WCHAR[]>(MaxTargetPathChars);

@@ -61,6 +61,9 @@ public:
     Iterator end() const { return Iterator(); }
     // How the list ends after its whole blocks.
     DataBlockListEnd End() const;
+    // How the list ends after its first `wholeBytes` bytes, the sizes of its
+    // whole blocks added up by a walk of them.
+    DataBlockListEnd EndAfter(std::size_t wholeBytes) const;
 
     BoundedBytes Bytes() const { return bytes_; }
     std::size_t BaseOffset() const { return base_; }

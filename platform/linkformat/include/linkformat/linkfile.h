@@ -57,11 +57,22 @@ struct LinkFileSections {
     std::optional<Damage> FirstDamage() const { return blockDamage ? blockDamage : damage; }
 };
 
+// How a walk reads the parts that a loader and a dump of the bytes read apart.
+enum class LinkReading {
+    // As the shell's loader: a header that is not a shell link's is damage, and
+    // each string section is read as Windows reads its kind.
+    AsWindows,
+    // As a dump shows what is stored: the sections behind any header are read,
+    // each string section whole by its count, and a LinkInfo whose size is
+    // below its own size field is that field alone.
+    Stored,
+};
+
 // The sections of `file`, as the shell's loader reads them: a header that is
 // not a shell link's is damage in the header, an ID list whose items do not fit
 // its size is damage in the list, a section that runs past the end is damage
 // where it starts, and the block list must end at a terminal block or at the
 // end of the file. This is the one walk of a link's sections.
-LinkFileSections ReadLinkFileSections(const BoundedBytes& file);
+LinkFileSections ReadLinkFileSections(const BoundedBytes& file, LinkReading reading = LinkReading::AsWindows);
 
 }  // namespace linkformat

@@ -1,9 +1,12 @@
 #include "whitespace.h"
 
+#include "linkformat/stringsections.h"
+
 namespace {
 
 constexpr std::size_t LeadingRunLimit = 16;
-constexpr std::size_t HiddenStartIndex = 260;
+// Past what Windows reads of a string section.
+constexpr std::size_t HiddenStartIndex = linkformat::WindowsStringLimit;
 constexpr std::size_t RunLimit = 32;
 
 // The run that starts at `start`: white space and zero-width characters up

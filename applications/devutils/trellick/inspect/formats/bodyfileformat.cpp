@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "recordformatlines.h"
+#include "text/digits.h"
 #include "text/unicode.h"
 #include "visibletext.h"
 
@@ -24,7 +25,6 @@ struct BodyLine {
 // %HH of each of its UTF-8 bytes, as mactime reads them back.
 void AppendName(std::string& out, std::string_view name)
 {
-    static constexpr char Digits[] = "0123456789ABCDEF";
     for (std::size_t at = 0; at < name.size();) {
         char32_t codePoint;
         const std::size_t used = DecodeUtf8(name.data() + at, name.size() - at, codePoint);
@@ -34,8 +34,8 @@ void AppendName(std::string& out, std::string_view name)
             for (int byte = 0; byte < count; ++byte) {
                 const auto value = static_cast<unsigned char>(bytes[byte]);
                 out += '%';
-                out += Digits[value >> 4];
-                out += Digits[value & 0xF];
+                out += UpperHexDigits[value >> 4];
+                out += UpperHexDigits[value & 0xF];
             }
         } else {
             out.append(name.data() + at, used);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "text/digits.h"
 #include "text/unicode.h"
 
 namespace recordfields {
@@ -174,10 +175,13 @@ const Value* Place::EnclosingLink() const
 
 void AppendJsonString(std::string& out, std::string_view text)
 {
-    static constexpr char Digits[] = "0123456789abcdef";
     auto escape = [&](char32_t unit) {
-        const char sequence[] = {'\\', 'u', Digits[unit >> 12], Digits[unit >> 8 & 0xF], Digits[unit >> 4 & 0xF],
-                                 Digits[unit & 0xF]};
+        const char sequence[] = {'\\',
+                                 'u',
+                                 LowerHexDigits[unit >> 12],
+                                 LowerHexDigits[unit >> 8 & 0xF],
+                                 LowerHexDigits[unit >> 4 & 0xF],
+                                 LowerHexDigits[unit & 0xF]};
         out.append(sequence, sizeof sequence);
     };
     out += '"';

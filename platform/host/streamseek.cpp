@@ -1,7 +1,7 @@
 // The one computation of a seek's target, in unsigned arithmetic so that no
 // move overflows on the way.
 
-#include "shlwapi/streamseek.h"
+#include "host/streamseek.h"
 
 #include <cstdint>
 
