@@ -16,11 +16,11 @@ constexpr std::size_t RecordBytesPerJob = 16 * 1024 * 1024;
 // Files waiting for a worker are cheap (a name), and a long window keeps the
 // workers busy while the writer's thread is not running; fewer where the
 // descriptors that they hold would be more than a quarter of the process's.
-constexpr std::size_t SlotsPerJob = 64;
+constexpr std::size_t SlotsPerJob = 256;
 constexpr std::size_t FewestSlotsPerJob = 4;
 // Files go to the workers in groups, so that threads lock and wake each
 // other a few times for a group rather than for every file.
-constexpr std::size_t HandOverFiles = 32;
+constexpr std::size_t HandOverFiles = 256;
 constexpr std::size_t MostTakenFiles = 4;
 // A worker's stack (the system's default) and room for a job's work.
 constexpr std::size_t WorkerBytes = 8 * 1024 * 1024 + RecordBytesPerJob;
