@@ -22,6 +22,10 @@ constexpr std::size_t FewestSlotsPerJob = 4;
 // other a few times for a group rather than for every file.
 constexpr std::size_t HandOverFiles = 256;
 constexpr std::size_t MostTakenFiles = 4;
+// Written records' buffers go back to the workers, so that a record is not
+// allocated by one thread and freed by another (which costs both of them).
+constexpr std::size_t SpareRecordsPerJob = 4;
+constexpr std::size_t MostSpareRecordBytes = 64 * 1024;
 // A worker's stack (the system's default) and room for a job's work.
 constexpr std::size_t WorkerBytes = 8 * 1024 * 1024 + RecordBytesPerJob;
 constexpr std::size_t DescriptorMargin = 16;
@@ -124,8 +128,12 @@ void InspectJobs::WriteDone(std::unique_lock<std::mutex>& lock, bool wait)
         if (wakeWorkers)
             workReady_.notify_all();
         Write(slot.record, slot.whole);
+        std::string written = std::move(slot.record);
         slot = Slot();
+        written.clear();
         lock.lock();
+        if (spareRecords_.size() < SpareRecordsPerJob * workers_.size() && written.capacity() <= MostSpareRecordBytes)
+            spareRecords_.push_back(std::move(written));
     }
 }
 
@@ -176,6 +184,10 @@ void InspectJobs::Work()
             lock.lock();
             slot.done = true;
             waitingBytes_ += slot.record.size();
+            if (!spareRecords_.empty()) {
+                sink.Record() = std::move(spareRecords_.back());
+                spareRecords_.pop_back();
+            }
             if (writerWaits_ && &slot == &slots_.front())
                 slotDone_.notify_one();
             if (index + 1 < count)

@@ -69,6 +69,7 @@ private:
     std::size_t idleWorkers_ = 0;
     bool writerWaits_ = false;
     std::vector<HostWalkFile> added_;  // the adding thread's, not yet handed over
+    std::vector<std::string> spareRecords_;  // written records' buffers, emptied
     bool ending_ = false;
     bool allWhole_ = true;
 };
