@@ -216,15 +216,20 @@ private:
 // How many folders a walk may hold open, leaving `spare` descriptors.
 std::size_t FoldersToHold(std::size_t spare)
 {
-    RaiseDescriptorLimit();
-    struct rlimit limit;
-    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
-        return SIZE_MAX;
-    const std::size_t descriptors = static_cast<std::size_t>(limit.rlim_cur);
+    const std::size_t descriptors = HostDescriptorLimit();
     return descriptors > spare ? descriptors - spare : 0;
 }
 
 }  // namespace
+
+std::size_t HostDescriptorLimit()
+{
+    RaiseDescriptorLimit();
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return SIZE_MAX;
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
 
 void WalkHostPath(const std::string& path, std::size_t spareDescriptors, const HostWalkVisit& visit)
 {

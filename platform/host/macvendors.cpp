@@ -35,7 +35,10 @@ public:
             const std::size_t start = at_;
             if (at_ < csv_.size() && csv_[at_] == '"')
                 SkipQuoted();
-            at_ = std::min(csv_.find_first_of(",\n", at_), csv_.size());
+            // A plain scan: find_first_of would search the two separators for each character.
+            at_ = static_cast<std::size_t>(std::find_if(csv_.begin() + static_cast<std::ptrdiff_t>(at_), csv_.end(),
+                                                        [](char c) { return c == ',' || c == '\n'; }) -
+                                           csv_.begin());
             std::size_t end = at_;
             if (end > start && csv_[end - 1] == '\r')
                 --end;

@@ -302,8 +302,8 @@ const char* CsidlLocation(DWORD csidl) { return LocationOf(Csidls, csidl); }
 const char* PropertyKeyName(const GUID& formatId, DWORD id)
 {
     const PropertyKeyRow* end = PropertyKeys + PropertyKeyCount;
-    const PropertyKeyRow* row = std::lower_bound(PropertyKeys, end, PropertyKeyRow{formatId, id, nullptr}, KeyOrder);
-    return row != end && row->id == id && row->formatId == formatId ? row->name : nullptr;
+    const PropertyKeyRow* row = std::lower_bound(PropertyKeys, end, PropertyKeyRow{formatId, id, 0}, KeyOrder);
+    return row != end && row->id == id && row->formatId == formatId ? PropertyKeyNames + row->nameOffset : nullptr;
 }
 
 const char* ShowCommandName(DWORD command) { return Lookup(ShowCommands, command); }

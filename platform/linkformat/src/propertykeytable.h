@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <tuple>
 
 #include "platform/guids.h"
@@ -13,7 +14,7 @@ namespace linkformat {
 struct PropertyKeyRow {
     GUID formatId;
     DWORD id;
-    const char* name;
+    std::uint32_t nameOffset;  // in PropertyKeyNames
 };
 
 // The order of the table: by format ID (its fields as numbers, then its last
@@ -29,6 +30,8 @@ inline bool KeyOrder(const PropertyKeyRow& a, const PropertyKeyRow& b)
 }
 
 extern const PropertyKeyRow PropertyKeys[];
+// The names, each ended by its NUL.
+extern const char PropertyKeyNames[];
 extern const std::size_t PropertyKeyCount;
 
 }  // namespace linkformat

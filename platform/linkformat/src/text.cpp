@@ -1,15 +1,48 @@
 #include "linkformat/text.h"
 
+#include <algorithm>
+
 #include "text/windows1252.h"
 
 namespace linkformat {
 
+namespace {
+
+// Units [first, first + count) of `bytes`, or as many as they hold, decoded
+// into `out`; stops before a NUL when `toNul`. The unit count at the stop.
+std::size_t DecodeUnits(const BoundedBytes& bytes, TextEncoding encoding, std::size_t first, std::size_t count,
+                        bool toNul, std::u16string& out)
+{
+    const std::size_t unitSize = encoding == TextEncoding::Utf16 ? 2 : 1;
+    const std::size_t available = bytes.size() / unitSize;
+    const std::size_t end = first >= available ? first : first + std::min(count, available - first);
+    out.resize(end - first);
+    const BYTE* data = bytes.data();
+    std::size_t index = first;
+    if (encoding == TextEncoding::Utf16) {
+        for (; index < end; ++index) {
+            const char16_t unit = static_cast<char16_t>(data[2 * index] | data[2 * index + 1] << 8);
+            if (toNul && unit == 0)
+                break;
+            out[index - first] = unit;
+        }
+    } else {
+        for (; index < end; ++index) {
+            if (toNul && data[index] == 0)
+                break;
+            out[index - first] = Windows1252ToUnicode(data[index]);
+        }
+    }
+    out.resize(index - first);
+    return index - first;
+}
+
+}  // namespace
+
 std::u16string Decode(const BoundedBytes& bytes, TextEncoding encoding)
 {
-    const TextAt text{bytes, encoding};
-    std::u16string decoded(bytes.size() / text.UnitSize(), u'\0');
-    for (std::size_t index = 0; index < decoded.size(); ++index)
-        decoded[index] = *text.Unit(index);
+    std::u16string decoded;
+    (void)DecodeUnits(bytes, encoding, 0, bytes.size(), false, decoded);
     return decoded;
 }
 
@@ -45,9 +78,13 @@ std::optional<std::u16string> TextAt::Terminated() const
 std::u16string TextAt::UpTo(std::size_t maxChars) const
 {
     std::u16string text;
-    for (std::optional<char16_t> unit; text.size() < maxChars && (unit = Unit(text.size())) && *unit != 0;)
-        text.push_back(*unit);
+    (void)DecodePiece(0, maxChars, text);
     return text;
+}
+
+bool TextAt::DecodePiece(std::size_t first, std::size_t count, std::u16string& out) const
+{
+    return DecodeUnits(bytes, encoding, first, count, true, out) == count;
 }
 
 std::optional<std::size_t> TextAt::End() const

@@ -1,6 +1,5 @@
 #include "linkformat/timefields.h"
 
-#include <cstdio>
 
 namespace linkformat {
 
@@ -35,6 +34,33 @@ void CivilDate(ULONGLONG days, unsigned& year, unsigned& month, unsigned& day)
     day = static_cast<unsigned>(days) + 1;
 }
 
+// `value` as `width` decimal digits (value < 10^width) at `out`; the place after them.
+char* PutDigits(char* out, unsigned value, int width)
+{
+    for (int place = width - 1; place >= 0; --place) {
+        out[place] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+    return out + width;
+}
+
+// "YYYY-MM-DDThh:mm:ss" at `out`; the place after it.
+char* PutDateTime(char* out, unsigned year, unsigned month, unsigned day, unsigned hours, unsigned minutes,
+                  unsigned seconds)
+{
+    out = PutDigits(out, year, 4);
+    *out++ = '-';
+    out = PutDigits(out, month, 2);
+    *out++ = '-';
+    out = PutDigits(out, day, 2);
+    *out++ = 'T';
+    out = PutDigits(out, hours, 2);
+    *out++ = ':';
+    out = PutDigits(out, minutes, 2);
+    *out++ = ':';
+    return PutDigits(out, seconds, 2);
+}
+
 }  // namespace
 
 std::optional<std::string> FileTimeUtcText(ULONGLONG ticks)
@@ -46,10 +72,12 @@ std::optional<std::string> FileTimeUtcText(ULONGLONG ticks)
     unsigned year, month, day;
     CivilDate(days, year, month, day);
     const unsigned inDay = static_cast<unsigned>(seconds % SecondsPerDay);
-    char text[64];  // room for any unsigned values, so the compiler sees no cut
-    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u.%07uZ", year, month, day, inDay / 3600,
-                  inDay / 60 % 60, inDay % 60, static_cast<unsigned>(ticks % TicksPerSecond));
-    return std::string(text);
+    char text[28];
+    char* end = PutDateTime(text, year, month, day, inDay / 3600, inDay / 60 % 60, inDay % 60);
+    *end++ = '.';
+    end = PutDigits(end, static_cast<unsigned>(ticks % TicksPerSecond), 7);
+    *end++ = 'Z';
+    return std::string(text, end);
 }
 
 std::optional<std::string> DosDateTimeText(WORD date, WORD time)
@@ -61,9 +89,8 @@ std::optional<std::string> DosDateTimeText(WORD date, WORD time)
     if ((date == 0 && time == 0) || month < 1 || month > 12 || day < 1 || day > MonthDays[month - 1] ||
         (month == 2 && day == 29 && !leap) || hours > 23 || minutes > 59 || seconds > 59)
         return std::nullopt;
-    char text[24];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u", year, month, day, hours, minutes, seconds);
-    return std::string(text);
+    char text[19];
+    return std::string(text, PutDateTime(text, year, month, day, hours, minutes, seconds));
 }
 
 }  // namespace linkformat

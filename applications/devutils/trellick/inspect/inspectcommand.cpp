@@ -24,7 +24,7 @@ void Inspect(const WCHAR* argument, InspectJobs& jobs)
     HostWalkFile named;
     named.named = true;
     if (argument[0] == u'-' && argument[1] == 0) {
-        named.path = "-";
+        named.path.push_back('-');  // GCC 12 sees an overlap that is not there in assigning "-" here
         jobs.Add(std::move(named));
         return;
     }

@@ -13,7 +13,19 @@ namespace {
 
 // The finished records that wait to be written may hold this much for each worker.
 constexpr std::size_t RecordBytesPerJob = 16 * 1024 * 1024;
-constexpr std::size_t SlotsPerJob = 4;
+// Files waiting for a worker are cheap (a name), and a long window keeps the
+// workers busy while the writer's thread is not running; fewer where the
+// descriptors that they hold would be more than a quarter of the process's.
+constexpr std::size_t SlotsPerJob = 256;
+constexpr std::size_t FewestSlotsPerJob = 4;
+// Files go to the workers in groups, so that threads lock and wake each
+// other a few times for a group rather than for every file.
+constexpr std::size_t HandOverFiles = 256;
+constexpr std::size_t MostTakenFiles = 4;
+// Written records' buffers go back to the workers, so that a record is not
+// allocated by one thread and freed by another (which costs both of them).
+constexpr std::size_t SpareRecordsPerJob = 4;
+constexpr std::size_t MostSpareRecordBytes = 64 * 1024;
 // A worker's stack (the system's default) and room for a job's work.
 constexpr std::size_t WorkerBytes = 8 * 1024 * 1024 + RecordBytesPerJob;
 constexpr std::size_t DescriptorMargin = 16;
@@ -37,7 +49,8 @@ InspectJobs::InspectJobs(unsigned int jobs, OutputFormat format) : format_(forma
         } catch (const std::bad_alloc&) {
         }
     }
-    window_ = SlotsPerJob * workers_.size();
+    const std::size_t descriptorWindow = HostDescriptorLimit() / 8;
+    window_ = std::max(FewestSlotsPerJob * workers_.size(), std::min(SlotsPerJob * workers_.size(), descriptorWindow));
     recordBudget_ = RecordBytesPerJob * workers_.size();
 }
 
@@ -54,8 +67,9 @@ InspectJobs::~InspectJobs()
 
 std::size_t InspectJobs::DescriptorsHeld() const
 {
-    // A file open for reading in each slot, and the folder that each slot's file is in.
-    return 2 * std::max<std::size_t>(window_, 1) + DescriptorMargin;
+    // A file open for reading in each slot and in each file added and not yet
+    // handed over, and the folder that each one's file is in.
+    return 2 * (std::max<std::size_t>(window_, 1) + HandOverFiles) + DescriptorMargin;
 }
 
 void InspectJobs::Add(HostWalkFile&& file)
@@ -65,17 +79,31 @@ void InspectJobs::Add(HostWalkFile&& file)
         Write(InFormat(std::move(sink_.Record())), whole);
         return;
     }
+    added_.push_back(std::move(file));
+    if (added_.size() >= HandOverFiles)
+        HandOver();
+}
+
+void InspectJobs::HandOver()
+{
     std::unique_lock<std::mutex> lock(lock_);
     WriteDone(lock, false);
-    while (slots_.size() >= window_)
+    while (!slots_.empty() && slots_.size() + added_.size() > window_)
         WriteDone(lock, true);
-    slots_.push_back({std::move(file)});
+    for (HostWalkFile& file : added_)
+        slots_.push_back({std::move(file)});
+    // As many idle workers as the files need, not all of them.
+    const std::size_t wake = std::min(idleWorkers_, (added_.size() + MostTakenFiles - 1) / MostTakenFiles);
     lock.unlock();
-    workReady_.notify_one();
+    added_.clear();
+    for (std::size_t woken = 0; woken < wake; ++woken)
+        workReady_.notify_one();
 }
 
 bool InspectJobs::Finish()
 {
+    if (!added_.empty())
+        HandOver();
     std::unique_lock<std::mutex> lock(lock_);
     while (!slots_.empty())
         WriteDone(lock, true);
@@ -84,21 +112,28 @@ bool InspectJobs::Finish()
 
 void InspectJobs::WriteDone(std::unique_lock<std::mutex>& lock, bool wait)
 {
-    if (wait)
+    if (wait) {
+        writerWaits_ = true;
         slotDone_.wait(lock, [&] { return slots_.front().done; });
+        writerWaits_ = false;
+    }
     while (!slots_.empty() && slots_.front().done) {
         Slot slot = std::move(slots_.front());
         slots_.pop_front();
         --taken_;
-        const bool overBudget = waitingBytes_ > recordBudget_;
+        const bool wakeWorkers = waitingBytes_ > recordBudget_ && idleWorkers_ > 0;
         waitingBytes_ -= slot.record.size();
         // Workers go on while this one writes; those that the budget stopped are woken.
         lock.unlock();
-        if (overBudget)
+        if (wakeWorkers)
             workReady_.notify_all();
         Write(slot.record, slot.whole);
+        std::string written = std::move(slot.record);
         slot = Slot();
+        written.clear();
         lock.lock();
+        if (spareRecords_.size() < SpareRecordsPerJob * workers_.size() && written.capacity() <= MostSpareRecordBytes)
+            spareRecords_.push_back(std::move(written));
     }
 }
 
@@ -124,23 +159,40 @@ void InspectJobs::Work()
     // Each thread has its own apartment, as the shell link object needs.
     const HRESULT oleStarted = OleInitialize(nullptr);
     JsonSink sink;
+    Slot* taken[MostTakenFiles];
     std::unique_lock<std::mutex> lock(lock_);
     for (;;) {
         // Finished records wait for the one before them; past their budget no
         // more is taken, so that memory stays bounded whatever the files.
+        ++idleWorkers_;
         workReady_.wait(lock, [&] { return ending_ || (taken_ < slots_.size() && waitingBytes_ <= recordBudget_); });
+        --idleWorkers_;
         if (ending_)
             break;
-        Slot& slot = slots_[taken_++];
+        // A share of what waits, so that the other workers have some too.
+        const std::size_t count =
+            std::clamp<std::size_t>((slots_.size() - taken_) / workers_.size(), 1, MostTakenFiles);
+        for (std::size_t index = 0; index < count; ++index)
+            taken[index] = &slots_[taken_++];
         lock.unlock();
-        const bool whole = InspectFile(slot.file, sink);
-        std::string record = InFormat(std::move(sink.Record()));
-        lock.lock();
-        slot.record = std::move(record);
-        slot.whole = whole;
-        slot.done = true;
-        waitingBytes_ += slot.record.size();
-        slotDone_.notify_one();
+        // Only this worker touches a slot it took until it marks it done,
+        // which it does for each, so that the writer need not wait for the rest.
+        for (std::size_t index = 0; index < count; ++index) {
+            Slot& slot = *taken[index];
+            slot.whole = InspectFile(slot.file, sink);
+            slot.record = InFormat(std::move(sink.Record()));
+            lock.lock();
+            slot.done = true;
+            waitingBytes_ += slot.record.size();
+            if (!spareRecords_.empty()) {
+                sink.Record() = std::move(spareRecords_.back());
+                spareRecords_.pop_back();
+            }
+            if (writerWaits_ && &slot == &slots_.front())
+                slotDone_.notify_one();
+            if (index + 1 < count)
+                lock.unlock();
+        }
     }
     lock.unlock();
     if (SUCCEEDED(oleStarted))

@@ -24,8 +24,9 @@ public:
     InspectJobs(const InspectJobs&) = delete;
     InspectJobs& operator=(const InspectJobs&) = delete;
 
-    // Adds the next file, after writing the records that are done, and
-    // waiting for them while the window is full.
+    // Adds the next file. Files are handed to the workers a few at a time,
+    // after writing the records that are done, and waiting for them while
+    // the window is full.
     void Add(HostWalkFile&& file);
     // Writes every record; true when every file reported was a link read whole.
     bool Finish();
@@ -42,6 +43,8 @@ private:
         bool done = false;
     };
 
+    // Hands the files added since the last hand-over to the workers.
+    void HandOver();
     void Work();
     // Writes the finished records at the head of the window; with `wait`, first
     // waits for the head to finish. Called with the lock held.
@@ -62,6 +65,11 @@ private:
     std::deque<Slot> slots_;  // added and not yet written, in order
     std::size_t taken_ = 0;   // slots_ before this index have been taken by a worker
     std::size_t waitingBytes_ = 0;
+    // Threads wake each other only when one waits: a worker for files, the writer for its head.
+    std::size_t idleWorkers_ = 0;
+    bool writerWaits_ = false;
+    std::vector<HostWalkFile> added_;  // the adding thread's, not yet handed over
+    std::vector<std::string> spareRecords_;  // written records' buffers, emptied
     bool ending_ = false;
     bool allWhole_ = true;
 };

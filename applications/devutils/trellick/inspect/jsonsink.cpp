@@ -8,73 +8,125 @@
 #include "text/digits.h"
 #include "text/unicode.h"
 
-JsonSink::JsonSink() : writer_(output_) {}
-
 void JsonSink::BeginRecord()
 {
-    output_.Text().clear();
-    writer_.Reset(output_);
+    used_ = 0;
+    writing_ = true;
+    filled_.assign(1, false);
+    afterKey_ = false;
 }
 
-void JsonSink::EndRecord() { output_.Put('\n'); }
+void JsonSink::EndRecord() { Put('\n'); }
 
-void JsonSink::Key(std::string_view name) { writer_.Key(name.data(), static_cast<rapidjson::SizeType>(name.size())); }
-void JsonSink::Null() { writer_.Null(); }
-void JsonSink::Bool(bool value) { writer_.Bool(value); }
-void JsonSink::Unsigned(ULONGLONG value) { writer_.Uint64(value); }
-void JsonSink::Signed(LONGLONG value) { writer_.Int64(value); }
+void JsonSink::Grow(std::size_t count)
+{
+    constexpr std::size_t FirstSize = 8 * 1024;  // most records fit
+    record_.resize(std::max({FirstSize, 2 * record_.size(), used_ + count}));
+}
+
+void JsonSink::BeforeValue()
+{
+    if (afterKey_)
+        afterKey_ = false;
+    else if (filled_.back())
+        Put(',');
+    filled_.back() = true;
+}
+
+// Keys are the program's snake_case names: no character of theirs needs an escape.
+void JsonSink::Key(std::string_view name)
+{
+    const bool comma = filled_.back();
+    filled_.back() = true;
+    afterKey_ = true;
+    char* at = Extend(name.size() + 3 + comma);
+    if (comma)
+        *at++ = ',';
+    *at++ = '"';
+    at += name.copy(at, name.size());
+    at[0] = '"';
+    at[1] = ':';
+}
+
+void JsonSink::Null()
+{
+    BeforeValue();
+    Put("null");
+}
+
+void JsonSink::Bool(bool value)
+{
+    BeforeValue();
+    Put(value ? std::string_view("true") : std::string_view("false"));
+}
+
+void JsonSink::Unsigned(ULONGLONG value)
+{
+    BeforeValue();
+    char digits[20];
+    Put(std::string_view(digits, std::to_chars(digits, digits + sizeof digits, value).ptr));
+}
+
+void JsonSink::Signed(LONGLONG value)
+{
+    BeforeValue();
+    char digits[20];
+    Put(std::string_view(digits, std::to_chars(digits, digits + sizeof digits, value).ptr));
+}
 
 void JsonSink::Real(float value)
 {
     if (!std::isfinite(value)) {
-        writer_.Null();
+        Null();
         return;
     }
+    BeforeValue();
     char text[32];
-    const std::to_chars_result written = std::to_chars(text, text + sizeof text, value);
-    writer_.RawValue(text, static_cast<std::size_t>(written.ptr - text), rapidjson::kNumberType);
+    Put(std::string_view(text, std::to_chars(text, text + sizeof text, value).ptr));
 }
 
 // Text from a file as a JSON string of ASCII: quote, backslash, the C0
 // controls and DEL, and every character past ASCII escaped (a character past
-// U+FFFF as its surrogate pair), a lone surrogate as U+FFFD. RapidJSON escapes
-// only what JSON must, which would let DEL through.
-void JsonSink::BeginText() { writer_.RawValue("\"", 1, rapidjson::kStringType); }
-
-void JsonSink::AddText(std::u16string_view text)
+// U+FFFF as its surrogate pair), a lone surrogate as U+FFFD. Runs of the
+// other characters are appended whole.
+void JsonSink::AppendEscaped(std::u16string_view text)
 {
-    escaped_.clear();
+    auto plain = [](char16_t unit) { return unit >= 0x20 && unit < 0x7F && unit != u'"' && unit != u'\\'; };
     auto escape = [&](char16_t unit) {
         const char sequence[] = {'\\', 'u', LowerHexDigits[unit >> 12], LowerHexDigits[unit >> 8 & 0xF],
                                  LowerHexDigits[unit >> 4 & 0xF], LowerHexDigits[unit & 0xF]};
-        escaped_.append(sequence, sizeof sequence);
+        Put(std::string_view(sequence, sizeof sequence));
     };
     for (std::size_t at = 0; at < text.size();) {
+        const std::size_t runEnd = static_cast<std::size_t>(
+            std::find_if_not(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), plain) - text.begin());
+        if (runEnd > at) {
+            std::copy(text.begin() + static_cast<std::ptrdiff_t>(at), text.begin() + static_cast<std::ptrdiff_t>(runEnd),
+                      Extend(runEnd - at));
+            at = runEnd;
+            if (at == text.size())
+                break;
+        }
         char32_t codePoint;
         const std::size_t units = DecodeUtf16(text.data() + at, text.size() - at, codePoint);
         if (units == 2) {
             escape(text[at]);
             escape(text[at + 1]);
         } else if (codePoint == u'"' || codePoint == u'\\') {
-            escaped_.push_back('\\');
-            escaped_.push_back(static_cast<char>(codePoint));
-        } else if (codePoint < 0x20 || codePoint >= 0x7F) {
-            escape(static_cast<char16_t>(codePoint));
+            PutBackslashed(static_cast<char>(codePoint));
         } else {
-            escaped_.push_back(static_cast<char>(codePoint));
+            escape(static_cast<char16_t>(codePoint));
         }
         at += units;
     }
-    output_.Append(escaped_);
 }
-
-void JsonSink::EndText() { output_.Put('"'); }
 
 void JsonSink::Text(std::u16string_view text)
 {
-    BeginText();
-    AddText(text);
-    EndText();
+    BeforeValue();
+    Put('"');
+    AppendEscaped(text);
+    Put('"');
 }
 
 // Decoded a piece at a time; a piece never ends between the two halves of a
@@ -82,29 +134,43 @@ void JsonSink::Text(std::u16string_view text)
 void JsonSink::Text(const linkformat::TextAt& text, std::size_t maxChars)
 {
     constexpr std::size_t PieceUnits = 16 * 1024;
-    BeginText();
-    std::u16string piece;
-    for (std::size_t index = 0; index < maxChars; ++index) {
-        const std::optional<char16_t> unit = text.Unit(index);
-        if (!unit || *unit == 0)
-            break;
-        piece.push_back(*unit);
-        if (piece.size() >= PieceUnits && !IsHighSurrogate(*unit)) {
-            AddText(piece);
-            piece.clear();
+    BeforeValue();
+    Put('"');
+    for (std::size_t index = 0; index < maxChars;) {
+        const std::size_t wanted = std::min(maxChars - index, PieceUnits);
+        const bool ended = !text.DecodePiece(index, wanted, piece_);
+        if (!ended && IsHighSurrogate(piece_.back()) && index + piece_.size() < maxChars) {
+            // The low half comes with the next piece.
+            piece_.pop_back();
         }
+        AppendEscaped(piece_);
+        index += piece_.size();
+        if (ended || piece_.empty())
+            break;
     }
-    AddText(piece);
-    EndText();
+    Put('"');
 }
 
-// The program's names and formatted values are printable ASCII. Should one
-// hold DEL, a control or a byte past ASCII, which RapidJSON would pass through
-// raw, it is read as UTF-8 and written as file text is.
+// The program's names and formatted values are printable ASCII, and a quote
+// or backslash is escaped. Should one hold DEL, a control or a byte past
+// ASCII, it is read as UTF-8 and written as file text is.
 void JsonSink::Ascii(std::string_view text)
 {
     if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
-        writer_.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+        BeforeValue();
+        Put('"');
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t special = static_cast<std::size_t>(
+                std::find_if(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
+                             [](char c) { return c == '"' || c == '\\'; }) -
+                text.begin());
+            Put(text.substr(at, special - at));
+            if (special == text.size())
+                break;
+            PutBackslashed(text[special]);
+            at = special + 1;
+        }
+        Put('"');
         return;
     }
     Text(Utf16FromUtf8(text));
@@ -114,10 +180,31 @@ void JsonSink::Guid(const GUID& value)
 {
     WCHAR text[39];
     StringFromGUID2(value, text, 39);
-    Text(text);
+    Text(std::u16string_view(text, 38));
 }
 
-void JsonSink::BeginObject() { writer_.StartObject(); }
-void JsonSink::EndObject() { writer_.EndObject(); }
-void JsonSink::BeginArray() { writer_.StartArray(); }
-void JsonSink::EndArray() { writer_.EndArray(); }
+void JsonSink::BeginObject()
+{
+    BeforeValue();
+    Put('{');
+    filled_.push_back(false);
+}
+
+void JsonSink::EndObject()
+{
+    filled_.pop_back();
+    Put('}');
+}
+
+void JsonSink::BeginArray()
+{
+    BeforeValue();
+    Put('[');
+    filled_.push_back(false);
+}
+
+void JsonSink::EndArray()
+{
+    filled_.pop_back();
+    Put(']');
+}

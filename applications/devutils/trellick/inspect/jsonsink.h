@@ -1,40 +1,30 @@
-// The field sink that Inspect writes: a record as one line of JSON, through
-// RapidJSON's streaming writer. Every character of file text past
-// ASCII is written as a \u escape, so no control or direction character from a
-// file reaches a terminal, and every line is valid UTF-8 whatever the file held.
+// The field sink that Inspect writes: a record as one line of JSON, appended
+// straight to the record's text, keys and runs of plain ASCII whole. Every
+// character of file text past ASCII is written as a \u escape, so no control
+// or direction character from a file reaches a terminal, and every line is
+// valid UTF-8 whatever the file held.
 #pragma once
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fieldsink.h"
 
-#include <rapidjson/writer.h>
-
-// RapidJSON's output stream: the text of one record.
-class RecordBuffer {
-public:
-    using Ch = char;
-    void Append(std::string_view text) { text_.append(text); }
-    void Put(char c) { text_.push_back(c); }
-    void Flush() {}
-    std::string& Text() { return text_; }
-
-private:
-    std::string text_;
-};
-
-// RapidJSON's writer puts characters through this, found by argument lookup.
-inline void PutUnsafe(RecordBuffer& stream, char c) { stream.Put(c); }
-
 class JsonSink final : public FieldSink {
 public:
-    JsonSink();
     // Starts a record; EndRecord ends its line. Record() is its text, which
-    // the caller may take.
+    // the caller may change or take until the next BeginRecord.
     void BeginRecord();
     void EndRecord();
-    std::string& Record() { return output_.Text(); }
+    std::string& Record()
+    {
+        if (writing_) {
+            record_.resize(used_);
+            writing_ = false;
+        }
+        return record_;
+    }
 
     void Key(std::string_view name) override;
     void Null() override;
@@ -52,13 +42,38 @@ public:
     void EndArray() override;
 
 private:
-    // A text is written in pieces: its opening quote through the writer, then
-    // its escaped characters and the closing quote straight to the output.
-    void BeginText();
-    void AddText(std::u16string_view text);
-    void EndText();
+    // The comma before a value that follows another in its array (after a
+    // key, the key wrote it).
+    void BeforeValue();
+    // Room for `count` more characters at the end of the record, which the caller fills.
+    char* Extend(std::size_t count)
+    {
+        if (record_.size() - used_ < count)
+            Grow(count);
+        char* at = record_.data() + used_;
+        used_ += count;
+        return at;
+    }
+    void Grow(std::size_t count);
+    void Put(char c) { *Extend(1) = c; }
+    void Put(std::string_view text) { text.copy(Extend(text.size()), text.size()); }
+    void PutBackslashed(char c)
+    {
+        char* at = Extend(2);
+        at[0] = '\\';
+        at[1] = c;
+    }
+    // File text escaped onto the record, without its quotes.
+    void AppendEscaped(std::u16string_view text);
 
-    RecordBuffer output_;
-    rapidjson::Writer<RecordBuffer, rapidjson::UTF8<>, rapidjson::ASCII<>> writer_;
-    std::string escaped_;  // reused for each piece of a text
+    // While written, the record's text is the first `used_` characters: the
+    // string is kept larger, so that appending to it seldom allocates and
+    // never fills. Record() makes it the text itself.
+    std::string record_;
+    std::size_t used_ = 0;
+    bool writing_ = true;
+    // For each open object or array, and the record itself: whether it holds a value yet.
+    std::vector<bool> filled_ = {false};
+    bool afterKey_ = false;
+    std::u16string piece_;  // reused for each piece of a text decoded from a file
 };

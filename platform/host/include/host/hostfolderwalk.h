@@ -36,6 +36,10 @@ using HostWalkVisit = std::function<void(HostWalkFile&& file)>;
 // names. A folder that cannot be opened or listed is visited with why.
 void WalkHostPath(const std::string& path, std::size_t spareDescriptors, const HostWalkVisit& visit);
 
+// How many descriptors the process may hold, the limit raised as far as it
+// goes (as a walk raises it); SIZE_MAX for no limit.
+std::size_t HostDescriptorLimit();
+
 // Opens a file that a walk found: S_OK, S_FALSE when it is to be passed over
 // (gone, a symbolic link to nothing, or not a regular file when opened, as a
 // FIFO swapped in after the listing), or why it could not be opened.

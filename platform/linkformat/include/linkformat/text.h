@@ -37,6 +37,10 @@ struct TextAt {
     // The text up to its NUL, `maxChars` characters or the end of the bytes,
     // whichever comes first.
     std::u16string UpTo(std::size_t maxChars) const;
+    // Characters `first` to `first + count` into `out` (replacing what it
+    // held), in bulk; false when the text ends before them, at its NUL or the
+    // end of its bytes, with what came before the end in `out`.
+    bool DecodePiece(std::size_t first, std::size_t count, std::u16string& out) const;
     // The offset after the NUL, counted from the first character; nothing when
     // the bytes end before one.
     [[nodiscard]] std::optional<std::size_t> End() const;
