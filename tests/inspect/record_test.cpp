@@ -1,6 +1,7 @@
 // The parts of Inspect's record for byte-built links: one case for each kind
 // of shell item, data block and property type, and for the header's fields.
 
+#include <algorithm>
 #include <functional>
 
 #include "inspectlinks.h"
@@ -107,9 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {{"/header/link_flags", R"({"value":128,"names":["UNICODE"]})"},
                     {"/header/file_attributes", R"({"value":33,"names":["READONLY","ARCHIVE"]})"},
-                    {"/header/creation_time", R"({"utc":"2015-12-04T19:46:21.7640604Z","filetime":130937319817640604})"},
-                    {"/header/access_time", R"({"utc":null,"filetime":0})"},
-                    {"/header/write_time", R"({"utc":null,"filetime":18446744073709551615})"},
+                    {"/header/creation_time", R"({"utc":"2015-12-04T19:46:21.7640604Z","filetime":"130937319817640604"})"},
+                    {"/header/access_time", R"({"utc":null,"filetime":"0"})"},
+                    {"/header/write_time", R"({"utc":null,"filetime":"18446744073709551615"})"},
                     {"/header/icon_index", "-1"},
                     {"/header/show_command", R"({"value":7,"name":"SW_SHOWMINNOACTIVE"})"},
                     {"/header/hot_key", R"({"value":1620,"text":"Ctrl+Alt+T"})"},
@@ -177,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                        spec.strings = {{5, u"Notes"}, {3, u"C:\\"}, {7, u"a.txt b"}, {4, u"x.ic"}};
                        return spec;
                    },
-                   {{"/link_info/volume", R"({"drive_type":{"value":3,"name":"DRIVE_FIXED"},"serial":305441741,"label":"DISK"})"},
+                   {{"/link_info/volume", R"({"size":21,"drive_type":{"value":3,"name":"DRIVE_FIXED"},"serial":305441741,"label_offset":16,"label":"DISK"})"},
+                    {"/link_info/offsets", R"({"volume_id":28,"local_base_path":49,"network":0,"common_path_suffix":72,"local_base_path_unicode":null,"common_path_suffix_unicode":null})"},
                     {"/link_info/local_base_path", R"("C:\\Windows\\notepad.exe")"},
                     {"/link_info/network", "null"},
                     {"/link_info/path", R"("C:\\Windows\\notepad.exe")"},
@@ -185,6 +187,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {"/strings/relative_path", "null"},
                     {"/strings/arguments", R"({"value":"a.txt b","count":7,"read":7})"},
                     {"/target", R"({"path":"C:\\Windows\\notepad.exe","arguments":"a.txt b","sources":[{"from":"link_info","path":"C:\\Windows\\notepad.exe"}]})"}}},
+        // A volume ID that claims more than the whole file shows its size as
+        // stored.
+        RecordCase{"LinkInfoVolumeSizeAsStored",
+                   [] {
+                       LinkSpec spec;
+                       spec.flags |= 0x2;
+                       spec.linkInfo = LocalLinkInfo("C:\\x.exe");
+                       std::fill_n(spec.linkInfo.begin() + 28, 4, 0xFF);
+                       return spec;
+                   },
+                   {{"/link_info/volume/size", "4294967295"},
+                    {"/link_info/local_base_path", R"("C:\\x.exe")"}}},
         RecordCase{"PublicFolderTakesItsPathFromTheLinkInfo",
                    [] {
                        Bytes folder = {0};
@@ -274,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       Block(0xA0000008, shim)};
                        return spec;
                    },
-                   {{"/extra_data/0", R"({"offset":76,"size":16,"signature":2684354565,"name":"SPECIAL_FOLDER","folder_id":37,"folder_name":"CSIDL_SYSTEM","offset_in_id_list":221})"},
+                   {{"/extra_data/0", R"({"offset":76,"size":16,"signature":2684354565,"name":"SPECIAL_FOLDER","csidl":37,"folder_name":"CSIDL_SYSTEM","offset_in_id_list":221})"},
                     {"/extra_data/1", R"({"offset":92,"size":28,"signature":2684354571,"name":"KNOWN_FOLDER","folder_id":"{905E63B6-C1BF-494E-B29C-65B732D3D21A}","folder_name":"ProgramFiles","offset_in_id_list":117})"},
                     {"/extra_data/2/layer_name", R"("WinXPSp3")"}}},
         // The folders' children are named from the block's offset on; the first
@@ -396,7 +410,8 @@ INSTANTIATE_TEST_SUITE_P(
                                         {6, 72, clsid},
                                         {7, 21, Numbers({0xFFFFFFFFFFFFFFFFull}, 8)},
                                         {9, 65, Numbers({2, 0xAB}, 4)},
-                                        {10, 0x101F, Numbers({0}, 4)}}));
+                                        {10, 0x101F, Numbers({0}, 4)},
+                                        {11, 20, Numbers({0x8000000000000001ull}, 8)}}));
                    },
                    {{"/extra_data/0/name", R"("PROPERTY_STORE")"},
                     {"/extra_data/0/storages/0/format_id", R"("{B9B4B3FC-2B51-4A42-B5D8-324146AFCF25}")"},
@@ -405,9 +420,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"/extra_data/0/storages/0/properties/1", R"({"id":8,"key_name":"System.Link.TargetSFGAOFlags","type":"VT_UI4","value":1073741824})"},
                     {"/extra_data/0/storages/0/properties/2/value", "-2"},
                     {"/extra_data/0/storages/0/properties/3/value", "true"},
-                    {"/extra_data/0/storages/0/properties/4/value", R"({"utc":"2015-12-04T19:46:21.7640604Z","filetime":130937319817640604})"},
+                    {"/extra_data/0/storages/0/properties/4/value", R"({"utc":"2015-12-04T19:46:21.7640604Z","filetime":"130937319817640604"})"},
                     {"/extra_data/0/storages/0/properties/5/value", R"("{0AC0837C-BBF8-452A-850D-79D08E667CA7}")"},
-                    {"/extra_data/0/storages/0/properties/6/value", "18446744073709551615"},
+                    // 64-bit values are decimal strings; narrower ones stay numbers.
+                    {"/extra_data/0/storages/0/properties/6/value", R"("18446744073709551615")"},
+                    {"/extra_data/0/storages/0/properties/9/value", R"("-9223372036854775807")"},
                     {"/extra_data/0/storages/0/properties/7", R"({"id":9,"key_name":null,"type":"VT_BLOB","data":"02000000ab000000"})"},
                     {"/extra_data/0/storages/0/properties/8/type", R"("VT_VECTOR|VT_LPWSTR")"}}},
         // A long text is written in pieces, none of which ends inside a

@@ -53,7 +53,7 @@ struct ContentsWriter {
     }
     bool operator()(const SpecialFolderBlock& folder) const
     {
-        KeyUnsigned(sink, "folder_id", folder.folderId);
+        KeyUnsigned(sink, "csidl", folder.folderId);
         WriteFolder(sink, CsidlName(folder.folderId), folder.offset);
         return true;
     }

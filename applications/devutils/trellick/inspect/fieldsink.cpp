@@ -1,5 +1,7 @@
 #include "fieldsink.h"
 
+#include <string>
+
 #include "linkformat/timefields.h"
 #include "text/digits.h"
 
@@ -27,6 +29,18 @@ void KeySigned(FieldSink& sink, std::string_view key, LONGLONG value)
 {
     sink.Key(key);
     sink.Signed(value);
+}
+
+void KeyDecimal(FieldSink& sink, std::string_view key, ULONGLONG value)
+{
+    sink.Key(key);
+    sink.Ascii(std::to_string(value));
+}
+
+void KeyDecimal(FieldSink& sink, std::string_view key, LONGLONG value)
+{
+    sink.Key(key);
+    sink.Ascii(std::to_string(value));
 }
 
 void KeyBool(FieldSink& sink, std::string_view key, bool value)
@@ -95,7 +109,7 @@ void KeyFileTime(FieldSink& sink, std::string_view key, ULONGLONG ticks)
         sink.Ascii(*text);
     else
         sink.Null();
-    KeyUnsigned(sink, "filetime", ticks);
+    KeyDecimal(sink, "filetime", ticks);
     sink.EndObject();
 }
 

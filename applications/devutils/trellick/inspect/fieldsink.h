@@ -42,6 +42,10 @@ std::string HexText(const linkformat::BoundedBytes& bytes, SIZE_T limit = MaxSho
 // Small writers for the shapes that recur: a keyed value, and `{value, name}`.
 void KeyUnsigned(FieldSink& sink, std::string_view key, ULONGLONG value);
 void KeySigned(FieldSink& sink, std::string_view key, LONGLONG value);
+// A 64-bit quantity as a decimal string, which JSON readers that hold numbers
+// as doubles (jq 1.6, JavaScript) keep exact.
+void KeyDecimal(FieldSink& sink, std::string_view key, ULONGLONG value);
+void KeyDecimal(FieldSink& sink, std::string_view key, LONGLONG value);
 void KeyBool(FieldSink& sink, std::string_view key, bool value);
 void KeyText(FieldSink& sink, std::string_view key, std::u16string_view text);
 void KeyText(FieldSink& sink, std::string_view key, const linkformat::TextAt& text, std::size_t maxChars);
@@ -50,7 +54,7 @@ void KeyAsciiOrNull(FieldSink& sink, std::string_view key, const char* text);
 void KeyGuid(FieldSink& sink, std::string_view key, const GUID& value);
 void KeyHex(FieldSink& sink, std::string_view key, const linkformat::BoundedBytes& bytes);
 void KeyValueName(FieldSink& sink, std::string_view key, ULONGLONG value, const char* name);
-// {"utc": ..., "filetime": ...}
+// {"utc": ..., "filetime": "<decimal ticks>"}
 void KeyFileTime(FieldSink& sink, std::string_view key, ULONGLONG ticks);
 // {"local": ...}, or null
 void KeyDosDateTime(FieldSink& sink, std::string_view key, const linkformat::DosDateTime& value);

@@ -264,13 +264,38 @@ std::u16string PartText(const std::optional<TextAt>& text)
     return text ? text->UpTo(NoCharacterLimit) : std::u16string();
 }
 
+// A field the bytes may end before: its value, or null.
+void KeyUnsignedOrNull(FieldSink& sink, std::string_view key, std::optional<DWORD> value)
+{
+    sink.Key(key);
+    value ? sink.Unsigned(*value) : sink.Null();
+}
+
+// The structure's own offsets as it states them, so that one pointing outside
+// it shows; the Unicode ones are null in the shorter header, which has none.
+void LinkInfoOffsets(FieldSink& sink, const LinkInfoView& info)
+{
+    const bool unicode = info.HasUnicodeOffsets();
+    sink.Key("offsets");
+    sink.BeginObject();
+    KeyUnsigned(sink, "volume_id", info.VolumeIDOffset());
+    KeyUnsigned(sink, "local_base_path", info.LocalBasePathOffset());
+    KeyUnsigned(sink, "network", info.NetworkOffset());
+    KeyUnsigned(sink, "common_path_suffix", info.CommonPathSuffixOffset());
+    KeyUnsignedOrNull(sink, "local_base_path_unicode", unicode ? info.LocalBasePathOffsetUnicode() : std::nullopt);
+    KeyUnsignedOrNull(sink, "common_path_suffix_unicode", unicode ? info.CommonPathSuffixOffsetUnicode() : std::nullopt);
+    sink.EndObject();
+}
+
 void LinkRecord::Volume(const VolumeView& volume)
 {
     sink_.BeginObject();
+    KeyUnsignedOrNull(sink_, "size", volume.Size());
     const DWORD driveType = volume.DriveType().value_or(0);
     KeyValueName(sink_, "drive_type", driveType, DriveTypeName(driveType));
     KeyUnsigned(sink_, "serial", volume.SerialNumber().value_or(0));
     const std::optional<VolumeView::Label> label = volume.VolumeLabel();
+    KeyUnsignedOrNull(sink_, "label_offset", volume.LabelOffset());
     sink_.Key("label");
     if (label && label->present)
         sink_.Text(PartText(label->text));
@@ -282,6 +307,7 @@ void LinkRecord::Volume(const VolumeView& volume)
 void LinkRecord::Network(const NetworkView& network)
 {
     sink_.BeginObject();
+    KeyUnsignedOrNull(sink_, "size", network.Size());
     const DWORD flags = network.Flags().value_or(0);
     KeyUnsigned(sink_, "flags", flags);
     const std::optional<NetworkView::Name> netName = network.NetName();
@@ -310,6 +336,10 @@ void LinkRecord::LinkInfo()
     info ? sink_.Unsigned(info->HeaderSize()) : sink_.Null();
     sink_.Key("flags");
     info ? sink_.Unsigned(info->Flags()) : sink_.Null();
+    if (info)
+        LinkInfoOffsets(sink_, *info);
+    else
+        KeyAsciiOrNull(sink_, "offsets", nullptr);
     sink_.Key("volume");
     volume ? Volume(*volume) : sink_.Null();
     const std::optional<std::optional<TextAt>> base = info ? info->LocalBasePath() : std::nullopt;
