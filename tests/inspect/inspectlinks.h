@@ -93,6 +93,7 @@ struct LinkSpec {
     unsigned long showCommand = 1;
     unsigned hotKey = 0;
     std::vector<Bytes> items;  // with IDLIST in the flags
+    Bytes storedIdList;        // with IDLIST: the list as stored (its size first), in place of the items
     Bytes linkInfo;            // with LINKINFO in the flags
     // Each section present in the flags, in file order: its count and its UTF-16 text.
     std::vector<std::pair<unsigned, std::u16string>> strings;
@@ -116,7 +117,7 @@ struct LinkSpec {
             PutU64(timeBytes, time);
         std::copy(timeBytes.begin(), timeBytes.end(), file.begin() + 28);
         if (flags & 0x1)
-            Append(file, linkbuild::StoredIDList(items));
+            Append(file, storedIdList.empty() ? linkbuild::StoredIDList(items) : storedIdList);
         Append(file, linkInfo);
         for (const auto& [count, text] : strings)
             Append(file, linkbuild::U16(count) + linkbuild::Wide(text, false));

@@ -18,6 +18,7 @@ struct RecordCase {
     std::string name;
     std::function<LinkSpec()> link;
     std::vector<std::pair<std::string, std::string>> expected;  // JSON pointer, compact JSON text
+    std::string error = "null";  // the record's error result, for a damaged file
 };
 void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
 
@@ -30,8 +31,9 @@ TEST_P(RecordTest, HoldsTheFieldsOfItsPart)
     const std::string record = RecordOf(dir, GetParam().link().Build(), &exitCode);
     for (const auto& [pointer, json] : GetParam().expected)
         EXPECT_EQ(At(record, pointer), json) << pointer << "\n" << record;
-    EXPECT_EQ(At(record, "/error"), "null") << record;
-    EXPECT_EQ(exitCode, 0);
+    const std::string& error = GetParam().error;
+    EXPECT_EQ(At(record, error == "null" ? "/error" : "/error/result"), error) << record;
+    EXPECT_EQ(exitCode, error == "null" ? 0 : 1);
 }
 
 LinkSpec WithItems(std::vector<Bytes> items)
@@ -187,6 +189,46 @@ INSTANTIATE_TEST_SUITE_P(
                     {"/strings/relative_path", "null"},
                     {"/strings/arguments", R"({"value":"a.txt b","count":7,"read":7})"},
                     {"/target", R"({"path":"C:\\Windows\\notepad.exe","arguments":"a.txt b","sources":[{"from":"link_info","path":"C:\\Windows\\notepad.exe"}]})"}}},
+        // A list cut inside keeps the items read whole, and the path they
+        // name, beside what the bytes hold of the cut one.
+        RecordCase{"CutIdListKeepsItsWholeItems",
+                   [] {
+                       Bytes list = RootItem() + DriveItem('C') + FileEntryItem(0x32, "X.EXE", u"x.exe", 9, 0, 0);
+                       Append(list, U16(40) + Bytes{0x32, 1, 2, 3});
+                       LinkSpec spec;
+                       spec.flags |= 0x1;
+                       spec.storedIdList = U16(list.size()) + list;
+                       return spec;
+                   },
+                   {{"/target_id_list/end", R"("cut")"},
+                    {"/target_id_list/items/2/long_name", R"("x.exe")"},
+                    {"/target_id_list/items/3", R"({"offset":203,"size":40,"type":50,"kind":"cut","data":"32010203"})"},
+                    {"/target/sources/0", R"({"from":"id_list","path":"C:\\x.exe"})"},
+                    {"/error/section", R"("target_id_list")"}},
+                   "\"0x8007000D\""},
+        // A crafted CVE-2010-2568 link: its list claims 2,138 bytes of a file
+        // of 522, and keeps its two whole items, the Control Panel item's
+        // path among them.
+        RecordCase{"IdListPastTheEndOfTheFile",
+                   [] {
+                       Bytes cpl = Bytes(9, 0) + linkbuild::Wide(u"C:\\x.dll");
+                       Bytes list = RootItem(CLSID_ControlPanel) + linkbuild::Item(0x00, cpl);
+                       Append(list, U16(1000) + Bytes(522 - 78 - 2 - list.size(), 0x41));
+                       LinkSpec spec;
+                       spec.flags |= 0x1;
+                       spec.storedIdList = U16(2138) + list;
+                       spec.terminal = false;
+                       return spec;
+                   },
+                   {{"/size", "522"},
+                    {"/target_id_list/size", "2138"},
+                    {"/target_id_list/end", R"("past_end")"},
+                    {"/target_id_list/items/0/name", R"("Control Panel")"},
+                    {"/target_id_list/items/1/data", R"("0000000000000000000043003a005c0078002e0064006c006c000000")"},
+                    {"/target_id_list/items/2/size", "1000"},
+                    {"/target_id_list/items/2/kind", R"("cut")"},
+                    {"/error/section", R"("target_id_list")"}},
+                   "\"0x80070026\""},
         // A volume ID that claims more than the whole file shows its size as
         // stored.
         RecordCase{"LinkInfoVolumeSizeAsStored",

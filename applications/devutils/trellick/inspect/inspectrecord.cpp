@@ -242,14 +242,18 @@ void LinkRecord::IDList()
     if (!Begin(LinkSection::TargetIdList, sections_.idList.has_value()))
         return;
     const IdListView& list = *sections_.idList;
+    static constexpr const char* Ends[] = {"terminal", "cut", "past_end"};
     sink_.BeginObject();
-    KeyUnsigned(sink_, "size", list.Bytes().size());
+    KeyUnsigned(sink_, "size", sections_.idListSize);
     sink_.Key("items");
-    WriteShellItems(sink_, sections_.items);
+    WriteShellItems(sink_, sections_.items, list);
+    KeyAsciiOrNull(sink_, "end", Ends[static_cast<int>(sections_.idListEnd)]);
     sink_.EndObject();
-    if (!list.Bytes().empty()) {
+    // The path that the items read whole name.
+    const BoundedBytes whole = list.Bytes().Part(0, list.Measure().itemBytes).value_or(BoundedBytes());
+    if (!whole.empty()) {
         // The shell's reader of a list wants its end marker.
-        std::vector<BYTE> terminated(list.Bytes().data(), list.Bytes().data() + list.Bytes().size());
+        std::vector<BYTE> terminated(whole.data(), whole.data() + whole.size());
         terminated.resize(terminated.size() + linkformat::IDListEndMarkerSize, 0);
         auto path = std::make_unique_for_overwrite<WCHAR[]>(MaxTargetPathChars);
         if (SHGetPathFromIDListEx(reinterpret_cast<PCIDLIST_ABSOLUTE>(terminated.data()), path.get(),

@@ -115,13 +115,35 @@ void WriteShellItem(FieldSink& sink, const ShellItem& item)
     sink.EndObject();
 }
 
+// The item that runs past its list's bytes, as far as the bytes hold it:
+// {offset, size, type, kind: "cut", data}; nothing for a list read whole.
+void WriteCutItem(FieldSink& sink, const IdListView& list)
+{
+    const IdListView::Extent extent = list.Measure();
+    if (extent.end != IdListEnd::Cut)
+        return;
+    const BoundedBytes rest = list.Bytes().From(extent.itemBytes);
+    sink.BeginObject();
+    KeyUnsigned(sink, "offset", list.BaseOffset() + extent.itemBytes);
+    sink.Key("size");
+    const std::optional<WORD> size = rest.U16(0);
+    size ? sink.Unsigned(*size) : sink.Null();
+    sink.Key("type");
+    const std::optional<BYTE> type = rest.Byte(ItemTypeOffset);
+    type ? sink.Unsigned(*type) : sink.Null();
+    KeyAsciiOrNull(sink, "kind", "cut");
+    KeyHex(sink, "data", rest.From(sizeof(WORD)));
+    sink.EndObject();
+}
+
 }  // namespace
 
-void WriteShellItems(FieldSink& sink, const std::vector<ShellItem>& items)
+void WriteShellItems(FieldSink& sink, const std::vector<ShellItem>& items, const IdListView& list)
 {
     sink.BeginArray();
     for (const ShellItem& item : items)
         WriteShellItem(sink, item);
+    WriteCutItem(sink, list);
     sink.EndArray();
 }
 
@@ -130,6 +152,7 @@ bool WriteShellItems(FieldSink& sink, const IdListView& list)
     sink.BeginArray();
     for (const IdListItem& item : list)
         WriteShellItem(sink, DecodeShellItem(item));
+    WriteCutItem(sink, list);
     sink.EndArray();
     return list.Measure().end != IdListEnd::Cut;
 }
