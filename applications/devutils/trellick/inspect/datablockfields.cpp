@@ -32,8 +32,8 @@ struct ContentsWriter {
     bool operator()(std::monostate) const { return true; }
     bool operator()(const EnvironmentBlock& texts) const
     {
-        KeyText(sink, "ansi", texts.ansi.UpTo(MAX_PATH));
-        KeyText(sink, "unicode", texts.unicode.UpTo(MAX_PATH));
+        KeyText(sink, "ansi", texts.ansi, MAX_PATH);
+        KeyText(sink, "unicode", texts.unicode, MAX_PATH);
         return true;
     }
     bool operator()(const ConsoleBlock& console) const

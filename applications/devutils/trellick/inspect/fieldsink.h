@@ -14,16 +14,22 @@
 class FieldSink {
 public:
     virtual ~FieldSink() = default;
+    // The code page of the narrow text of the record being written.
+    void SetCodePage(UINT codePage) { codePage_ = codePage; }
+    UINT CodePage() const { return codePage_; }
     virtual void Key(std::string_view name) = 0;
     virtual void Null() = 0;
     virtual void Bool(bool value) = 0;
     virtual void Unsigned(ULONGLONG value) = 0;
     virtual void Signed(LONGLONG value) = 0;
-    // Text from the file, as UTF-16 (narrow text decoded from the ANSI code page first).
+    // Text from the file, as UTF-16 (narrow text decoded from the record's code page first).
     virtual void Text(std::u16string_view text) = 0;
     // Text from the file where it lies, up to its NUL, `maxChars` characters or
     // the end of its bytes: a sink may write it without holding it decoded.
-    virtual void Text(const linkformat::TextAt& text, std::size_t maxChars) { Text(text.UpTo(maxChars)); }
+    virtual void Text(const linkformat::TextAt& text, std::size_t maxChars)
+    {
+        Text(text.UpTo(maxChars, codePage_));
+    }
     // Text the writer makes itself: names and formatted values, all ASCII.
     virtual void Ascii(std::string_view text) = 0;
     virtual void Guid(const GUID& value) = 0;
@@ -31,6 +37,9 @@ public:
     virtual void EndObject() = 0;
     virtual void BeginArray() = 0;
     virtual void EndArray() = 0;
+
+private:
+    UINT codePage_ = linkformat::AnsiCodePage;
 };
 
 // The most bytes a writer shows as hexadecimal data.

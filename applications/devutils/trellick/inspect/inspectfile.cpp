@@ -48,9 +48,10 @@ bool Read(HostWalkFile& found, InspectedFile& file)
 
 }  // namespace
 
-bool InspectFile(HostWalkFile& found, JsonSink& sink)
+bool InspectFile(HostWalkFile& found, JsonSink& sink, std::optional<UINT> codePage)
 {
     InspectedFile file;
+    file.codePage = codePage;
     sink.Record().clear();
     if (!Read(found, file))
         return true;

@@ -20,7 +20,8 @@ constexpr std::size_t DescriptorMargin = 16;
 
 }  // namespace
 
-InspectJobs::InspectJobs(unsigned int jobs, OutputFormat format) : format_(format)
+InspectJobs::InspectJobs(unsigned int jobs, OutputFormat format, std::optional<UINT> codePage)
+    : format_(format), codePage_(codePage)
 {
     std::string header;
     AppendFormatHeader(format_, header);
@@ -61,7 +62,7 @@ std::size_t InspectJobs::DescriptorsHeld() const
 void InspectJobs::Add(HostWalkFile&& file)
 {
     if (workers_.empty()) {
-        const bool whole = InspectFile(file, sink_);
+        const bool whole = InspectFile(file, sink_, codePage_);
         Write(InFormat(std::move(sink_.Record())), whole);
         return;
     }
@@ -133,7 +134,7 @@ void InspectJobs::Work()
             break;
         Slot& slot = slots_[taken_++];
         lock.unlock();
-        const bool whole = InspectFile(slot.file, sink);
+        const bool whole = InspectFile(slot.file, sink, codePage_);
         std::string record = InFormat(std::move(sink.Record()));
         lock.lock();
         slot.record = std::move(record);

@@ -11,6 +11,8 @@
 #include "inspectfindings.h"
 #include "inspecttarget.h"
 #include "datablockfields.h"
+#include "idlistpath.h"
+#include "linkcodepage.h"
 #include "linkformat/datablocks.h"
 #include "linkformat/header.h"
 #include "linkformat/linkfile.h"
@@ -145,6 +147,7 @@ public:
             damage_ = {file_.readResult, LinkSection::File, 0};
         else
             ReadSections();
+        CodePage();
         Header();
         IDList();
         LinkInfo();
@@ -189,6 +192,7 @@ private:
         return true;
     }
 
+    void CodePage();
     void Header();
     void IDList();
     void LinkInfo();
@@ -210,6 +214,19 @@ private:
     bool knownFolderSeen_ = false;
     bool specialFolderSeen_ = false;
 };
+
+// The code page of the link's narrow text, which every text after it is
+// decoded in.
+void LinkRecord::CodePage()
+{
+    const LinkCodePage codePage = ChooseLinkCodePage(sections_, file_.codePage);
+    sink_.SetCodePage(codePage.value);
+    sink_.Key("code_page");
+    sink_.BeginObject();
+    KeyUnsigned(sink_, "value", codePage.value);
+    KeyAsciiOrNull(sink_, "source", codePage.source);
+    sink_.EndObject();
+}
 
 void LinkRecord::Header()
 {
@@ -249,23 +266,14 @@ void LinkRecord::IDList()
     WriteShellItems(sink_, sections_.items, list);
     KeyAsciiOrNull(sink_, "end", Ends[static_cast<int>(sections_.idListEnd)]);
     sink_.EndObject();
-    // The path that the items read whole name.
-    const BoundedBytes whole = list.Bytes().Part(0, list.Measure().itemBytes).value_or(BoundedBytes());
-    if (!whole.empty()) {
-        // The shell's reader of a list wants its end marker.
-        std::vector<BYTE> terminated(whole.data(), whole.data() + whole.size());
-        terminated.resize(terminated.size() + linkformat::IDListEndMarkerSize, 0);
-        auto path = std::make_unique_for_overwrite<WCHAR[]>(MaxTargetPathChars);
-        if (SHGetPathFromIDListEx(reinterpret_cast<PCIDLIST_ABSOLUTE>(terminated.data()), path.get(),
-                                  MaxTargetPathChars, GPFIDL_DEFAULT))
-            facts_.sources.push_back({"id_list", path.get()});
-    }
+    if (std::optional<std::u16string> path = IdListPath(list))
+        facts_.sources.push_back({"id_list", std::move(*path)});
 }
 
 // A text that a LinkInfo part names, up to its NUL or the end of the part.
-std::u16string PartText(const std::optional<TextAt>& text)
+std::u16string PartText(const std::optional<TextAt>& text, UINT codePage)
 {
-    return text ? text->UpTo(NoCharacterLimit) : std::u16string();
+    return text ? text->UpTo(NoCharacterLimit, codePage) : std::u16string();
 }
 
 // A field the bytes may end before: its value, or null.
@@ -302,7 +310,7 @@ void LinkRecord::Volume(const VolumeView& volume)
     KeyUnsignedOrNull(sink_, "label_offset", volume.LabelOffset());
     sink_.Key("label");
     if (label && label->present)
-        sink_.Text(PartText(label->text));
+        sink_.Text(PartText(label->text, sink_.CodePage()));
     else
         sink_.Null();
     sink_.EndObject();
@@ -315,9 +323,9 @@ void LinkRecord::Network(const NetworkView& network)
     const DWORD flags = network.Flags().value_or(0);
     KeyUnsigned(sink_, "flags", flags);
     const std::optional<NetworkView::Name> netName = network.NetName();
-    KeyText(sink_, "net_name", netName ? PartText(netName->text) : std::u16string());
+    KeyText(sink_, "net_name", netName ? PartText(netName->text, sink_.CodePage()) : std::u16string());
     const std::optional<NetworkView::Name> device = flags & linkformat::ValidDevice ? network.DeviceName() : std::nullopt;
-    KeyTextOrNull(sink_, "device_name", device ? std::optional(PartText(device->text)) : std::nullopt);
+    KeyTextOrNull(sink_, "device_name", device ? std::optional(PartText(device->text, sink_.CodePage())) : std::nullopt);
     const DWORD provider = network.ProviderType().value_or(0);
     if (flags & linkformat::ValidNetType)
         KeyValueName(sink_, "provider_type", provider, NetworkProviderName(provider));
@@ -348,12 +356,13 @@ void LinkRecord::LinkInfo()
     volume ? Volume(*volume) : sink_.Null();
     const std::optional<std::optional<TextAt>> base = info ? info->LocalBasePath() : std::nullopt;
     KeyTextOrNull(sink_, "local_base_path",
-                  base && info->HasVolumeAndLocalBasePath() ? std::optional(PartText(*base)) : std::nullopt);
+                  base && info->HasVolumeAndLocalBasePath() ? std::optional(PartText(*base, sink_.CodePage()))
+                                                            : std::nullopt);
     sink_.Key("network");
     network ? Network(*network) : sink_.Null();
     const std::optional<std::optional<TextAt>> suffix = info ? info->CommonPathSuffix() : std::nullopt;
-    KeyTextOrNull(sink_, "common_path_suffix", suffix ? std::optional(PartText(*suffix)) : std::nullopt);
-    const std::u16string path = info ? info->Path() : std::u16string();
+    KeyTextOrNull(sink_, "common_path_suffix", suffix ? std::optional(PartText(*suffix, sink_.CodePage())) : std::nullopt);
+    const std::u16string path = info ? info->Path(sink_.CodePage()) : std::u16string();
     KeyText(sink_, "path", path);
     sink_.EndObject();
     if (!path.empty())
@@ -372,13 +381,18 @@ void LinkRecord::Strings()
             sink_.Null();
             continue;
         }
+        // Narrow text was read in the system's code page: the same bytes in the record's.
+        const std::u16string value =
+            section->unicode ? section->value
+                             : DecodeAnsi(section->stored.Part(0, section->value.size()).value_or(BoundedBytes()),
+                                          sink_.CodePage());
         sink_.BeginObject();
-        KeyText(sink_, "value", section->value);
+        KeyText(sink_, "value", value);
         KeyUnsigned(sink_, "count", section->count);
         KeyUnsigned(sink_, "read", section->readCount);
         sink_.EndObject();
         facts_.strings.push_back(
-            {static_cast<StringSectionKind>(kind), section->count, section->readCount, section->value});
+            {static_cast<StringSectionKind>(kind), section->count, section->readCount, value});
     }
     sink_.EndObject();
     if (const StringSectionFacts* relative = facts_.String(RelativePathString))
@@ -450,7 +464,8 @@ void LinkRecord::ExtraData()
         sink_.EndObject();
         const EnvironmentBlock* texts = std::get_if<EnvironmentBlock>(&contents);
         if (texts && block.signature != EXP_DARWIN_ID_SIG)
-            facts_.environments.push_back({block.signature, texts->ansi.UpTo(MAX_PATH), texts->unicode.UpTo(MAX_PATH)});
+            facts_.environments.push_back(
+                {block.signature, texts->ansi.UpTo(MAX_PATH, sink_.CodePage()), texts->unicode.UpTo(MAX_PATH)});
         FolderSource(block, contents);
         // The record's blocks end at the first one damaged inside.
         if (sections_.blockDamage && block.offset == sections_.blockDamage->offset)

@@ -15,6 +15,7 @@ struct InspectedFile {
     ULONGLONG size = 0;       // its size
     HRESULT readResult = S_OK;  // why it could not be read, if it could not
     std::optional<HostFileStatus> fileSystem;  // its status, when it is a file
+    std::optional<UINT> codePage;  // of its narrow text, as the options name it; nothing: inferred
 };
 
 // Writes the file's record into the sink's record text; false when the file

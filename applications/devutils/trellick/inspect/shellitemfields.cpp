@@ -22,7 +22,7 @@ void KeyFolderName(FieldSink& sink, const GUID& folder)
 void WriteFileEntryFields(FieldSink& sink, const FileEntryItem& entry, const std::u16string& shortName)
 {
     const FileEntryItem::Extension* extension = entry.extension ? &*entry.extension : nullptr;
-    KeyText(sink, "short_name", shortName);
+    KeyText(sink, "short_name", entry.shortName.Terminated(sink.CodePage()).value_or(shortName));
     KeyTextOrNull(sink, "long_name", extension ? extension->longName : std::nullopt);
     KeyBool(sink, "is_directory", entry.isDirectory);
     KeyUnsigned(sink, "file_attributes", entry.attributes);
