@@ -206,6 +206,34 @@ INSTANTIATE_TEST_SUITE_P(
                     {"/target/sources/0", R"({"from":"id_list","path":"C:\\x.exe"})"},
                     {"/error/section", R"("target_id_list")"}},
                    "\"0x8007000D\""},
+        // A description past the 260 characters that Windows reads holds the
+        // arguments section; a block after it runs past the end of the file.
+        // The strings and the blocks before the damage stay.
+        RecordCase{"StringsCutInsideTheArgumentsThenABlockPastTheEnd",
+                   [] {
+                       LinkSpec spec;
+                       spec.flags |= 0x4 | 0x20;
+                       spec.strings = {{300, std::u16string(260, u'd') + u"\x0003xyz"}};
+                       spec.terminal = false;
+                       spec.trailing = U32(100) + U32(0xA0000001) + linkbuild::Zeros(8);
+                       return spec;
+                   },
+                   // Windows ends the cut text on its last character read.
+                   {{"/strings/description", "{\"value\":\"" + std::string(259, 'd') + R"(","count":300,"read":260})"},
+                    {"/strings/arguments", R"({"value":"xyz","count":3,"read":3})"},
+                    {"/extra_data", "[]"},
+                    {"/error/section", R"("extra_data")"}},
+                   "\"0x80070026\""},
+        // The longest arguments a count can give are read whole.
+        RecordCase{"ArgumentsOf65535Characters",
+                   [] {
+                       LinkSpec spec;
+                       spec.flags |= 0x20;
+                       spec.strings = {{65535, std::u16string(65534, u'a') + u'z'}};
+                       return spec;
+                   },
+                   {{"/strings/arguments/read", "65535"},
+                    {"/target/arguments", "\"" + std::string(65534, 'a') + "z\""}}},
         // A crafted CVE-2010-2568 link: its list claims 2,138 bytes of a file
         // of 522, and keeps its two whole items, the Control Panel item's
         // path among them.
@@ -511,13 +539,15 @@ TEST(InspectRecord, EscapesTextFromTheFileAndStaysAscii)
     testsupport::TempDir dir;
     LinkSpec spec;
     spec.flags |= 0x4;
-    spec.strings = {{6, std::u16string(u"a\x1b\x202e\x7f") + char16_t(0xD800) + u"\x00e9"}};
+    spec.strings = {{9, std::u16string(u"a\x1b\x202e\x7f") + char16_t(0xD800) + u"\x00e9\U0001F600b"}};
     const std::string record = RecordOf(dir, spec.Build());
-    EXPECT_NE(record.find(R"("value":"a\u001b\u202e\u007f\ufffd\u00e9")"), std::string::npos) << record;
+    // A character past U+FFFF is its surrogate pair, each half escaped.
+    EXPECT_NE(record.find(R"("value":"a\u001b\u202e\u007f\ufffd\u00e9\ud83d\ude00b")"), std::string::npos) << record;
     for (char c : record)
         EXPECT_TRUE(c >= 0x20 && c < 0x7F) << static_cast<int>(c);
     // Read back, the text is the file's, the lone surrogate aside.
-    EXPECT_EQ(At(record, "/strings/description/value"), "\"a\\u001B\xE2\x80\xAE\x7F\xEF\xBF\xBD\xC3\xA9\"");
+    EXPECT_EQ(At(record, "/strings/description/value"),
+              "\"a\\u001B\xE2\x80\xAE\x7F\xEF\xBF\xBD\xC3\xA9\xF0\x9F\x98\x80" "b\"");
 }
 
 }  // namespace
