@@ -291,7 +291,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {"/extra_data/1/name", R"("SZ_ICON")"},
                     {"/extra_data/2/name", R"("DARWIN")"},
                     {"/extra_data/2/unicode", R"("{app}")"},
+                    {"/extra_data/2/product_code", "null"},
                     {"/target/sources", R"([{"from":"environment","path":"%windir%\\a.exe"}])"}}},
+        // The packed codes of a Windows Installer descriptor as GUIDs: here
+        // Office 2010's product, a feature and a component.
+        RecordCase{"DarwinDescriptor",
+                   [] {
+                       return WithBlock(Block(0xA0000006, EnvironmentData("xb'BV5!!!!!!!!!MKKSkCAGFiles>FJGjc2{CeAz+$QTBrVhU", u"")));
+                   },
+                   {{"/extra_data/0/product_code", R"("{90140000-0011-0000-0000-0000000FF1CE}")"},
+                    {"/extra_data/0/feature_name", R"("CAGFiles")"},
+                    {"/extra_data/0/component_code", R"("{B6DAA096-4A20-4FFE-9321-678A05DA568E}")"}}},
         RecordCase{"ConsoleBlocks",
                    [] {
                        Bytes console;
