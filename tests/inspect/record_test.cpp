@@ -124,14 +124,17 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"RootVolumeAndFileEntries",
                    [] {
                        return WithItems({RootItem(), DriveItem('C'),
-                                         FileEntryItem(0x31, "PROGRA~1", u"Program Files", 0, 0x5A21, 0x6000),
+                                         FileEntryItem(0x31, "PROGRA~1", u"Program Files", 0, 0x5A21, 0x6000,
+                                                       u"@shell32.dll,-21781"),
                                          FileEntryItem(0x32, "TOOL.EXE", u"tool.exe", 4096, 0x4B84, 0x9EB1)});
                    },
                    {{"/target_id_list/items/0",
                      R"({"offset":78,"size":20,"type":31,"kind":"root_folder","clsid":"{20D04FE0-3AEA-1069-A2D8-08002B30309D}","name":"This PC"})"},
                     {"/target_id_list/items/1", R"({"offset":98,"size":25,"type":47,"kind":"volume","name":"C:\\"})"},
                     {"/target_id_list/items/2/long_name", R"("Program Files")"},
+                    {"/target_id_list/items/2/localized_name", R"("@shell32.dll,-21781")"},
                     {"/target_id_list/items/2/is_directory", "true"},
+                    {"/target_id_list/items/3/localized_name", "null"},
                     {"/target_id_list/items/3/short_name", R"("TOOL.EXE")"},
                     {"/target_id_list/items/3/file_size", "4096"},
                     {"/target_id_list/items/3/modified", R"({"local":"2017-12-04T19:53:34"})"},

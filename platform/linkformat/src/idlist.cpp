@@ -19,6 +19,10 @@ constexpr std::size_t ExtensionCreatedOffset = 8;
 constexpr std::size_t ExtensionAccessedOffset = 12;
 constexpr std::size_t ExtensionFileReferenceOffset = 0x14;
 constexpr WORD FileReferenceVersion = 7;
+// The localized name's size field: before the long name in version 3, after
+// the file reference from version 7.
+constexpr std::size_t LocalizedNameSizeOffsetVersion3 = 0x12;
+constexpr std::size_t LocalizedNameSizeOffset = 0x24;
 
 // The extension block that the offset in the item's last two bytes points at.
 std::optional<FileEntryItem::Extension> ReadExtension(const BoundedBytes& item)
@@ -42,9 +46,18 @@ std::optional<FileEntryItem::Extension> ReadExtension(const BoundedBytes& item)
     extension.accessed = DosDateTimeAt(*block, ExtensionAccessedOffset);
     // The block's last two bytes are the offset, not text.
     const BoundedBytes text = *block->Part(0, *size - 2);
-    for (const FileEntryLongName& known : FileEntryLongNames)
-        if (known.version == *version)
-            extension.longName = TextIn(text, known.offset, TextEncoding::Utf16).Terminated();
+    for (const FileEntryLongName& known : FileEntryLongNames) {
+        if (known.version != *version)
+            continue;
+        const TextAt longName = TextIn(text, known.offset, TextEncoding::Utf16);
+        extension.longName = longName.Terminated();
+        const std::optional<WORD> localizedSize =
+            text.U16(*version >= FileReferenceVersion ? LocalizedNameSizeOffset : LocalizedNameSizeOffsetVersion3);
+        const std::optional<std::size_t> end = longName.End();
+        if (localizedSize && *localizedSize != 0 && end)
+            extension.localizedName = TextIn(text, known.offset + *end,
+                                             *version >= FileReferenceVersion ? TextEncoding::Utf16 : TextEncoding::Ansi);
+    }
     if (*version >= FileReferenceVersion) {
         std::optional<DWORD> low = text.U32(ExtensionFileReferenceOffset);
         std::optional<WORD> high = text.U16(ExtensionFileReferenceOffset + 4);

@@ -24,6 +24,11 @@ void WriteFileEntryFields(FieldSink& sink, const FileEntryItem& entry, const std
     const FileEntryItem::Extension* extension = entry.extension ? &*entry.extension : nullptr;
     KeyText(sink, "short_name", entry.shortName.Terminated(sink.CodePage()).value_or(shortName));
     KeyTextOrNull(sink, "long_name", extension ? extension->longName : std::nullopt);
+    sink.Key("localized_name");
+    if (extension && extension->localizedName)
+        sink.Text(*extension->localizedName, NoCharacterLimit);
+    else
+        sink.Null();
     KeyBool(sink, "is_directory", entry.isDirectory);
     KeyUnsigned(sink, "file_attributes", entry.attributes);
     KeyUnsigned(sink, "file_size", entry.fileSize);

@@ -95,6 +95,10 @@ struct FileEntryItem {
         DosDateTime created;
         DosDateTime accessed;
         std::optional<std::u16string> longName;  // a known version's, up to its NUL
+        // The name the shell shows in the user's language ("@shell32.dll,-21770"
+        // or the text), after the long name when its size field is nonzero:
+        // ANSI before version 7, UTF-16 from it.
+        std::optional<TextAt> localizedName;
         std::optional<ULONGLONG> mftEntry;         // 48 bits, version 7 and later
         std::optional<WORD> mftSequence;
     };
