@@ -144,6 +144,22 @@ INSTANTIATE_TEST_SUITE_P(
                     {"/target_id_list/items/3/mft_sequence", "5"},
                     {"/target/path", R"("C:\\Program Files\\tool.exe")"},
                     {"/target/sources", R"([{"from":"id_list","path":"C:\\Program Files\\tool.exe"}])"}}},
+        // A GUID item's 0xBEEF0025 block: its two FILETIMEs as times.
+        RecordCase{"GuidItemExtensionTimes",
+                   [] {
+                       Bytes root = RootItem();
+                       Append(root, U16(38) + U16(1) + U32(0xBEEF0025) + U32(0x10));
+                       PutU64(root, 130742133084470545ull);
+                       PutU64(root, 130743291741491481ull);
+                       PutU64(root, 130743291741491481ull);
+                       Append(root, U16(20));
+                       root[0] = static_cast<unsigned char>(root.size());
+                       return WithItems({root});
+                   },
+                   {{"/target_id_list/items/0/kind", R"("root_folder")"},
+                    {"/target_id_list/items/0/extension_times",
+                     R"([{"utc":"2015-04-22T21:55:08.4470545Z","filetime":"130742133084470545"},)"
+                     R"({"utc":"2015-04-24T06:06:14.1491481Z","filetime":"130743291741491481"}])"}}},
         RecordCase{"NamespaceAndControlPanelItems",
                    [] {
                        Bytes panel(27, 0);

@@ -94,6 +94,23 @@ IdListView::Extent IdListView::Measure() const
     return extent;
 }
 
+std::optional<std::array<ULONGLONG, 2>> ReadGuidItemTimes(const IdListItem& item)
+{
+    const BYTE type = item.Type().value_or(0) & GuidItemTypeBits;
+    if (type != RootItemType && type != NamespaceItemType)
+        return std::nullopt;
+    const BoundedBytes block = item.bytes.From(GuidItemSize);
+    const std::optional<WORD> size = block.U16(0);
+    const std::optional<BoundedBytes> whole = size ? block.Part(0, *size) : std::nullopt;
+    if (!whole || whole->U32(ExtensionSignatureOffset) != GuidItemTimesSignature)
+        return std::nullopt;
+    const std::optional<ULONGLONG> first = whole->U64(GuidItemTimesOffsets[0]);
+    const std::optional<ULONGLONG> second = whole->U64(GuidItemTimesOffsets[1]);
+    if (!first || !second)
+        return std::nullopt;
+    return std::array<ULONGLONG, 2>{*first, *second};
+}
+
 std::optional<GUID> GuidItemFolder(const IdListItem& item, BYTE type)
 {
     std::optional<BYTE> stored = item.Type();

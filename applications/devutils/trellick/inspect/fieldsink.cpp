@@ -103,6 +103,11 @@ void KeyValueName(FieldSink& sink, std::string_view key, ULONGLONG value, const 
 void KeyFileTime(FieldSink& sink, std::string_view key, ULONGLONG ticks)
 {
     sink.Key(key);
+    FileTime(sink, ticks);
+}
+
+void FileTime(FieldSink& sink, ULONGLONG ticks)
+{
     sink.BeginObject();
     sink.Key("utc");
     if (std::optional<std::string> text = FileTimeUtcText(ticks))

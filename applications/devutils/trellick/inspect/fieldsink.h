@@ -64,6 +64,7 @@ void KeyGuid(FieldSink& sink, std::string_view key, const GUID& value);
 void KeyHex(FieldSink& sink, std::string_view key, const linkformat::BoundedBytes& bytes);
 void KeyValueName(FieldSink& sink, std::string_view key, ULONGLONG value, const char* name);
 // {"utc": ..., "filetime": "<decimal ticks>"}
+void FileTime(FieldSink& sink, ULONGLONG ticks);
 void KeyFileTime(FieldSink& sink, std::string_view key, ULONGLONG ticks);
 // {"local": ...}, or null
 void KeyDosDateTime(FieldSink& sink, std::string_view key, const linkformat::DosDateTime& value);

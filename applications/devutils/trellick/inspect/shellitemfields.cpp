@@ -117,6 +117,13 @@ void WriteShellItem(FieldSink& sink, const ShellItem& item)
         KeyHex(sink, "data", item.item.Data());
     }
     std::visit(writer, item.contents);
+    if (const std::optional<std::array<ULONGLONG, 2>> times = ReadGuidItemTimes(item.item)) {
+        sink.Key("extension_times");
+        sink.BeginArray();
+        for (const ULONGLONG time : *times)
+            FileTime(sink, time);
+        sink.EndArray();
+    }
     sink.EndObject();
 }
 

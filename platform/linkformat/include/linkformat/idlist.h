@@ -4,6 +4,7 @@
 // item that the shell writes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -71,6 +72,10 @@ private:
 // A GUID item (a root item 0x1F, or 0x2E below the root, compared without the
 // high bit) of its 20 bytes: the folder's class.
 [[nodiscard]] std::optional<GUID> GuidItemFolder(const IdListItem& item, BYTE type);
+
+// The two FILETIMEs of the 0xBEEF0025 block that a GUID item (0x1F, 0x2E)
+// carries after its 20 bytes; nothing for an item without one.
+[[nodiscard]] std::optional<std::array<ULONGLONG, 2>> ReadGuidItemTimes(const IdListItem& item);
 
 // The drive item's "C:\" text, from its offset to the end of the item.
 TextAt DriveItemText(const IdListItem& item);
