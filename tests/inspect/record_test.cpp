@@ -160,6 +160,18 @@ INSTANTIATE_TEST_SUITE_P(
                     {"/target_id_list/items/0/extension_times",
                      R"([{"utc":"2015-04-22T21:55:08.4470545Z","filetime":"130742133084470545"},)"
                      R"({"utc":"2015-04-24T06:06:14.1491481Z","filetime":"130743291741491481"}])"}}},
+        // A users-files item below the root names a known folder (Downloads).
+        RecordCase{"UsersFilesItemNamesAKnownFolder",
+                   [] {
+                       Bytes folder = {0x80};
+                       Append(folder, GuidBytes(GUID{0x374DE290, 0x123F, 0x4565, {0x91, 0x64, 0x39, 0xC4, 0x92, 0x5E, 0x46, 0x7B}}));
+                       Append(folder, U16(38) + U16(1) + U32(0xBEEF0025) + U32(0x10) + linkbuild::Zeros(24) + U16(20));
+                       return WithItems({RootItem(CLSID_UsersFilesFolder), Item(0x2E, folder)});
+                   },
+                   {{"/target_id_list/items/1/kind", R"("users_files")"},
+                    {"/target_id_list/items/1/folder_id", R"("{374DE290-123F-4565-9164-39C4925E467B}")"},
+                    {"/target_id_list/items/1/folder_name", R"("Downloads")"},
+                    {"/target_id_list/items/1/extension_times/0/filetime", R"("0")"}}},
         RecordCase{"NamespaceAndControlPanelItems",
                    [] {
                        Bytes panel(27, 0);
@@ -179,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"NamespaceItemLongerThanAFolderItem",
                    [] { return WithItems({RootItem(), Item(0x2E, Bytes{0x80} + Bytes(16, 0) + Bytes{0x80, 0})}); },
                    {{"/target_id_list/items/1",
-                     R"({"offset":98,"size":22,"type":46,"kind":"users_files","data":"2e80000000000000000000000000000000008000"})"}}},
+                     R"({"offset":98,"size":22,"type":46,"kind":"users_files","folder_id":null,"folder_name":null,"data":"2e80000000000000000000000000000000008000"})"}}},
         RecordCase{"NetworkItems",
                    [] {
                        Bytes share = {0, 0xC0};

@@ -105,6 +105,17 @@ struct KindWriter {
     }
 };
 
+// A users-files item (0x2E, longer than a GUID item) names a known folder
+// where a GUID item has its GUID: its ID and name, null for another GUID.
+void WriteUsersFilesFolder(FieldSink& sink, const IdListItem& item)
+{
+    const std::optional<GUID> folder = item.bytes.Guid(GuidItemGuidOffset);
+    const char* name = folder ? KnownFolderName(*folder) : nullptr;
+    sink.Key("folder_id");
+    name ? sink.Guid(*folder) : sink.Null();
+    KeyAsciiOrNull(sink, "folder_name", name);
+}
+
 void WriteShellItem(FieldSink& sink, const ShellItem& item)
 {
     sink.BeginObject();
@@ -113,7 +124,10 @@ void WriteShellItem(FieldSink& sink, const ShellItem& item)
     KeyUnsigned(sink, "type", item.type);
     const KindWriter writer{sink, item.type};
     if (std::holds_alternative<std::monostate>(item.contents)) {
-        KeyAsciiOrNull(sink, "kind", writer.DataKind());
+        const char* kind = writer.DataKind();
+        KeyAsciiOrNull(sink, "kind", kind);
+        if (std::string_view(kind) == "users_files")
+            WriteUsersFilesFolder(sink, item.item);
         KeyHex(sink, "data", item.item.Data());
     }
     std::visit(writer, item.contents);
