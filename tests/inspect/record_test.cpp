@@ -468,6 +468,18 @@ INSTANTIATE_TEST_SUITE_P(
         // after it; the extension block is where the outer item's last two
         // bytes point. A URI item's URL is UTF-16 by its flag, else ANSI; one
         // with data before its URL stays data.
+        // A delegate item whose inner item is no file entry: that item whole.
+        RecordCase{"DelegateOfAnotherItem",
+                   [] {
+                       const Bytes inner = DriveItem('D');
+                       const Bytes delegate = Bytes{0} + U16(4 + inner.size() + 2) + linkbuild::Narrow("CFSF", false) +
+                                              inner + U16(0) + GuidBytes("5E591A74-DF96-48D3-8D67-1733BCEE28BA") +
+                                              GuidBytes("DFFACDC5-679F-4156-8947-C5C76BC0B67F");
+                       return WithItems({RootItem(CLSID_UsersFilesFolder), Item(0x74, delegate)});
+                   },
+                   {{"/target_id_list/items/1/kind", R"("delegate")"},
+                    {"/target_id_list/items/1/delegate_clsid", R"("{5E591A74-DF96-48D3-8D67-1733BCEE28BA}")"},
+                    {"/target_id_list/items/1/item", R"({"offset":108,"size":25,"type":47,"kind":"volume","name":"D:\\"})"}}},
         RecordCase{"DelegateAndUriItems",
                    [] {
                        const Bytes full = FileEntryItem(0x31, "APPDATA", u"AppData", 0, 0x5A21, 0x6000);

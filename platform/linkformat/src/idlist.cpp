@@ -144,7 +144,7 @@ std::u16string FileEntryDisplayName(const FileEntryItem& entry, const std::u16st
     return hasLongName ? *entry.extension->longName : shortName;
 }
 
-std::optional<DelegateItem> ReadDelegateItem(const IdListItem& item)
+std::optional<DelegateParts> ReadDelegateParts(const IdListItem& item)
 {
     if (item.Type() != DelegateItemType || item.bytes.U32(DelegateSignatureOffset) != DelegateSignature)
         return std::nullopt;
@@ -156,12 +156,19 @@ std::optional<DelegateItem> ReadDelegateItem(const IdListItem& item)
         return std::nullopt;
     const std::optional<GUID> delegateClsid = item.bytes.Guid(DelegateSignatureOffset + *dataSize);
     const std::optional<GUID> itemClsid = item.bytes.Guid(DelegateSignatureOffset + *dataSize + sizeof(GUID));
-    std::optional<FileEntryItem> entry =
-        ReadFileEntryItem(IdListItem{item.offset + DelegateInnerItemOffset, 0, *inner});
-    if (!delegateClsid || !itemClsid || !entry)
+    if (!delegateClsid || !itemClsid)
+        return std::nullopt;
+    return DelegateParts{IdListItem{item.offset + DelegateInnerItemOffset, 0, *inner}, *delegateClsid, *itemClsid};
+}
+
+std::optional<DelegateItem> ReadDelegateItem(const IdListItem& item)
+{
+    const std::optional<DelegateParts> parts = ReadDelegateParts(item);
+    std::optional<FileEntryItem> entry = parts ? ReadFileEntryItem(parts->inner) : std::nullopt;
+    if (!entry)
         return std::nullopt;
     entry->extension = ReadExtension(item.bytes);
-    return DelegateItem{*delegateClsid, *itemClsid, *entry};
+    return DelegateItem{parts->delegateClsid, parts->itemClsid, *entry};
 }
 
 std::optional<UriItem> ReadUriItem(const IdListItem& item)

@@ -116,14 +116,32 @@ void WriteUsersFilesFolder(FieldSink& sink, const IdListItem& item)
     KeyAsciiOrNull(sink, "folder_name", name);
 }
 
-void WriteShellItem(FieldSink& sink, const ShellItem& item)
+void WriteShellItem(FieldSink& sink, const ShellItem& item, bool inner = false);
+
+// A delegate item whose inner item is no file entry: its CLSIDs and that item
+// as `item`, written as the list's items are (one level: an inner delegate is
+// not opened again). False when the item is not of a delegate's shape.
+bool WriteDelegateParts(FieldSink& sink, const IdListItem& item, bool inner)
+{
+    const std::optional<DelegateParts> parts = inner ? std::nullopt : ReadDelegateParts(item);
+    if (!parts)
+        return false;
+    KeyAsciiOrNull(sink, "kind", "delegate");
+    KeyGuid(sink, "delegate_clsid", parts->delegateClsid);
+    KeyGuid(sink, "item_clsid", parts->itemClsid);
+    sink.Key("item");
+    WriteShellItem(sink, DecodeShellItem(parts->inner), true);
+    return true;
+}
+
+void WriteShellItem(FieldSink& sink, const ShellItem& item, bool inner)
 {
     sink.BeginObject();
     KeyUnsigned(sink, "offset", item.item.offset);
     KeyUnsigned(sink, "size", item.item.Size());
     KeyUnsigned(sink, "type", item.type);
     const KindWriter writer{sink, item.type};
-    if (std::holds_alternative<std::monostate>(item.contents)) {
+    if (std::holds_alternative<std::monostate>(item.contents) && !WriteDelegateParts(sink, item.item, inner)) {
         const char* kind = writer.DataKind();
         KeyAsciiOrNull(sink, "kind", kind);
         if (std::string_view(kind) == "users_files")

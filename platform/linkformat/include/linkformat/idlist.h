@@ -116,9 +116,18 @@ struct FileEntryItem {
 // `shortName`: its long name, or the short name when it has none or an empty one.
 std::u16string FileEntryDisplayName(const FileEntryItem& entry, const std::u16string& shortName);
 
-// A delegate item (0x74): a file entry that a delegate folder keeps, led by
-// "CFSF"; after it the delegate's CLSID and the CLSID of the item's folder. The
-// extension block is the outer item's, where its last two bytes point.
+// A delegate item (0x74): an item that a delegate folder keeps, led by
+// "CFSF"; after it the delegate's CLSID and the CLSID of the item's folder.
+struct DelegateParts {
+    IdListItem inner;
+    GUID delegateClsid{};
+    GUID itemClsid{};
+};
+// Nothing when the item is not of that shape.
+[[nodiscard]] std::optional<DelegateParts> ReadDelegateParts(const IdListItem& item);
+
+// A delegate item whose inner item is a file entry. The extension block is the
+// outer item's, where its last two bytes point.
 struct DelegateItem {
     GUID delegateClsid{};
     GUID itemClsid{};
