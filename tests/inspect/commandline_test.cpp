@@ -165,7 +165,7 @@ TEST(InspectCommandLine, ReadsStandardInputFromAPipe)
     std::string expected = named.out;
     expected.replace(expected.find(file), file.size(), "-");
     const std::size_t fileSystem = expected.find("\"file_system\":{") + 14;
-    expected.replace(fileSystem, expected.find(",\"header\":") - fileSystem, "null");
+    expected.replace(fileSystem, expected.find(",\"code_page\":") - fileSystem, "null");
     EXPECT_EQ(piped.out, expected);
 }
 
@@ -222,6 +222,11 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionCase{"NegativeJobs", {"--jobs=-1"}, 87, ErrorLine},
                     OptionCase{"TooManyJobs", {"--jobs", "99999999999"}, 87, ErrorLine},
                     OptionCase{"EmptyValue", {"--jobs="}, 87, ErrorLine},
+                    OptionCase{"CodePage", {"--codepage", "936"}, 0, ""},
+                    OptionCase{"CodePageAuto", {"--codepage=auto"}, 0, ""},
+                    OptionCase{"UnknownCodePage", {"--codepage", "1234"}, 87, ErrorLine},
+                    OptionCase{"CodePageNotANumber", {"--codepage", "utf8"}, 87, ErrorLine},
+                    OptionCase{"CodePageTooLarge", {"--codepage", "4295033252"}, 87, ErrorLine},
                     OptionCase{"OnlyOptions", {"--jobs", "2"}, 87,
                                "trellick <Create|Dump|RemoveDatablock> <LnkFile> [Options]\n"}),
     testsupport::CaseName());

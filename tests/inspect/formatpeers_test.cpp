@@ -270,6 +270,35 @@ TEST(CorpusFormats, CsvIsReadByACsvParser)
     }
 }
 
+constexpr const char* JqProgram = "/usr/bin/jq";
+
+// jq 1.6 holds every number as a double: a record it reads back the same,
+// number for number, has no quantity past 2^53 written as a number (a
+// FILETIME, a 64-bit property value), so jq triage sees exact values.
+TEST(CorpusFormats, JqReadsEveryRecordExactly)
+{
+    REQUIRE_CORPUS();
+    REQUIRE_PROGRAM(JqProgram, "jq");
+    testsupport::TempDir dir;
+    const std::vector<std::string> records =
+        testsupport::LinesOf(SavedAs("jsonl", testsupport::CorpusDir().string(), dir / "corpus.jsonl"));
+    const testsupport::RunResult jq = testsupport::Run({JqProgram, "-c", ".", (dir / "corpus.jsonl").string()});
+    ASSERT_EQ(jq.exitCode, 0) << jq.err;
+    const std::vector<std::string> readBack = testsupport::LinesOf(jq.out);
+    ASSERT_EQ(readBack.size(), records.size());
+    EXPECT_GT(records.size(), 400u);
+    std::size_t filetimes = 0;
+    for (std::size_t at = 0; at < records.size(); ++at) {
+        rapidjson::Document ours, theirs;
+        ours.Parse(records[at].c_str());
+        theirs.Parse(readBack[at].c_str());
+        EXPECT_TRUE(ours == theirs) << records[at] << "\n" << readBack[at];
+        for (std::size_t found = 0; (found = records[at].find("\"filetime\":\"", found)) != std::string::npos; ++found)
+            ++filetimes;
+    }
+    EXPECT_GT(filetimes, 1000u);
+}
+
 // The time objects of a record: a {utc, filetime} whose utc is set, or a
 // DOS {local} that is set.
 std::size_t TimeCount(const rapidjson::Value& value)

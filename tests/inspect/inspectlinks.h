@@ -38,7 +38,7 @@ inline Bytes DriveItem(char letter) { return linkbuild::DriveItem(0x2F, std::str
 
 // A file entry with a version-9 extension block (long name, times, MFT reference).
 inline Bytes FileEntryItem(unsigned char type, const std::string& shortName, const std::u16string& longName,
-                           unsigned long size, unsigned date, unsigned time)
+                           unsigned long size, unsigned date, unsigned time, const std::u16string& localizedName = u"")
 {
     Bytes rest = {0};
     testsupport::PutU32(rest, size);
@@ -61,10 +61,12 @@ inline Bytes FileEntryItem(unsigned char type, const std::string& shortName, con
     testsupport::PutU16(extension, 0);
     PutU64(extension, 0x0005000000001234ull);  // MFT entry 0x1234, sequence 5
     PutU64(extension, 0);
-    testsupport::PutU16(extension, 0);  // the long string's size
+    testsupport::PutU16(extension, static_cast<unsigned>(localizedName.empty() ? 0 : localizedName.size() + 1));
     testsupport::PutU32(extension, 0);
     testsupport::PutU32(extension, 0);
     Append(extension, linkbuild::Wide(longName));
+    if (!localizedName.empty())
+        Append(extension, linkbuild::Wide(localizedName));
     testsupport::PutU16(extension, static_cast<unsigned>(extensionOffset));
     extension[0] = static_cast<unsigned char>(extension.size());
     extension[1] = static_cast<unsigned char>(extension.size() >> 8);
@@ -93,6 +95,7 @@ struct LinkSpec {
     unsigned long showCommand = 1;
     unsigned hotKey = 0;
     std::vector<Bytes> items;  // with IDLIST in the flags
+    Bytes storedIdList;        // with IDLIST: the list as stored (its size first), in place of the items
     Bytes linkInfo;            // with LINKINFO in the flags
     // Each section present in the flags, in file order: its count and its UTF-16 text.
     std::vector<std::pair<unsigned, std::u16string>> strings;
@@ -116,7 +119,7 @@ struct LinkSpec {
             PutU64(timeBytes, time);
         std::copy(timeBytes.begin(), timeBytes.end(), file.begin() + 28);
         if (flags & 0x1)
-            Append(file, linkbuild::StoredIDList(items));
+            Append(file, storedIdList.empty() ? linkbuild::StoredIDList(items) : storedIdList);
         Append(file, linkInfo);
         for (const auto& [count, text] : strings)
             Append(file, linkbuild::U16(count) + linkbuild::Wide(text, false));

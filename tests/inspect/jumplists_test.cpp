@@ -141,7 +141,7 @@ TEST(JumpListRecords, RealAutomaticDestinationsAgreeWithOlecfAndWithTheirDestLis
             const std::size_t at = entry["offset"].GetUint64();
             SCOPED_TRACE(at);
             EXPECT_EQ(entry["entry_number"].GetUint(), U32At(destList, at + 88));
-            EXPECT_EQ(entry["last_used"]["filetime"].GetUint64(), U64At(destList, at + 100));
+            EXPECT_EQ(std::stoull(entry["last_used"]["filetime"].GetString()), U64At(destList, at + 100));
             EXPECT_EQ(entry["interaction_count"].IsNull(), sample.version == 1);
             const std::string stream = HexName(entry["entry_number"].GetUint());
             EXPECT_EQ(std::string(entry["stream"].GetString()), stream);

@@ -1,7 +1,7 @@
 // Inspect against the independent reader lnkinfo, field by field, over every
 // link of the corpus: the header's times, attributes, size and icon index,
-// the volume, the paths, the strings, the shell items' names, times and MFT
-// references, the tracker's fields and the environment targets. lnkinfo
+// the volume, the paths, the strings, the shell items' names (long and
+// localized), times and MFT references, the tracker's fields and the environment targets. lnkinfo
 // reads the show command and hot key two bytes off, so those are not compared.
 
 #include <map>
@@ -167,6 +167,8 @@ TEST(CorpusInspect, AgreesWithLnkinfoFieldByField)
                 compareIn(their, "Name", Unquoted(At(record, item + "/short_name")));
                 const std::string longName = Unquoted(At(record, item + "/long_name"));
                 compareIn(their, "Long name", longName == "null" ? "<none>" : longName);
+                const std::string localizedName = Unquoted(At(record, item + "/localized_name"));
+                compareIn(their, "Localized name", localizedName == "null" ? "<none>" : localizedName);
                 compareIn(their, "Modification time", LnkinfoDosTime(record, item + "/modified"));
                 if (their.count("Creation time"))
                     compareIn(their, "Creation time", LnkinfoDosTime(record, item + "/created"));

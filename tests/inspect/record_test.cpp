@@ -1,6 +1,7 @@
 // The parts of Inspect's record for byte-built links: one case for each kind
 // of shell item, data block and property type, and for the header's fields.
 
+#include <algorithm>
 #include <functional>
 
 #include "inspectlinks.h"
@@ -17,6 +18,7 @@ struct RecordCase {
     std::string name;
     std::function<LinkSpec()> link;
     std::vector<std::pair<std::string, std::string>> expected;  // JSON pointer, compact JSON text
+    std::string error = "null";  // the record's error result, for a damaged file
 };
 void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
 
@@ -29,8 +31,9 @@ TEST_P(RecordTest, HoldsTheFieldsOfItsPart)
     const std::string record = RecordOf(dir, GetParam().link().Build(), &exitCode);
     for (const auto& [pointer, json] : GetParam().expected)
         EXPECT_EQ(At(record, pointer), json) << pointer << "\n" << record;
-    EXPECT_EQ(At(record, "/error"), "null") << record;
-    EXPECT_EQ(exitCode, 0);
+    const std::string& error = GetParam().error;
+    EXPECT_EQ(At(record, error == "null" ? "/error" : "/error/result"), error) << record;
+    EXPECT_EQ(exitCode, error == "null" ? 0 : 1);
 }
 
 LinkSpec WithItems(std::vector<Bytes> items)
@@ -107,9 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {{"/header/link_flags", R"({"value":128,"names":["UNICODE"]})"},
                     {"/header/file_attributes", R"({"value":33,"names":["READONLY","ARCHIVE"]})"},
-                    {"/header/creation_time", R"({"utc":"2015-12-04T19:46:21.7640604Z","filetime":130937319817640604})"},
-                    {"/header/access_time", R"({"utc":null,"filetime":0})"},
-                    {"/header/write_time", R"({"utc":null,"filetime":18446744073709551615})"},
+                    {"/header/creation_time", R"({"utc":"2015-12-04T19:46:21.7640604Z","filetime":"130937319817640604"})"},
+                    {"/header/access_time", R"({"utc":null,"filetime":"0"})"},
+                    {"/header/write_time", R"({"utc":null,"filetime":"18446744073709551615"})"},
                     {"/header/icon_index", "-1"},
                     {"/header/show_command", R"({"value":7,"name":"SW_SHOWMINNOACTIVE"})"},
                     {"/header/hot_key", R"({"value":1620,"text":"Ctrl+Alt+T"})"},
@@ -121,14 +124,17 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"RootVolumeAndFileEntries",
                    [] {
                        return WithItems({RootItem(), DriveItem('C'),
-                                         FileEntryItem(0x31, "PROGRA~1", u"Program Files", 0, 0x5A21, 0x6000),
+                                         FileEntryItem(0x31, "PROGRA~1", u"Program Files", 0, 0x5A21, 0x6000,
+                                                       u"@shell32.dll,-21781"),
                                          FileEntryItem(0x32, "TOOL.EXE", u"tool.exe", 4096, 0x4B84, 0x9EB1)});
                    },
                    {{"/target_id_list/items/0",
                      R"({"offset":78,"size":20,"type":31,"kind":"root_folder","clsid":"{20D04FE0-3AEA-1069-A2D8-08002B30309D}","name":"This PC"})"},
                     {"/target_id_list/items/1", R"({"offset":98,"size":25,"type":47,"kind":"volume","name":"C:\\"})"},
                     {"/target_id_list/items/2/long_name", R"("Program Files")"},
+                    {"/target_id_list/items/2/localized_name", R"("@shell32.dll,-21781")"},
                     {"/target_id_list/items/2/is_directory", "true"},
+                    {"/target_id_list/items/3/localized_name", "null"},
                     {"/target_id_list/items/3/short_name", R"("TOOL.EXE")"},
                     {"/target_id_list/items/3/file_size", "4096"},
                     {"/target_id_list/items/3/modified", R"({"local":"2017-12-04T19:53:34"})"},
@@ -138,6 +144,34 @@ INSTANTIATE_TEST_SUITE_P(
                     {"/target_id_list/items/3/mft_sequence", "5"},
                     {"/target/path", R"("C:\\Program Files\\tool.exe")"},
                     {"/target/sources", R"([{"from":"id_list","path":"C:\\Program Files\\tool.exe"}])"}}},
+        // A GUID item's 0xBEEF0025 block: its two FILETIMEs as times.
+        RecordCase{"GuidItemExtensionTimes",
+                   [] {
+                       Bytes root = RootItem();
+                       Append(root, U16(38) + U16(1) + U32(0xBEEF0025) + U32(0x10));
+                       PutU64(root, 130742133084470545ull);
+                       PutU64(root, 130743291741491481ull);
+                       PutU64(root, 130743291741491481ull);
+                       Append(root, U16(20));
+                       root[0] = static_cast<unsigned char>(root.size());
+                       return WithItems({root});
+                   },
+                   {{"/target_id_list/items/0/kind", R"("root_folder")"},
+                    {"/target_id_list/items/0/extension_times",
+                     R"([{"utc":"2015-04-22T21:55:08.4470545Z","filetime":"130742133084470545"},)"
+                     R"({"utc":"2015-04-24T06:06:14.1491481Z","filetime":"130743291741491481"}])"}}},
+        // A users-files item below the root names a known folder (Downloads).
+        RecordCase{"UsersFilesItemNamesAKnownFolder",
+                   [] {
+                       Bytes folder = {0x80};
+                       Append(folder, GuidBytes(GUID{0x374DE290, 0x123F, 0x4565, {0x91, 0x64, 0x39, 0xC4, 0x92, 0x5E, 0x46, 0x7B}}));
+                       Append(folder, U16(38) + U16(1) + U32(0xBEEF0025) + U32(0x10) + linkbuild::Zeros(24) + U16(20));
+                       return WithItems({RootItem(CLSID_UsersFilesFolder), Item(0x2E, folder)});
+                   },
+                   {{"/target_id_list/items/1/kind", R"("users_files")"},
+                    {"/target_id_list/items/1/folder_id", R"("{374DE290-123F-4565-9164-39C4925E467B}")"},
+                    {"/target_id_list/items/1/folder_name", R"("Downloads")"},
+                    {"/target_id_list/items/1/extension_times/0/filetime", R"("0")"}}},
         RecordCase{"NamespaceAndControlPanelItems",
                    [] {
                        Bytes panel(27, 0);
@@ -157,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"NamespaceItemLongerThanAFolderItem",
                    [] { return WithItems({RootItem(), Item(0x2E, Bytes{0x80} + Bytes(16, 0) + Bytes{0x80, 0})}); },
                    {{"/target_id_list/items/1",
-                     R"({"offset":98,"size":22,"type":46,"kind":"users_files","data":"2e80000000000000000000000000000000008000"})"}}},
+                     R"({"offset":98,"size":22,"type":46,"kind":"users_files","folder_id":null,"folder_name":null,"data":"2e80000000000000000000000000000000008000"})"}}},
         RecordCase{"NetworkItems",
                    [] {
                        Bytes share = {0, 0xC0};
@@ -177,7 +211,8 @@ INSTANTIATE_TEST_SUITE_P(
                        spec.strings = {{5, u"Notes"}, {3, u"C:\\"}, {7, u"a.txt b"}, {4, u"x.ic"}};
                        return spec;
                    },
-                   {{"/link_info/volume", R"({"drive_type":{"value":3,"name":"DRIVE_FIXED"},"serial":305441741,"label":"DISK"})"},
+                   {{"/link_info/volume", R"({"size":21,"drive_type":{"value":3,"name":"DRIVE_FIXED"},"serial":305441741,"label_offset":16,"label":"DISK"})"},
+                    {"/link_info/offsets", R"({"volume_id":28,"local_base_path":49,"network":0,"common_path_suffix":72,"local_base_path_unicode":null,"common_path_suffix_unicode":null})"},
                     {"/link_info/local_base_path", R"("C:\\Windows\\notepad.exe")"},
                     {"/link_info/network", "null"},
                     {"/link_info/path", R"("C:\\Windows\\notepad.exe")"},
@@ -185,6 +220,86 @@ INSTANTIATE_TEST_SUITE_P(
                     {"/strings/relative_path", "null"},
                     {"/strings/arguments", R"({"value":"a.txt b","count":7,"read":7})"},
                     {"/target", R"({"path":"C:\\Windows\\notepad.exe","shown":"C:\\Windows\\notepad.exe","arguments":"a.txt b","sources":[{"from":"link_info","path":"C:\\Windows\\notepad.exe"}]})"}}},
+        // A list cut inside keeps the items read whole, and the path they
+        // name, beside what the bytes hold of the cut one.
+        RecordCase{"CutIdListKeepsItsWholeItems",
+                   [] {
+                       Bytes list = RootItem() + DriveItem('C') + FileEntryItem(0x32, "X.EXE", u"x.exe", 9, 0, 0);
+                       Append(list, U16(40) + Bytes{0x32, 1, 2, 3});
+                       LinkSpec spec;
+                       spec.flags |= 0x1;
+                       spec.storedIdList = U16(list.size()) + list;
+                       return spec;
+                   },
+                   {{"/target_id_list/end", R"("cut")"},
+                    {"/target_id_list/items/2/long_name", R"("x.exe")"},
+                    {"/target_id_list/items/3", R"({"offset":203,"size":40,"type":50,"kind":"cut","data":"32010203"})"},
+                    {"/target/sources/0", R"({"from":"id_list","path":"C:\\x.exe"})"},
+                    {"/error/section", R"("target_id_list")"}},
+                   "\"0x8007000D\""},
+        // A description past the 260 characters that Windows reads holds the
+        // arguments section; a block after it runs past the end of the file.
+        // The strings and the blocks before the damage stay.
+        RecordCase{"StringsCutInsideTheArgumentsThenABlockPastTheEnd",
+                   [] {
+                       LinkSpec spec;
+                       spec.flags |= 0x4 | 0x20;
+                       spec.strings = {{300, std::u16string(260, u'd') + u"\x0003xyz"}};
+                       spec.terminal = false;
+                       spec.trailing = U32(100) + U32(0xA0000001) + linkbuild::Zeros(8);
+                       return spec;
+                   },
+                   // Windows ends the cut text on its last character read.
+                   {{"/strings/description", "{\"value\":\"" + std::string(259, 'd') + R"(","count":300,"read":260})"},
+                    {"/strings/arguments", R"({"value":"xyz","count":3,"read":3})"},
+                    {"/extra_data", "[]"},
+                    {"/error/section", R"("extra_data")"}},
+                   "\"0x80070026\""},
+        // The longest arguments a count can give are read whole.
+        RecordCase{"ArgumentsOf65535Characters",
+                   [] {
+                       LinkSpec spec;
+                       spec.flags |= 0x20;
+                       spec.strings = {{65535, std::u16string(65534, u'a') + u'z'}};
+                       return spec;
+                   },
+                   {{"/strings/arguments/read", "65535"},
+                    {"/target/arguments", "\"" + std::string(65534, 'a') + "z\""}}},
+        // A crafted CVE-2010-2568 link: its list claims 2,138 bytes of a file
+        // of 522, and keeps its two whole items, the Control Panel item's
+        // path among them.
+        RecordCase{"IdListPastTheEndOfTheFile",
+                   [] {
+                       Bytes cpl = Bytes(9, 0) + linkbuild::Wide(u"C:\\x.dll");
+                       Bytes list = RootItem(CLSID_ControlPanel) + linkbuild::Item(0x00, cpl);
+                       Append(list, U16(1000) + Bytes(522 - 78 - 2 - list.size(), 0x41));
+                       LinkSpec spec;
+                       spec.flags |= 0x1;
+                       spec.storedIdList = U16(2138) + list;
+                       spec.terminal = false;
+                       return spec;
+                   },
+                   {{"/size", "522"},
+                    {"/target_id_list/size", "2138"},
+                    {"/target_id_list/end", R"("past_end")"},
+                    {"/target_id_list/items/0/name", R"("Control Panel")"},
+                    {"/target_id_list/items/1/data", R"("0000000000000000000043003a005c0078002e0064006c006c000000")"},
+                    {"/target_id_list/items/2/size", "1000"},
+                    {"/target_id_list/items/2/kind", R"("cut")"},
+                    {"/error/section", R"("target_id_list")"}},
+                   "\"0x80070026\""},
+        // A volume ID that claims more than the whole file shows its size as
+        // stored.
+        RecordCase{"LinkInfoVolumeSizeAsStored",
+                   [] {
+                       LinkSpec spec;
+                       spec.flags |= 0x2;
+                       spec.linkInfo = LocalLinkInfo("C:\\x.exe");
+                       std::fill_n(spec.linkInfo.begin() + 28, 4, 0xFF);
+                       return spec;
+                   },
+                   {{"/link_info/volume/size", "4294967295"},
+                    {"/link_info/local_base_path", R"("C:\\x.exe")"}}},
         RecordCase{"PublicFolderTakesItsPathFromTheLinkInfo",
                    [] {
                        Bytes folder = {0};
@@ -207,7 +322,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {"/extra_data/1/name", R"("SZ_ICON")"},
                     {"/extra_data/2/name", R"("DARWIN")"},
                     {"/extra_data/2/unicode", R"("{app}")"},
+                    {"/extra_data/2/product_code", "null"},
                     {"/target/sources", R"([{"from":"environment","path":"%windir%\\a.exe"}])"}}},
+        // The packed codes of a Windows Installer descriptor as GUIDs: here
+        // Office 2010's product, a feature and a component.
+        RecordCase{"DarwinDescriptor",
+                   [] {
+                       return WithBlock(Block(0xA0000006, EnvironmentData("xb'BV5!!!!!!!!!MKKSkCAGFiles>FJGjc2{CeAz+$QTBrVhU", u"")));
+                   },
+                   {{"/extra_data/0/product_code", R"("{90140000-0011-0000-0000-0000000FF1CE}")"},
+                    {"/extra_data/0/feature_name", R"("CAGFiles")"},
+                    {"/extra_data/0/component_code", R"("{B6DAA096-4A20-4FFE-9321-678A05DA568E}")"}}},
         RecordCase{"ConsoleBlocks",
                    [] {
                        Bytes console;
@@ -274,7 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       Block(0xA0000008, shim)};
                        return spec;
                    },
-                   {{"/extra_data/0", R"({"offset":76,"size":16,"signature":2684354565,"name":"SPECIAL_FOLDER","folder_id":37,"folder_name":"CSIDL_SYSTEM","offset_in_id_list":221})"},
+                   {{"/extra_data/0", R"({"offset":76,"size":16,"signature":2684354565,"name":"SPECIAL_FOLDER","csidl":37,"folder_name":"CSIDL_SYSTEM","offset_in_id_list":221})"},
                     {"/extra_data/1", R"({"offset":92,"size":28,"signature":2684354571,"name":"KNOWN_FOLDER","folder_id":"{905E63B6-C1BF-494E-B29C-65B732D3D21A}","folder_name":"ProgramFiles","offset_in_id_list":117})"},
                     {"/extra_data/2/layer_name", R"("WinXPSp3")"}}},
         // The folders' children are named from the block's offset on; the first
@@ -344,6 +469,18 @@ INSTANTIATE_TEST_SUITE_P(
         // after it; the extension block is where the outer item's last two
         // bytes point. A URI item's URL is UTF-16 by its flag, else ANSI; one
         // with data before its URL stays data.
+        // A delegate item whose inner item is no file entry: that item whole.
+        RecordCase{"DelegateOfAnotherItem",
+                   [] {
+                       const Bytes inner = DriveItem('D');
+                       const Bytes delegate = Bytes{0} + U16(4 + inner.size() + 2) + linkbuild::Narrow("CFSF", false) +
+                                              inner + U16(0) + GuidBytes("5E591A74-DF96-48D3-8D67-1733BCEE28BA") +
+                                              GuidBytes("DFFACDC5-679F-4156-8947-C5C76BC0B67F");
+                       return WithItems({RootItem(CLSID_UsersFilesFolder), Item(0x74, delegate)});
+                   },
+                   {{"/target_id_list/items/1/kind", R"("delegate")"},
+                    {"/target_id_list/items/1/delegate_clsid", R"("{5E591A74-DF96-48D3-8D67-1733BCEE28BA}")"},
+                    {"/target_id_list/items/1/item", R"({"offset":108,"size":25,"type":47,"kind":"volume","name":"D:\\"})"}}},
         RecordCase{"DelegateAndUriItems",
                    [] {
                        const Bytes full = FileEntryItem(0x31, "APPDATA", u"AppData", 0, 0x5A21, 0x6000);
@@ -397,7 +534,8 @@ INSTANTIATE_TEST_SUITE_P(
                                         {6, 72, clsid},
                                         {7, 21, Numbers({0xFFFFFFFFFFFFFFFFull}, 8)},
                                         {9, 65, Numbers({2, 0xAB}, 4)},
-                                        {10, 0x101F, Numbers({0}, 4)}}));
+                                        {10, 0x101F, Numbers({0}, 4)},
+                                        {11, 20, Numbers({0x8000000000000001ull}, 8)}}));
                    },
                    {{"/extra_data/0/name", R"("PROPERTY_STORE")"},
                     {"/extra_data/0/storages/0/format_id", R"("{B9B4B3FC-2B51-4A42-B5D8-324146AFCF25}")"},
@@ -406,9 +544,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {"/extra_data/0/storages/0/properties/1", R"({"id":8,"key_name":"System.Link.TargetSFGAOFlags","type":"VT_UI4","value":1073741824})"},
                     {"/extra_data/0/storages/0/properties/2/value", "-2"},
                     {"/extra_data/0/storages/0/properties/3/value", "true"},
-                    {"/extra_data/0/storages/0/properties/4/value", R"({"utc":"2015-12-04T19:46:21.7640604Z","filetime":130937319817640604})"},
+                    {"/extra_data/0/storages/0/properties/4/value", R"({"utc":"2015-12-04T19:46:21.7640604Z","filetime":"130937319817640604"})"},
                     {"/extra_data/0/storages/0/properties/5/value", R"("{0AC0837C-BBF8-452A-850D-79D08E667CA7}")"},
-                    {"/extra_data/0/storages/0/properties/6/value", "18446744073709551615"},
+                    // 64-bit values are decimal strings; narrower ones stay numbers.
+                    {"/extra_data/0/storages/0/properties/6/value", R"("18446744073709551615")"},
+                    {"/extra_data/0/storages/0/properties/9/value", R"("-9223372036854775807")"},
                     {"/extra_data/0/storages/0/properties/7", R"({"id":9,"key_name":null,"type":"VT_BLOB","data":"02000000ab000000"})"},
                     {"/extra_data/0/storages/0/properties/8/type", R"("VT_VECTOR|VT_LPWSTR")"}}},
         // A long text is written in pieces, none of which ends inside a
@@ -453,13 +593,15 @@ TEST(InspectRecord, EscapesTextFromTheFileAndStaysAscii)
     testsupport::TempDir dir;
     LinkSpec spec;
     spec.flags |= 0x4;
-    spec.strings = {{6, std::u16string(u"a\x1b\x202e\x7f") + char16_t(0xD800) + u"\x00e9"}};
+    spec.strings = {{9, std::u16string(u"a\x1b\x202e\x7f") + char16_t(0xD800) + u"\x00e9\U0001F600b"}};
     const std::string record = RecordOf(dir, spec.Build());
-    EXPECT_NE(record.find(R"("value":"a\u001b\u202e\u007f\ufffd\u00e9")"), std::string::npos) << record;
+    // A character past U+FFFF is its surrogate pair, each half escaped.
+    EXPECT_NE(record.find(R"("value":"a\u001b\u202e\u007f\ufffd\u00e9\ud83d\ude00b")"), std::string::npos) << record;
     for (char c : record)
         EXPECT_TRUE(c >= 0x20 && c < 0x7F) << static_cast<int>(c);
     // Read back, the text is the file's, the lone surrogate aside.
-    EXPECT_EQ(At(record, "/strings/description/value"), "\"a\\u001B\xE2\x80\xAE\x7F\xEF\xBF\xBD\xC3\xA9\"");
+    EXPECT_EQ(At(record, "/strings/description/value"),
+              "\"a\\u001B\xE2\x80\xAE\x7F\xEF\xBF\xBD\xC3\xA9\xF0\x9F\x98\x80" "b\"");
 }
 
 }  // namespace

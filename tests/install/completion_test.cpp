@@ -132,7 +132,10 @@ TEST_P(BashCompletion, OffersTheWordsThatFitWhereTheyStand)
         // Dump takes nothing after its link.
         {{"trellick", "Dump", "x.lnk", ""}, {}},
         // Inspect's options before its paths, and the values they take.
-        {{"trellick", "Inspect", "--"}, {"--format", "--jobs", "--"}},
+        {{"trellick", "Inspect", "--"}, {"--format", "--codepage", "--jobs", "--"}},
+        {{"trellick", "Inspect", "--codepage", "a"}, {"auto"}},
+        {{"trellick", "Inspect", "--codepage", "93"}, {"932", "936"}},
+        {{"trellick", "Inspect", "--codepage", "936", "--j"}, {"--jobs"}},
         {{"trellick", "Inspect", "--j"}, {"--jobs"}},
         {{"trellick", "Inspect", "--format", ""}, {"jsonl"}},
         {{"trellick", "Inspect", "--jobs", ""}, {}},

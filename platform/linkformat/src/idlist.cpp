@@ -19,6 +19,10 @@ constexpr std::size_t ExtensionCreatedOffset = 8;
 constexpr std::size_t ExtensionAccessedOffset = 12;
 constexpr std::size_t ExtensionFileReferenceOffset = 0x14;
 constexpr WORD FileReferenceVersion = 7;
+// The localized name's size field: before the long name in version 3, after
+// the file reference from version 7.
+constexpr std::size_t LocalizedNameSizeOffsetVersion3 = 0x12;
+constexpr std::size_t LocalizedNameSizeOffset = 0x24;
 
 // The extension block that the offset in the item's last two bytes points at.
 std::optional<FileEntryItem::Extension> ReadExtension(const BoundedBytes& item)
@@ -42,9 +46,18 @@ std::optional<FileEntryItem::Extension> ReadExtension(const BoundedBytes& item)
     extension.accessed = DosDateTimeAt(*block, ExtensionAccessedOffset);
     // The block's last two bytes are the offset, not text.
     const BoundedBytes text = *block->Part(0, *size - 2);
-    for (const FileEntryLongName& known : FileEntryLongNames)
-        if (known.version == *version)
-            extension.longName = TextIn(text, known.offset, TextEncoding::Utf16).Terminated();
+    for (const FileEntryLongName& known : FileEntryLongNames) {
+        if (known.version != *version)
+            continue;
+        const TextAt longName = TextIn(text, known.offset, TextEncoding::Utf16);
+        extension.longName = longName.Terminated();
+        const std::optional<WORD> localizedSize =
+            text.U16(*version >= FileReferenceVersion ? LocalizedNameSizeOffset : LocalizedNameSizeOffsetVersion3);
+        const std::optional<std::size_t> end = longName.End();
+        if (localizedSize && *localizedSize != 0 && end)
+            extension.localizedName = TextIn(text, known.offset + *end,
+                                             *version >= FileReferenceVersion ? TextEncoding::Utf16 : TextEncoding::Ansi);
+    }
     if (*version >= FileReferenceVersion) {
         std::optional<DWORD> low = text.U32(ExtensionFileReferenceOffset);
         std::optional<WORD> high = text.U16(ExtensionFileReferenceOffset + 4);
@@ -81,6 +94,23 @@ IdListView::Extent IdListView::Measure() const
     return extent;
 }
 
+std::optional<std::array<ULONGLONG, 2>> ReadGuidItemTimes(const IdListItem& item)
+{
+    const BYTE type = item.Type().value_or(0) & GuidItemTypeBits;
+    if (type != RootItemType && type != NamespaceItemType)
+        return std::nullopt;
+    const BoundedBytes block = item.bytes.From(GuidItemSize);
+    const std::optional<WORD> size = block.U16(0);
+    const std::optional<BoundedBytes> whole = size ? block.Part(0, *size) : std::nullopt;
+    if (!whole || whole->U32(ExtensionSignatureOffset) != GuidItemTimesSignature)
+        return std::nullopt;
+    const std::optional<ULONGLONG> first = whole->U64(GuidItemTimesOffsets[0]);
+    const std::optional<ULONGLONG> second = whole->U64(GuidItemTimesOffsets[1]);
+    if (!first || !second)
+        return std::nullopt;
+    return std::array<ULONGLONG, 2>{*first, *second};
+}
+
 std::optional<GUID> GuidItemFolder(const IdListItem& item, BYTE type)
 {
     std::optional<BYTE> stored = item.Type();
@@ -114,7 +144,7 @@ std::u16string FileEntryDisplayName(const FileEntryItem& entry, const std::u16st
     return hasLongName ? *entry.extension->longName : shortName;
 }
 
-std::optional<DelegateItem> ReadDelegateItem(const IdListItem& item)
+std::optional<DelegateParts> ReadDelegateParts(const IdListItem& item)
 {
     if (item.Type() != DelegateItemType || item.bytes.U32(DelegateSignatureOffset) != DelegateSignature)
         return std::nullopt;
@@ -126,12 +156,19 @@ std::optional<DelegateItem> ReadDelegateItem(const IdListItem& item)
         return std::nullopt;
     const std::optional<GUID> delegateClsid = item.bytes.Guid(DelegateSignatureOffset + *dataSize);
     const std::optional<GUID> itemClsid = item.bytes.Guid(DelegateSignatureOffset + *dataSize + sizeof(GUID));
-    std::optional<FileEntryItem> entry =
-        ReadFileEntryItem(IdListItem{item.offset + DelegateInnerItemOffset, 0, *inner});
-    if (!delegateClsid || !itemClsid || !entry)
+    if (!delegateClsid || !itemClsid)
+        return std::nullopt;
+    return DelegateParts{IdListItem{item.offset + DelegateInnerItemOffset, 0, *inner}, *delegateClsid, *itemClsid};
+}
+
+std::optional<DelegateItem> ReadDelegateItem(const IdListItem& item)
+{
+    const std::optional<DelegateParts> parts = ReadDelegateParts(item);
+    std::optional<FileEntryItem> entry = parts ? ReadFileEntryItem(parts->inner) : std::nullopt;
+    if (!entry)
         return std::nullopt;
     entry->extension = ReadExtension(item.bytes);
-    return DelegateItem{*delegateClsid, *itemClsid, *entry};
+    return DelegateItem{parts->delegateClsid, parts->itemClsid, *entry};
 }
 
 std::optional<UriItem> ReadUriItem(const IdListItem& item)

@@ -56,14 +56,22 @@ std::optional<Damage> ReadSections(const BoundedBytes& file, LinkReading reading
     std::size_t at = LinkHeaderSize;
     if (flags & SLDF_HAS_ID_LIST) {
         std::optional<WORD> size = file.U16(at);
-        std::optional<BoundedBytes> list = size ? file.Part(at + sizeof(WORD), *size) : std::nullopt;
-        if (!list)
+        if (!size)
             return Past(LinkSection::TargetIdList, at);
-        const IdListView view(*list, at + sizeof(WORD));
-        if (view.Measure().end == IdListEnd::Cut)
-            return Invalid(LinkSection::TargetIdList, at);
+        // A damaged list keeps the items read whole before the damage.
+        const std::optional<BoundedBytes> list = file.Part(at + sizeof(WORD), *size);
+        const IdListView view(list.value_or(file.From(at + sizeof(WORD))), at + sizeof(WORD));
         sections.idList = view;
         sections.items = DecodeShellItems(view);
+        sections.idListSize = *size;
+        if (!list) {
+            sections.idListEnd = IdListSectionEnd::PastEnd;
+            return Past(LinkSection::TargetIdList, at);
+        }
+        if (view.Measure().end == IdListEnd::Cut) {
+            sections.idListEnd = IdListSectionEnd::Cut;
+            return Invalid(LinkSection::TargetIdList, at);
+        }
         at += sizeof(WORD) + *size;
     }
     if (flags & SLDF_HAS_LINK_INFO) {

@@ -8,16 +8,18 @@ namespace {
 // when its offset is given, else the ANSI one; each past the header and ended
 // by its NUL within the bytes.
 std::optional<std::u16string> ShellString(const BoundedBytes& holder, DWORD headerSize, DWORD ansiOffset,
-                                          DWORD unicodeOffset)
+                                          DWORD unicodeOffset, UINT codePage)
 {
     if (unicodeOffset != 0)
         return unicodeOffset >= headerSize ? TextIn(holder, unicodeOffset, TextEncoding::Utf16).Terminated()
                                            : std::nullopt;
-    return ansiOffset >= headerSize ? TextIn(holder, ansiOffset, TextEncoding::Ansi).Terminated() : std::nullopt;
+    return ansiOffset >= headerSize ? TextIn(holder, ansiOffset, TextEncoding::Ansi).Terminated(codePage)
+                                    : std::nullopt;
 }
 
 // The net name of the network part, read within the part's own size.
-std::optional<std::u16string> ShellNetName(const BoundedBytes& info, DWORD headerSize, DWORD networkOffset)
+std::optional<std::u16string> ShellNetName(const BoundedBytes& info, DWORD headerSize, DWORD networkOffset,
+                                           UINT codePage)
 {
     if (networkOffset < headerSize)
         return std::nullopt;
@@ -30,7 +32,7 @@ std::optional<std::u16string> ShellNetName(const BoundedBytes& info, DWORD heade
     const NetworkView network(*part);
     const DWORD netNameOffset = *network.NetNameOffset();
     const DWORD unicodeOffset = network.HasUnicodeNames() ? part->U32(NetNameOffsetUnicodeField).value_or(0) : 0;
-    std::optional<std::u16string> name = ShellString(*part, NetworkLinkHeaderSize, netNameOffset, unicodeOffset);
+    std::optional<std::u16string> name = ShellString(*part, NetworkLinkHeaderSize, netNameOffset, unicodeOffset, codePage);
     if (!name || name->empty())
         return std::nullopt;
     return name;
@@ -138,7 +140,7 @@ std::optional<std::optional<TextAt>> LinkInfoView::CommonPathSuffix() const
     return OffsetText(bytes_, LinkInfoHeaderSize, CommonPathSuffixOffset(), *unicodeOffset);
 }
 
-std::u16string LinkInfoView::Path() const
+std::u16string LinkInfoView::Path(UINT codePage) const
 {
     const DWORD headerSize = HeaderSize();
     if (headerSize < LinkInfoHeaderSize || headerSize > bytes_.size())
@@ -149,14 +151,14 @@ std::u16string LinkInfoView::Path() const
     // A structure without a suffix offset has no suffix.
     std::u16string suffix;
     if (suffixOffset != 0 || suffixOffsetUnicode != 0) {
-        std::optional<std::u16string> read = ShellString(bytes_, headerSize, suffixOffset, suffixOffsetUnicode);
+        std::optional<std::u16string> read = ShellString(bytes_, headerSize, suffixOffset, suffixOffsetUnicode, codePage);
         if (!read)
             return {};
         suffix = *read;
     }
     if (HasVolumeAndLocalBasePath()) {
         std::optional<std::u16string> base = ShellString(bytes_, headerSize, LocalBasePathOffset(),
-                                                         LocalBasePathOffsetUnicode().value_or(0));
+                                                         LocalBasePathOffsetUnicode().value_or(0), codePage);
         if (!base || base->empty())
             return {};
         if (!suffix.empty() && base->back() != u'\\')
@@ -164,7 +166,7 @@ std::u16string LinkInfoView::Path() const
         return *base + suffix;
     }
     if (HasNetwork()) {
-        std::optional<std::u16string> netName = ShellNetName(bytes_, headerSize, NetworkOffset());
+        std::optional<std::u16string> netName = ShellNetName(bytes_, headerSize, NetworkOffset(), codePage);
         if (!netName)
             return {};
         return suffix.empty() ? *netName : *netName + u'\\' + suffix;

@@ -87,6 +87,11 @@ public:
 
 }  // namespace
 
+bool IsSixtyFourBitInteger(WORD type)
+{
+    return type == VT_I8 || type == VT_UI8;
+}
+
 std::string PropertyTypeText(WORD type)
 {
     const std::string vector = (type & VT_VECTOR) ? "VT_VECTOR|" : "";

@@ -1,6 +1,7 @@
 #include "datablockfields.h"
 
 #include "consolefields.h"
+#include "linkformat/darwindescriptor.h"
 #include "linkformat/datablocknames.h"
 #include "linkformat/linklayout.h"
 #include "linkformat/nametables.h"
@@ -25,15 +26,33 @@ void WriteData(FieldSink& sink, const DataBlock& block)
     KeyHex(sink, "data", data);
 }
 
+// A DARWIN block's descriptor decoded (its Unicode text, else its ANSI one):
+// each part null when the text is not a descriptor.
+void WriteDarwinDescriptor(FieldSink& sink, const EnvironmentBlock& texts)
+{
+    std::u16string text = texts.unicode.UpTo(MAX_PATH);
+    if (text.empty())
+        text = texts.ansi.UpTo(MAX_PATH, sink.CodePage());
+    const std::optional<DarwinDescriptor> descriptor = ReadDarwinDescriptor(text);
+    sink.Key("product_code");
+    descriptor ? sink.Guid(descriptor->productCode) : sink.Null();
+    KeyTextOrNull(sink, "feature_name", descriptor ? std::optional(descriptor->featureName) : std::nullopt);
+    sink.Key("component_code");
+    descriptor && descriptor->componentCode ? sink.Guid(*descriptor->componentCode) : sink.Null();
+}
+
 // The decoded fields of each kind of contents; false when a block is damaged inside.
 struct ContentsWriter {
     FieldSink& sink;
+    DWORD signature;
 
     bool operator()(std::monostate) const { return true; }
     bool operator()(const EnvironmentBlock& texts) const
     {
-        KeyText(sink, "ansi", texts.ansi.UpTo(MAX_PATH));
-        KeyText(sink, "unicode", texts.unicode.UpTo(MAX_PATH));
+        KeyText(sink, "ansi", texts.ansi, MAX_PATH);
+        KeyText(sink, "unicode", texts.unicode, MAX_PATH);
+        if (signature == EXP_DARWIN_ID_SIG)
+            WriteDarwinDescriptor(sink, texts);
         return true;
     }
     bool operator()(const ConsoleBlock& console) const
@@ -53,7 +72,7 @@ struct ContentsWriter {
     }
     bool operator()(const SpecialFolderBlock& folder) const
     {
-        KeyUnsigned(sink, "folder_id", folder.folderId);
+        KeyUnsigned(sink, "csidl", folder.folderId);
         WriteFolder(sink, CsidlName(folder.folderId), folder.offset);
         return true;
     }
@@ -84,5 +103,5 @@ bool WriteDataBlockFields(FieldSink& sink, const DataBlock& block, const BlockCo
     KeyAsciiOrNull(sink, "name", spelling ? spelling->inspectName : nullptr);
     if (std::holds_alternative<std::monostate>(contents))
         WriteData(sink, block);
-    return std::visit(ContentsWriter{sink}, contents);
+    return std::visit(ContentsWriter{sink, block.signature}, contents);
 }

@@ -1,5 +1,7 @@
 #include "fieldsink.h"
 
+#include <string>
+
 #include "linkformat/timefields.h"
 #include "text/digits.h"
 
@@ -27,6 +29,18 @@ void KeySigned(FieldSink& sink, std::string_view key, LONGLONG value)
 {
     sink.Key(key);
     sink.Signed(value);
+}
+
+void KeyDecimal(FieldSink& sink, std::string_view key, ULONGLONG value)
+{
+    sink.Key(key);
+    sink.Ascii(std::to_string(value));
+}
+
+void KeyDecimal(FieldSink& sink, std::string_view key, LONGLONG value)
+{
+    sink.Key(key);
+    sink.Ascii(std::to_string(value));
 }
 
 void KeyBool(FieldSink& sink, std::string_view key, bool value)
@@ -89,13 +103,18 @@ void KeyValueName(FieldSink& sink, std::string_view key, ULONGLONG value, const 
 void KeyFileTime(FieldSink& sink, std::string_view key, ULONGLONG ticks)
 {
     sink.Key(key);
+    FileTime(sink, ticks);
+}
+
+void FileTime(FieldSink& sink, ULONGLONG ticks)
+{
     sink.BeginObject();
     sink.Key("utc");
     if (std::optional<std::string> text = FileTimeUtcText(ticks))
         sink.Ascii(*text);
     else
         sink.Null();
-    KeyUnsigned(sink, "filetime", ticks);
+    KeyDecimal(sink, "filetime", ticks);
     sink.EndObject();
 }
 

@@ -54,7 +54,7 @@ int InspectCommand(unsigned int count, WCHAR** words)
         return ErrMsg(static_cast<int>(ERROR_INVALID_PARAMETER));
     if (options.firstPath == count)
         return UsageError();
-    InspectJobs jobs(options.jobs ? options.jobs : ProcessorsOnline(), options.format);
+    InspectJobs jobs(options.jobs ? options.jobs : ProcessorsOnline(), options.format, options.codePage);
     for (unsigned int index = options.firstPath; index < count; ++index)
         Inspect(words[index], jobs);
     return jobs.Finish() ? 0 : 1;

@@ -56,9 +56,10 @@ bool Read(HostWalkFile& found, InspectedFile& file, bool& onlyJumpList)
 
 }  // namespace
 
-bool InspectFile(HostWalkFile& found, JsonSink& sink)
+bool InspectFile(HostWalkFile& found, JsonSink& sink, std::optional<UINT> codePage)
 {
     InspectedFile file;
+    file.codePage = codePage;
     sink.Record().clear();
     bool onlyJumpList = false;
     if (!Read(found, file, onlyJumpList))

@@ -32,7 +32,8 @@ constexpr std::size_t DescriptorMargin = 16;
 
 }  // namespace
 
-InspectJobs::InspectJobs(unsigned int jobs, OutputFormat format) : format_(format)
+InspectJobs::InspectJobs(unsigned int jobs, OutputFormat format, std::optional<UINT> codePage)
+    : format_(format), codePage_(codePage)
 {
     std::string header;
     AppendFormatHeader(format_, header);
@@ -75,7 +76,7 @@ std::size_t InspectJobs::DescriptorsHeld() const
 void InspectJobs::Add(HostWalkFile&& file)
 {
     if (workers_.empty()) {
-        const bool whole = InspectFile(file, sink_);
+        const bool whole = InspectFile(file, sink_, codePage_);
         Write(InFormat(std::move(sink_.Record())), whole);
         return;
     }
@@ -179,7 +180,7 @@ void InspectJobs::Work()
         // which it does for each, so that the writer need not wait for the rest.
         for (std::size_t index = 0; index < count; ++index) {
             Slot& slot = *taken[index];
-            slot.whole = InspectFile(slot.file, sink);
+            slot.whole = InspectFile(slot.file, sink, codePage_);
             slot.record = InFormat(std::move(sink.Record()));
             lock.lock();
             slot.done = true;

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -18,8 +19,9 @@ public:
     // Up to `jobs` workers; fewer when the system will not start more, and
     // none for one job (or when none starts): each file is then inspected as
     // it is added.
-    // The records are written in `format`, after its header.
-    InspectJobs(unsigned int jobs, OutputFormat format);
+    // The records are written in `format`, after its header; their narrow
+    // text in `codePage`, or in the code page inferred for each link.
+    InspectJobs(unsigned int jobs, OutputFormat format, std::optional<UINT> codePage);
     ~InspectJobs();
     InspectJobs(const InspectJobs&) = delete;
     InspectJobs& operator=(const InspectJobs&) = delete;
@@ -55,6 +57,7 @@ private:
     std::string InFormat(std::string&& record) const;
 
     OutputFormat format_;
+    std::optional<UINT> codePage_;
     JsonSink sink_;  // the adding thread's, when there are no workers
     std::vector<std::thread> workers_;
     std::size_t window_ = 0;       // the most files added and not yet written

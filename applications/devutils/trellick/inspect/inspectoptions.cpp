@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/kernel32.h"
+
 namespace {
 
 constexpr unsigned int MostJobs = 4096;
@@ -15,19 +17,42 @@ bool ReadFormat(std::u16string_view value, InspectOptions& options)
     return true;
 }
 
-bool ReadJobs(std::u16string_view value, InspectOptions& options)
+// A decimal number of 1 to `most`; nothing for any other text.
+std::optional<unsigned int> ReadNumber(std::u16string_view value, unsigned int most)
 {
-    unsigned int jobs = 0;
+    unsigned int number = 0;
     for (const char16_t digit : value) {
         if (digit < u'0' || digit > u'9')
-            return false;
-        jobs = jobs * 10 + static_cast<unsigned int>(digit - u'0');
-        if (jobs > MostJobs)
-            return false;
+            return std::nullopt;
+        number = number * 10 + static_cast<unsigned int>(digit - u'0');
+        if (number > most)
+            return std::nullopt;
     }
-    if (value.empty() || jobs == 0)
+    if (value.empty() || number == 0)
+        return std::nullopt;
+    return number;
+}
+
+bool ReadJobs(std::u16string_view value, InspectOptions& options)
+{
+    const std::optional<unsigned int> jobs = ReadNumber(value, MostJobs);
+    if (!jobs)
         return false;
-    options.jobs = jobs;
+    options.jobs = *jobs;
+    return true;
+}
+
+// "auto", or a code page that the platform knows.
+bool ReadCodePage(std::u16string_view value, InspectOptions& options)
+{
+    if (value == u"auto") {
+        options.codePage.reset();
+        return true;
+    }
+    const std::optional<unsigned int> codePage = ReadNumber(value, 0xFFFF);
+    if (!codePage || !IsValidCodePage(*codePage))
+        return false;
+    options.codePage = *codePage;
     return true;
 }
 
@@ -38,6 +63,7 @@ struct Option {
 
 constexpr Option Options[] = {
     {u"--format", ReadFormat},
+    {u"--codepage", ReadCodePage},
     {u"--jobs", ReadJobs},
 };
 

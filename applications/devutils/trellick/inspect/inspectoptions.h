@@ -1,12 +1,15 @@
 // Inspect's options, before its paths: `--format jsonl|timeline|bodyfile|csv`,
-// `--jobs N`, and `--` to end them.
+// `--codepage N|auto`, `--jobs N`, and `--` to end them.
 #pragma once
+
+#include <optional>
 
 #include "platform/types.h"
 #include "recordformats.h"
 
 struct InspectOptions {
     OutputFormat format = OutputFormat::Jsonl;
+    std::optional<UINT> codePage;  // of the links' narrow text; nothing: inferred for each link
     unsigned int jobs = 0;  // 0: one for each processor online
     unsigned int firstPath = 0;  // the index of the first path among the words
 };

@@ -12,6 +12,8 @@
 #include "inspectfindings.h"
 #include "inspecttarget.h"
 #include "datablockfields.h"
+#include "idlistpath.h"
+#include "linkcodepage.h"
 #include "linkformat/datablocks.h"
 #include "linkformat/header.h"
 #include "linkformat/linkfile.h"
@@ -122,6 +124,7 @@ public:
             damage_ = {link_.readResult, LinkSection::File, 0};
         else
             ReadSections();
+        CodePage();
         GatherSectionFacts(sections_, facts_);
         Header();
         IDList();
@@ -167,6 +170,7 @@ private:
         return true;
     }
 
+    void CodePage();
     void Header();
     void IDList();
     void LinkInfo();
@@ -189,6 +193,19 @@ private:
     bool knownFolderSeen_ = false;
     bool specialFolderSeen_ = false;
 };
+
+// The code page of the link's narrow text, which every text after it is
+// decoded in.
+void LinkRecord::CodePage()
+{
+    const LinkCodePage codePage = ChooseLinkCodePage(sections_, link_.codePage);
+    sink_.SetCodePage(codePage.value);
+    sink_.Key("code_page");
+    sink_.BeginObject();
+    KeyUnsigned(sink_, "value", codePage.value);
+    KeyAsciiOrNull(sink_, "source", codePage.source);
+    sink_.EndObject();
+}
 
 void LinkRecord::Header()
 {
@@ -221,38 +238,58 @@ void LinkRecord::IDList()
     if (!Begin(LinkSection::TargetIdList, sections_.idList.has_value()))
         return;
     const IdListView& list = *sections_.idList;
+    static constexpr const char* Ends[] = {"terminal", "cut", "past_end"};
     sink_.BeginObject();
-    KeyUnsigned(sink_, "size", list.Bytes().size());
+    KeyUnsigned(sink_, "size", sections_.idListSize);
     sink_.Key("items");
-    WriteShellItems(sink_, sections_.items);
+    WriteShellItems(sink_, sections_.items, list);
+    KeyAsciiOrNull(sink_, "end", Ends[static_cast<int>(sections_.idListEnd)]);
     sink_.EndObject();
-    if (!list.Bytes().empty()) {
-        // The shell's reader of a list wants its end marker.
-        std::vector<BYTE> terminated(list.Bytes().data(), list.Bytes().data() + list.Bytes().size());
-        terminated.resize(terminated.size() + linkformat::IDListEndMarkerSize, 0);
-        auto path = std::make_unique_for_overwrite<WCHAR[]>(MaxTargetPathChars);
-        if (SHGetPathFromIDListEx(reinterpret_cast<PCIDLIST_ABSOLUTE>(terminated.data()), path.get(),
-                                  MaxTargetPathChars, GPFIDL_DEFAULT))
-            facts_.sources.push_back({"id_list", path.get()});
-    }
+    if (std::optional<std::u16string> path = IdListPath(list))
+        facts_.sources.push_back({"id_list", std::move(*path)});
 }
 
 // A text that a LinkInfo part names, up to its NUL or the end of the part.
-std::u16string PartText(const std::optional<TextAt>& text)
+std::u16string PartText(const std::optional<TextAt>& text, UINT codePage)
 {
-    return text ? text->UpTo(NoCharacterLimit) : std::u16string();
+    return text ? text->UpTo(NoCharacterLimit, codePage) : std::u16string();
+}
+
+// A field the bytes may end before: its value, or null.
+void KeyUnsignedOrNull(FieldSink& sink, std::string_view key, std::optional<DWORD> value)
+{
+    sink.Key(key);
+    value ? sink.Unsigned(*value) : sink.Null();
+}
+
+// The structure's own offsets as it states them, so that one pointing outside
+// it shows; the Unicode ones are null in the shorter header, which has none.
+void LinkInfoOffsets(FieldSink& sink, const LinkInfoView& info)
+{
+    const bool unicode = info.HasUnicodeOffsets();
+    sink.Key("offsets");
+    sink.BeginObject();
+    KeyUnsigned(sink, "volume_id", info.VolumeIDOffset());
+    KeyUnsigned(sink, "local_base_path", info.LocalBasePathOffset());
+    KeyUnsigned(sink, "network", info.NetworkOffset());
+    KeyUnsigned(sink, "common_path_suffix", info.CommonPathSuffixOffset());
+    KeyUnsignedOrNull(sink, "local_base_path_unicode", unicode ? info.LocalBasePathOffsetUnicode() : std::nullopt);
+    KeyUnsignedOrNull(sink, "common_path_suffix_unicode", unicode ? info.CommonPathSuffixOffsetUnicode() : std::nullopt);
+    sink.EndObject();
 }
 
 void LinkRecord::Volume(const VolumeView& volume)
 {
     sink_.BeginObject();
+    KeyUnsignedOrNull(sink_, "size", volume.Size());
     const DWORD driveType = volume.DriveType().value_or(0);
     KeyValueName(sink_, "drive_type", driveType, DriveTypeName(driveType));
     KeyUnsigned(sink_, "serial", volume.SerialNumber().value_or(0));
     const std::optional<VolumeView::Label> label = volume.VolumeLabel();
+    KeyUnsignedOrNull(sink_, "label_offset", volume.LabelOffset());
     sink_.Key("label");
     if (label && label->present)
-        sink_.Text(PartText(label->text));
+        sink_.Text(PartText(label->text, sink_.CodePage()));
     else
         sink_.Null();
     sink_.EndObject();
@@ -261,12 +298,13 @@ void LinkRecord::Volume(const VolumeView& volume)
 void LinkRecord::Network(const NetworkView& network)
 {
     sink_.BeginObject();
+    KeyUnsignedOrNull(sink_, "size", network.Size());
     const DWORD flags = network.Flags().value_or(0);
     KeyUnsigned(sink_, "flags", flags);
     const std::optional<NetworkView::Name> netName = network.NetName();
-    KeyText(sink_, "net_name", netName ? PartText(netName->text) : std::u16string());
+    KeyText(sink_, "net_name", netName ? PartText(netName->text, sink_.CodePage()) : std::u16string());
     const std::optional<NetworkView::Name> device = flags & linkformat::ValidDevice ? network.DeviceName() : std::nullopt;
-    KeyTextOrNull(sink_, "device_name", device ? std::optional(PartText(device->text)) : std::nullopt);
+    KeyTextOrNull(sink_, "device_name", device ? std::optional(PartText(device->text, sink_.CodePage())) : std::nullopt);
     const DWORD provider = network.ProviderType().value_or(0);
     if (flags & linkformat::ValidNetType)
         KeyValueName(sink_, "provider_type", provider, NetworkProviderName(provider));
@@ -289,16 +327,21 @@ void LinkRecord::LinkInfo()
     info ? sink_.Unsigned(info->HeaderSize()) : sink_.Null();
     sink_.Key("flags");
     info ? sink_.Unsigned(info->Flags()) : sink_.Null();
+    if (info)
+        LinkInfoOffsets(sink_, *info);
+    else
+        KeyAsciiOrNull(sink_, "offsets", nullptr);
     sink_.Key("volume");
     volume ? Volume(*volume) : sink_.Null();
     const std::optional<std::optional<TextAt>> base = info ? info->LocalBasePath() : std::nullopt;
     KeyTextOrNull(sink_, "local_base_path",
-                  base && info->HasVolumeAndLocalBasePath() ? std::optional(PartText(*base)) : std::nullopt);
+                  base && info->HasVolumeAndLocalBasePath() ? std::optional(PartText(*base, sink_.CodePage()))
+                                                            : std::nullopt);
     sink_.Key("network");
     network ? Network(*network) : sink_.Null();
     const std::optional<std::optional<TextAt>> suffix = info ? info->CommonPathSuffix() : std::nullopt;
-    KeyTextOrNull(sink_, "common_path_suffix", suffix ? std::optional(PartText(*suffix)) : std::nullopt);
-    const std::u16string path = info ? info->Path() : std::u16string();
+    KeyTextOrNull(sink_, "common_path_suffix", suffix ? std::optional(PartText(*suffix, sink_.CodePage())) : std::nullopt);
+    const std::u16string path = info ? info->Path(sink_.CodePage()) : std::u16string();
     KeyText(sink_, "path", path);
     sink_.EndObject();
     if (!path.empty())
@@ -317,13 +360,18 @@ void LinkRecord::Strings()
             sink_.Null();
             continue;
         }
+        // Narrow text was read in the system's code page: the same bytes in the record's.
+        const std::u16string value =
+            section->unicode ? section->value
+                             : DecodeAnsi(section->stored.Part(0, section->value.size()).value_or(BoundedBytes()),
+                                          sink_.CodePage());
         sink_.BeginObject();
-        KeyText(sink_, "value", section->value);
+        KeyText(sink_, "value", value);
         KeyUnsigned(sink_, "count", section->count);
         KeyUnsigned(sink_, "read", section->readCount);
         sink_.EndObject();
         facts_.strings.push_back(
-            {static_cast<StringSectionKind>(kind), section->count, section->readCount, section->value,
+            {static_cast<StringSectionKind>(kind), section->count, section->readCount, value,
              {section->offset, section->End() - section->offset}});
     }
     sink_.EndObject();
@@ -397,7 +445,8 @@ void LinkRecord::ExtraData()
         const EnvironmentBlock* texts = std::get_if<EnvironmentBlock>(&contents);
         if (texts && block.signature != EXP_DARWIN_ID_SIG)
             facts_.environments.push_back(
-                {block.signature, texts->ansi.UpTo(MAX_PATH), texts->unicode.UpTo(MAX_PATH), {block.offset, block.size}});
+                {block.signature, texts->ansi.UpTo(MAX_PATH, sink_.CodePage()), texts->unicode.UpTo(MAX_PATH),
+                 {block.offset, block.size}});
         FolderSource(block, contents);
         // The record's blocks end at the first one damaged inside.
         if (sections_.blockDamage && block.offset == sections_.blockDamage->offset)
@@ -445,7 +494,7 @@ bool WriteLinkRecord(FieldSink& sink, LinkBytes& link)
 
 bool WriteInspectRecord(JsonSink& sink, InspectedFile& file)
 {
-    LinkBytes link{std::move(file.bytes), file.size, file.readResult, {}};
+    LinkBytes link{std::move(file.bytes), file.size, file.readResult, {}, file.codePage};
     sink.BeginRecord();
     const bool whole = LinkRecord(sink, link, &file).Write();
     sink.EndRecord();

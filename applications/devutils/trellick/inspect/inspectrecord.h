@@ -16,6 +16,7 @@ struct InspectedFile {
     ULONGLONG size = 0;       // its size
     HRESULT readResult = S_OK;  // why it could not be read, if it could not
     std::optional<HostFileStatus> fileSystem;  // its status, when it is a file
+    std::optional<UINT> codePage;  // of its narrow text, as the options name it; nothing: inferred
 };
 
 // A link's bytes held in memory: a file's, or a link that another file
@@ -25,6 +26,7 @@ struct LinkBytes {
     ULONGLONG size = 0;       // of the file, or of the embedded link
     HRESULT readResult = S_OK;
     std::vector<Finding> findings;  // the record's, once written
+    std::optional<UINT> codePage;  // of its narrow text, as the options name it; nothing: inferred
 };
 
 // Writes the link's record as an object: every key of a link file's record

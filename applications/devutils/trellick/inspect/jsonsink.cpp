@@ -133,6 +133,11 @@ void JsonSink::Text(std::u16string_view text)
 // surrogate pair.
 void JsonSink::Text(const linkformat::TextAt& text, std::size_t maxChars)
 {
+    // Narrow text is decoded whole, in the record's code page.
+    if (text.encoding == linkformat::TextEncoding::Ansi) {
+        Text(text.UpTo(maxChars, CodePage()));
+        return;
+    }
     constexpr std::size_t PieceUnits = 16 * 1024;
     BeforeValue();
     Put('"');

@@ -9,25 +9,34 @@ using namespace linkformat;
 namespace {
 
 // Writes `value`; false, with nothing written, when it was not decoded.
-bool WriteValue(FieldSink& sink, const std::optional<PropertyValue>& value)
+// A VT_I8 or VT_UI8 value is a decimal string, as every 64-bit quantity of
+// the record is.
+bool WriteValue(FieldSink& sink, WORD type, const std::optional<PropertyValue>& value)
 {
     if (!value)
         return false;
     struct Writer {
         FieldSink& sink;
+        bool wide;
         void operator()(std::monostate) const
         {
             sink.Key("value");
             sink.Null();
         }
-        void operator()(LONGLONG number) const { KeySigned(sink, "value", number); }
-        void operator()(ULONGLONG number) const { KeyUnsigned(sink, "value", number); }
+        void operator()(LONGLONG number) const
+        {
+            wide ? KeyDecimal(sink, "value", number) : KeySigned(sink, "value", number);
+        }
+        void operator()(ULONGLONG number) const
+        {
+            wide ? KeyDecimal(sink, "value", number) : KeyUnsigned(sink, "value", number);
+        }
         void operator()(bool flag) const { KeyBool(sink, "value", flag); }
         void operator()(FileTimeValue time) const { KeyFileTime(sink, "value", time.ticks); }
         void operator()(const GUID& guid) const { KeyGuid(sink, "value", guid); }
         void operator()(const TextAt& text) const { KeyText(sink, "value", text, NoCharacterLimit); }
     };
-    std::visit(Writer{sink}, *value);
+    std::visit(Writer{sink, IsSixtyFourBitInteger(type)}, *value);
     return true;
 }
 
@@ -62,7 +71,7 @@ public:
             sink_.Ascii(PropertyTypeText(*property.type));
         else
             sink_.Null();
-        if (!property.type || !WriteValue(sink_, DecodePropertyValue(*property.type, property.data)))
+        if (!property.type || !WriteValue(sink_, *property.type, DecodePropertyValue(*property.type, property.data)))
             KeyHex(sink_, "data", property.data);
         sink_.EndObject();
     }

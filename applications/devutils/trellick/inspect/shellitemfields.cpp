@@ -22,8 +22,13 @@ void KeyFolderName(FieldSink& sink, const GUID& folder)
 void WriteFileEntryFields(FieldSink& sink, const FileEntryItem& entry, const std::u16string& shortName)
 {
     const FileEntryItem::Extension* extension = entry.extension ? &*entry.extension : nullptr;
-    KeyText(sink, "short_name", shortName);
+    KeyText(sink, "short_name", entry.shortName.Terminated(sink.CodePage()).value_or(shortName));
     KeyTextOrNull(sink, "long_name", extension ? extension->longName : std::nullopt);
+    sink.Key("localized_name");
+    if (extension && extension->localizedName)
+        sink.Text(*extension->localizedName, NoCharacterLimit);
+    else
+        sink.Null();
     KeyBool(sink, "is_directory", entry.isDirectory);
     KeyUnsigned(sink, "file_attributes", entry.attributes);
     KeyUnsigned(sink, "file_size", entry.fileSize);
@@ -100,28 +105,89 @@ struct KindWriter {
     }
 };
 
-void WriteShellItem(FieldSink& sink, const ShellItem& item)
+// A users-files item (0x2E, longer than a GUID item) names a known folder
+// where a GUID item has its GUID: its ID and name, null for another GUID.
+void WriteUsersFilesFolder(FieldSink& sink, const IdListItem& item)
+{
+    const std::optional<GUID> folder = item.bytes.Guid(GuidItemGuidOffset);
+    const char* name = folder ? KnownFolderName(*folder) : nullptr;
+    sink.Key("folder_id");
+    name ? sink.Guid(*folder) : sink.Null();
+    KeyAsciiOrNull(sink, "folder_name", name);
+}
+
+void WriteShellItem(FieldSink& sink, const ShellItem& item, bool inner = false);
+
+// A delegate item whose inner item is no file entry: its CLSIDs and that item
+// as `item`, written as the list's items are (one level: an inner delegate is
+// not opened again). False when the item is not of a delegate's shape.
+bool WriteDelegateParts(FieldSink& sink, const IdListItem& item, bool inner)
+{
+    const std::optional<DelegateParts> parts = inner ? std::nullopt : ReadDelegateParts(item);
+    if (!parts)
+        return false;
+    KeyAsciiOrNull(sink, "kind", "delegate");
+    KeyGuid(sink, "delegate_clsid", parts->delegateClsid);
+    KeyGuid(sink, "item_clsid", parts->itemClsid);
+    sink.Key("item");
+    WriteShellItem(sink, DecodeShellItem(parts->inner), true);
+    return true;
+}
+
+void WriteShellItem(FieldSink& sink, const ShellItem& item, bool inner)
 {
     sink.BeginObject();
     KeyUnsigned(sink, "offset", item.item.offset);
     KeyUnsigned(sink, "size", item.item.Size());
     KeyUnsigned(sink, "type", item.type);
     const KindWriter writer{sink, item.type};
-    if (std::holds_alternative<std::monostate>(item.contents)) {
-        KeyAsciiOrNull(sink, "kind", writer.DataKind());
+    if (std::holds_alternative<std::monostate>(item.contents) && !WriteDelegateParts(sink, item.item, inner)) {
+        const char* kind = writer.DataKind();
+        KeyAsciiOrNull(sink, "kind", kind);
+        if (std::string_view(kind) == "users_files")
+            WriteUsersFilesFolder(sink, item.item);
         KeyHex(sink, "data", item.item.Data());
     }
     std::visit(writer, item.contents);
+    if (const std::optional<std::array<ULONGLONG, 2>> times = ReadGuidItemTimes(item.item)) {
+        sink.Key("extension_times");
+        sink.BeginArray();
+        for (const ULONGLONG time : *times)
+            FileTime(sink, time);
+        sink.EndArray();
+    }
+    sink.EndObject();
+}
+
+// The item that runs past its list's bytes, as far as the bytes hold it:
+// {offset, size, type, kind: "cut", data}; nothing for a list read whole.
+void WriteCutItem(FieldSink& sink, const IdListView& list)
+{
+    const IdListView::Extent extent = list.Measure();
+    if (extent.end != IdListEnd::Cut)
+        return;
+    const BoundedBytes rest = list.Bytes().From(extent.itemBytes);
+    sink.BeginObject();
+    KeyUnsigned(sink, "offset", list.BaseOffset() + extent.itemBytes);
+    sink.Key("size");
+    const std::optional<WORD> size = rest.U16(0);
+    size ? sink.Unsigned(*size) : sink.Null();
+    sink.Key("type");
+    const std::optional<BYTE> type = rest.Byte(ItemTypeOffset);
+    type ? sink.Unsigned(*type) : sink.Null();
+    KeyAsciiOrNull(sink, "kind", "cut");
+    KeyHex(sink, "data", rest.From(sizeof(WORD)));
     sink.EndObject();
 }
 
 }  // namespace
 
-void WriteShellItems(FieldSink& sink, const std::vector<ShellItem>& items)
+void WriteShellItems(FieldSink& sink, const std::vector<ShellItem>& items, const IdListView& list)
 {
     sink.BeginArray();
     for (const ShellItem& item : items)
         WriteShellItem(sink, item);
+    WriteCutItem(sink, list);
     sink.EndArray();
 }
 
@@ -130,6 +196,7 @@ bool WriteShellItems(FieldSink& sink, const IdListView& list)
     sink.BeginArray();
     for (const IdListItem& item : list)
         WriteShellItem(sink, DecodeShellItem(item));
+    WriteCutItem(sink, list);
     sink.EndArray();
     return list.Measure().end != IdListEnd::Cut;
 }

@@ -10,8 +10,10 @@
 #include "linkformat/idlist.h"
 #include "linkformat/shellitem.h"
 
-// An array of the list's whole items, each with its offset in the file.
-// False when the list is cut: an item runs past its bytes.
+// An array of the list's whole items, each with its offset in the file, and
+// the item cut by the end of the list's bytes when there is one.
+// False when the list is cut.
 bool WriteShellItems(FieldSink& sink, const linkformat::IdListView& list);
-// An array of items already decoded.
-void WriteShellItems(FieldSink& sink, const std::vector<linkformat::ShellItem>& items);
+// The same array, of `list`'s whole items already decoded.
+void WriteShellItems(FieldSink& sink, const std::vector<linkformat::ShellItem>& items,
+                     const linkformat::IdListView& list);

@@ -41,7 +41,7 @@ void WriteTrackerFields(FieldSink& sink, const TrackerBlock& tracker)
             sink.Null();
     }
     if (tracker.coversMachine)
-        KeyText(sink, "machine_id", tracker.machine.UpTo(linkformat::TrackerMachineSize));
+        KeyText(sink, "machine_id", tracker.machine, linkformat::TrackerMachineSize);
     KeyGuidField(sink, "droid_volume_id", tracker.droidVolume);
     KeyGuidField(sink, "droid_file_id", tracker.droidFile);
     KeyGuidField(sink, "birth_droid_volume_id", tracker.birthDroidVolume);

@@ -4,6 +4,7 @@
 // item that the shell writes.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -72,6 +73,10 @@ private:
 // high bit) of its 20 bytes: the folder's class.
 [[nodiscard]] std::optional<GUID> GuidItemFolder(const IdListItem& item, BYTE type);
 
+// The two FILETIMEs of the 0xBEEF0025 block that a GUID item (0x1F, 0x2E)
+// carries after its 20 bytes; nothing for an item without one.
+[[nodiscard]] std::optional<std::array<ULONGLONG, 2>> ReadGuidItemTimes(const IdListItem& item);
+
 // The drive item's "C:\" text, from its offset to the end of the item.
 TextAt DriveItemText(const IdListItem& item);
 
@@ -95,6 +100,10 @@ struct FileEntryItem {
         DosDateTime created;
         DosDateTime accessed;
         std::optional<std::u16string> longName;  // a known version's, up to its NUL
+        // The name the shell shows in the user's language ("@shell32.dll,-21770"
+        // or the text), after the long name when its size field is nonzero:
+        // ANSI before version 7, UTF-16 from it.
+        std::optional<TextAt> localizedName;
         std::optional<ULONGLONG> mftEntry;         // 48 bits, version 7 and later
         std::optional<WORD> mftSequence;
     };
@@ -107,9 +116,18 @@ struct FileEntryItem {
 // `shortName`: its long name, or the short name when it has none or an empty one.
 std::u16string FileEntryDisplayName(const FileEntryItem& entry, const std::u16string& shortName);
 
-// A delegate item (0x74): a file entry that a delegate folder keeps, led by
-// "CFSF"; after it the delegate's CLSID and the CLSID of the item's folder. The
-// extension block is the outer item's, where its last two bytes point.
+// A delegate item (0x74): an item that a delegate folder keeps, led by
+// "CFSF"; after it the delegate's CLSID and the CLSID of the item's folder.
+struct DelegateParts {
+    IdListItem inner;
+    GUID delegateClsid{};
+    GUID itemClsid{};
+};
+// Nothing when the item is not of that shape.
+[[nodiscard]] std::optional<DelegateParts> ReadDelegateParts(const IdListItem& item);
+
+// A delegate item whose inner item is a file entry. The extension block is the
+// outer item's, where its last two bytes point.
 struct DelegateItem {
     GUID delegateClsid{};
     GUID itemClsid{};

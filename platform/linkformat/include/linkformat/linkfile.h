@@ -21,11 +21,18 @@ namespace linkformat {
 
 enum class LinkSection { File, Header, TargetIdList, LinkInfo, Strings, ExtraData };
 
+// How the target ID list ended: its items within its size, an item cut by
+// the list's size, or the list running past the end of the file.
+enum class IdListSectionEnd { Terminal, Cut, PastEnd };
+
 struct LinkFileSections {
     std::optional<SHELL_LINK_HEADER> header;
-    // The ID list's items (from offset 78, after its 16-bit size).
+    // The ID list's items (from offset 78, after its 16-bit size); for a list
+    // that runs past the end of the file, the bytes to the end.
     std::optional<IdListView> idList;
     std::vector<ShellItem> items;  // the list's whole items, decoded
+    WORD idListSize = 0;           // the list's size field
+    IdListSectionEnd idListEnd = IdListSectionEnd::Terminal;
     // The LinkInfo structure: where it starts and its bytes by its own size; the
     // view when it holds at least its 28-byte header.
     std::optional<std::size_t> linkInfoOffset;

@@ -110,8 +110,9 @@ public:
     // The whole target that the structure names, as the shell reads it: every
     // offset past the header that the structure declares, the Unicode strings
     // winning, the local path winning over the network one, the suffix joined
-    // with a backslash; empty when the structure names none.
-    std::u16string Path() const;
+    // with a backslash; empty when the structure names none. ANSI strings are
+    // read in the code page.
+    std::u16string Path(UINT codePage = AnsiCodePage) const;
 
 private:
     explicit LinkInfoView(BoundedBytes bytes) : bytes_(bytes) {}

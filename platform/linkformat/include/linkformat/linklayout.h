@@ -151,6 +151,10 @@ inline constexpr std::size_t UriTextOffset = 8;
 inline constexpr BYTE UriWideText = 0x80;
 inline constexpr BYTE FileSystemWideShortName = 0x04;
 inline constexpr DWORD FileEntryExtensionSignature = 0xBEEF0004;
+// The extension block that a GUID item may carry after its 20 bytes: its
+// size, version and signature, 4 bytes, then two FILETIMEs.
+inline constexpr DWORD GuidItemTimesSignature = 0xBEEF0025;
+inline constexpr std::size_t GuidItemTimesOffsets[] = {12, 20};
 inline constexpr std::size_t FileEntryExtensionHeaderSize = 8;  // size, version, signature
 // Where each version of the extension block keeps the long name.
 struct FileEntryLongName {

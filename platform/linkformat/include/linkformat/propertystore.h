@@ -37,6 +37,9 @@ using PropertyValue = std::variant<std::monostate, LONGLONG, ULONGLONG, bool, Fi
 // here or its data does not fit.
 [[nodiscard]] std::optional<PropertyValue> DecodePropertyValue(WORD type, const BoundedBytes& data);
 
+// Whether `type` holds a 64-bit integer (VT_I8, VT_UI8).
+bool IsSixtyFourBitInteger(WORD type);
+
 // "VT_LPWSTR", "VT_VECTOR|VT_LPWSTR"; a type without a name as its number.
 std::string PropertyTypeText(WORD type);
 

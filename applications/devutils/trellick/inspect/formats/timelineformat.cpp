@@ -26,6 +26,7 @@ constexpr TimeName TimeNames[] = {
     {"items/*/modified", "Shell Item Modified"},
     {"items/*/created", "Shell Item Created"},
     {"items/*/accessed", "Shell Item Accessed"},
+    {"items/*/extension_times/*", "Shell Item Extension Time"},
 };
 
 // A property's value is named by the property: its canonical name, else its
