@@ -27,7 +27,9 @@ bool IsStandardInput(const HostWalkFile& found) { return found.named && found.pa
 bool Read(HostWalkFile& found, InspectedFile& file, bool& onlyJumpList)
 {
     const bool standardInput = IsStandardInput(found);
-    file.path = std::move(found.path);
+    // Copied, not taken: the walk's thread frees what it allocated, so that
+    // the threads do not wait on each other's heap.
+    file.path = found.path;
     if (standardInput) {
         file.readResult = ReadHostStandardInput(linkformat::MaxLinkFileBytes, file.bytes);
         file.size = file.bytes.size();

@@ -23,21 +23,24 @@ constexpr std::size_t FewestSlotsPerJob = 4;
 constexpr std::size_t HandOverFiles = 256;
 constexpr std::size_t MostTakenFiles = 4;
 // Written records' buffers go back to the workers, so that a record is not
-// allocated by one thread and freed by another (which costs both of them).
-constexpr std::size_t SpareRecordsPerJob = 4;
+// allocated by one thread and freed by another (which makes both wait on the
+// allocator's lock); enough of them for the writer's bursts, which hand back
+// many at once.
+constexpr std::size_t SpareRecordBytesPerJob = 1024 * 1024;
 constexpr std::size_t MostSpareRecordBytes = 64 * 1024;
 // A worker's stack (the system's default) and room for a job's work.
 constexpr std::size_t WorkerBytes = 8 * 1024 * 1024 + RecordBytesPerJob;
 constexpr std::size_t DescriptorMargin = 16;
+// Records are written in blocks of this much, a system call for many records.
+constexpr std::size_t OutputBlockBytes = 256 * 1024;
 
 }  // namespace
 
 InspectJobs::InspectJobs(unsigned int jobs, OutputFormat format, std::optional<UINT> codePage)
     : format_(format), codePage_(codePage)
 {
-    std::string header;
-    AppendFormatHeader(format_, header);
-    Write(header, true);
+    output_.reserve(OutputBlockBytes);
+    AppendFormatHeader(format_, output_);
     if (jobs > 1) {
         // A worker is started only when its stack and the memory of a job
         // fit beside those started before; one that cannot be started (a
@@ -108,6 +111,7 @@ bool InspectJobs::Finish()
     std::unique_lock<std::mutex> lock(lock_);
     while (!slots_.empty())
         WriteDone(lock, true);
+    Flush();
     return allWhole_;
 }
 
@@ -119,30 +123,60 @@ void InspectJobs::WriteDone(std::unique_lock<std::mutex>& lock, bool wait)
         writerWaits_ = false;
     }
     while (!slots_.empty() && slots_.front().done) {
-        Slot slot = std::move(slots_.front());
-        slots_.pop_front();
-        --taken_;
-        const bool wakeWorkers = waitingBytes_ > recordBudget_ && idleWorkers_ > 0;
-        waitingBytes_ -= slot.record.size();
-        // Workers go on while this one writes; those that the budget stopped are woken.
+        // The run of finished records at the head, written with one round
+        // trip of the lock. Workers touch no finished slot, and only this
+        // thread adds or removes slots, so the run is read unlocked.
+        std::size_t run = 0;
+        std::size_t bytes = 0;
+        for (; run < slots_.size() && slots_[run].done; ++run)
+            bytes += slots_[run].record.size();
+        // Workers go on while this one writes.
         lock.unlock();
-        if (wakeWorkers)
-            workReady_.notify_all();
-        Write(slot.record, slot.whole);
-        std::string written = std::move(slot.record);
-        slot = Slot();
-        written.clear();
+        for (std::size_t index = 0; index < run; ++index) {
+            Slot& slot = slots_[index];
+            Write(slot.record, slot.whole);
+            slot.record.clear();
+            slot.file = HostWalkFile();
+        }
         lock.lock();
-        if (spareRecords_.size() < SpareRecordsPerJob * workers_.size() && written.capacity() <= MostSpareRecordBytes)
-            spareRecords_.push_back(std::move(written));
+        for (std::size_t index = 0; index < run; ++index) {
+            std::string& written = slots_.front().record;
+            if (spareBytes_ + written.capacity() <= SpareRecordBytesPerJob * workers_.size() &&
+                written.capacity() <= MostSpareRecordBytes) {
+                spareBytes_ += written.capacity();
+                spareRecords_.push_back(std::move(written));
+            }
+            slots_.pop_front();
+        }
+        taken_ -= run;
+        // The records are gone from memory: workers that their budget stopped are woken.
+        if (waitingBytes_ > recordBudget_ && idleWorkers_ > 0)
+            workReady_.notify_all();
+        waitingBytes_ -= bytes;
     }
 }
 
 void InspectJobs::Write(const std::string& record, bool whole)
 {
-    if (!record.empty())
-        (void)_write(1, record.data(), static_cast<unsigned int>(record.size()));
     allWhole_ = allWhole_ && whole;
+    if (output_.size() + record.size() > OutputBlockBytes)
+        Flush();
+    if (record.size() >= OutputBlockBytes)
+        WriteOut(record);
+    else
+        output_ += record;
+}
+
+void InspectJobs::Flush()
+{
+    WriteOut(output_);
+    output_.clear();
+}
+
+void InspectJobs::WriteOut(const std::string& bytes)
+{
+    if (!bytes.empty())
+        (void)_write(1, bytes.data(), static_cast<unsigned int>(bytes.size()));
 }
 
 std::string InspectJobs::InFormat(std::string&& record) const
@@ -188,6 +222,7 @@ void InspectJobs::Work()
             if (!spareRecords_.empty()) {
                 sink.Record() = std::move(spareRecords_.back());
                 spareRecords_.pop_back();
+                spareBytes_ -= sink.Record().capacity();
             }
             if (writerWaits_ && &slot == &slots_.front())
                 slotDone_.notify_one();

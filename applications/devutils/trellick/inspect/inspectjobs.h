@@ -51,7 +51,10 @@ private:
     // Writes the finished records at the head of the window; with `wait`, first
     // waits for the head to finish. Called with the lock held.
     void WriteDone(std::unique_lock<std::mutex>& lock, bool wait);
+    // Adds a record to the output block, which is written when full.
     void Write(const std::string& record, bool whole);
+    void Flush();
+    void WriteOut(const std::string& bytes);
     // A record's text in the output format: the JSON line itself, or what the
     // format makes of it.
     std::string InFormat(std::string&& record) const;
@@ -73,6 +76,8 @@ private:
     bool writerWaits_ = false;
     std::vector<HostWalkFile> added_;  // the adding thread's, not yet handed over
     std::vector<std::string> spareRecords_;  // written records' buffers, emptied
+    std::size_t spareBytes_ = 0;  // their capacity
     bool ending_ = false;
     bool allWhole_ = true;
+    std::string output_;  // records not yet written, less than a block
 };
