@@ -181,12 +181,18 @@ INSTANTIATE_TEST_SUITE_P(
                        Append(folder, GuidBytes(GUID{0xDFDF76A2, 0xC82A, 0x4D63, {0x90, 0x6A, 0x56, 0x44, 0xAC, 0x45, 0x73, 0x85}}));
                        return WithItems({RootItem(), Item(0x2E, folder), Item(0x71, panel), Item(0x99, {1, 2, 3})});
                    },
-                   {{"/target_id_list/items/1/kind", R"("shell_folder")"},
-                    {"/target_id_list/items/1/name", R"("Public")"},
+                   {{"/target_id_list/items/1",
+                     R"({"offset":98,"size":20,"type":46,"kind":"users_files","folder_id":"{DFDF76A2-C82A-4D63-906A-5644AC457385}","folder_name":"Public","data":"2e00a276dfdf2ac8634d906a5644ac457385"})"},
                     {"/target_id_list/items/2/kind", R"("control_panel")"},
                     {"/target_id_list/items/2/clsid", R"("{21EC2020-3AEA-1069-A2DD-08002B30309D}")"},
                     {"/target_id_list/items/3", R"({"offset":148,"size":6,"type":153,"kind":"unknown","data":"99010203"})"},
                     {"/target/path", R"("")"}}},
+        // A GUID item below the root that names a shell folder stays one.
+        RecordCase{"NamespaceItemOfAShellFolder",
+                   [] { return WithItems({RootItem(), linkbuild::GuidItem(0x2E, CLSID_ControlPanel)}); },
+                   {{"/target_id_list/items/1/kind", R"("shell_folder")"},
+                    {"/target_id_list/items/1/clsid", R"("{21EC2020-3AEA-1069-A2DD-08002B30309D}")"},
+                    {"/target_id_list/items/1/folder_id", "<absent>"}}},
         // A namespace item (0x2E) is no volume, however long: its drive text is not read.
         RecordCase{"NamespaceItemLongerThanAFolderItem",
                    [] { return WithItems({RootItem(), Item(0x2E, Bytes{0x80} + Bytes(16, 0) + Bytes{0x80, 0})}); },

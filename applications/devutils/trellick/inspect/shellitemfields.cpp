@@ -105,15 +105,26 @@ struct KindWriter {
     }
 };
 
-// A users-files item (0x2E, longer than a GUID item) names a known folder
-// where a GUID item has its GUID: its ID and name, null for another GUID.
-void WriteUsersFilesFolder(FieldSink& sink, const IdListItem& item)
+// A users-files item names a known folder where a GUID item has its GUID: its
+// ID and name (null for another GUID), then the item's data.
+void WriteUsersFiles(FieldSink& sink, const IdListItem& item)
 {
+    KeyAsciiOrNull(sink, "kind", "users_files");
     const std::optional<GUID> folder = item.bytes.Guid(GuidItemGuidOffset);
     const char* name = folder ? KnownFolderName(*folder) : nullptr;
     sink.Key("folder_id");
     name ? sink.Guid(*folder) : sink.Null();
     KeyAsciiOrNull(sink, "folder_name", name);
+    KeyHex(sink, "data", item.Data());
+}
+
+// A GUID item below the root (0x2E, of 20 bytes) whose GUID is a known
+// folder's and no shell folder's: a users-files item.
+bool NamesKnownFolder(const ShellItem& item)
+{
+    const FolderShellItem* folder = std::get_if<FolderShellItem>(&item.contents);
+    return folder && folder->kind == FolderShellItem::Namespace && !ShellFolderDisplayName(folder->clsid) &&
+           KnownFolderName(folder->clsid);
 }
 
 void WriteShellItem(FieldSink& sink, const ShellItem& item, bool inner = false);
@@ -141,14 +152,19 @@ void WriteShellItem(FieldSink& sink, const ShellItem& item, bool inner)
     KeyUnsigned(sink, "size", item.item.Size());
     KeyUnsigned(sink, "type", item.type);
     const KindWriter writer{sink, item.type};
-    if (std::holds_alternative<std::monostate>(item.contents) && !WriteDelegateParts(sink, item.item, inner)) {
+    if (NamesKnownFolder(item)) {
+        WriteUsersFiles(sink, item.item);
+    } else if (std::holds_alternative<std::monostate>(item.contents) && !WriteDelegateParts(sink, item.item, inner)) {
         const char* kind = writer.DataKind();
-        KeyAsciiOrNull(sink, "kind", kind);
-        if (std::string_view(kind) == "users_files")
-            WriteUsersFilesFolder(sink, item.item);
-        KeyHex(sink, "data", item.item.Data());
+        if (std::string_view(kind) == "users_files") {
+            WriteUsersFiles(sink, item.item);
+        } else {
+            KeyAsciiOrNull(sink, "kind", kind);
+            KeyHex(sink, "data", item.item.Data());
+        }
+    } else {
+        std::visit(writer, item.contents);
     }
-    std::visit(writer, item.contents);
     if (const std::optional<std::array<ULONGLONG, 2>> times = ReadGuidItemTimes(item.item)) {
         sink.Key("extension_times");
         sink.BeginArray();
