@@ -2,10 +2,14 @@
 
 #include "linkformat/linklayout.h"
 #include "linkformat/nametables.h"
+#include "linkformat/propertystore.h"
+#include "propertystorefields.h"
 
 using namespace linkformat;
 
 namespace {
+
+constexpr BYTE PropertyViewItemType = 0x00;
 
 void KeyFolderName(FieldSink& sink, const GUID& folder)
 {
@@ -105,17 +109,50 @@ struct KindWriter {
     }
 };
 
-// A users-files item names a known folder where a GUID item has its GUID: its
-// ID and name (null for another GUID), then the item's data.
-void WriteUsersFiles(FieldSink& sink, const IdListItem& item)
+// `folder_id` and `folder_name` of the known folder, both null for a GUID
+// that names none or no GUID.
+void KeyKnownFolder(FieldSink& sink, const std::optional<GUID>& folder)
 {
-    KeyAsciiOrNull(sink, "kind", "users_files");
-    const std::optional<GUID> folder = item.bytes.Guid(GuidItemGuidOffset);
     const char* name = folder ? KnownFolderName(*folder) : nullptr;
     sink.Key("folder_id");
     name ? sink.Guid(*folder) : sink.Null();
     KeyAsciiOrNull(sink, "folder_name", name);
+}
+
+// A users-files item names a known folder where a GUID item has its GUID: its
+// ID and name, then the item's data.
+void WriteUsersFiles(FieldSink& sink, const IdListItem& item)
+{
+    KeyAsciiOrNull(sink, "kind", "users_files");
+    KeyKnownFolder(sink, item.bytes.Guid(GuidItemGuidOffset));
     KeyHex(sink, "data", item.Data());
+}
+
+// The first GUID at any offset of the bytes that names a known folder.
+std::optional<GUID> KnownFolderIn(const BoundedBytes& bytes)
+{
+    for (std::size_t at = 0; at + sizeof(GUID) <= bytes.size(); ++at)
+        if (const std::optional<GUID> guid = bytes.Guid(at); guid && KnownFolderName(*guid))
+            return guid;
+    return std::nullopt;
+}
+
+// A property view item (0x00) carries a serialized property store inside its
+// bytes: the known folder that a GUID in it names, the store's storages, then
+// the item's data. False for an item without a store.
+bool WritePropertyView(FieldSink& sink, const ShellItem& item)
+{
+    if (item.type != PropertyViewItemType)
+        return false;
+    const BoundedBytes data = item.item.Data();
+    const std::optional<BoundedBytes> store = FindPropertyStore(data);
+    if (!store)
+        return false;
+    KeyAsciiOrNull(sink, "kind", "property_view");
+    KeyKnownFolder(sink, KnownFolderIn(data));
+    (void)WritePropertyStore(sink, *store);
+    KeyHex(sink, "data", data);
+    return true;
 }
 
 // A GUID item below the root (0x2E, of 20 bytes) whose GUID is a known
@@ -154,7 +191,8 @@ void WriteShellItem(FieldSink& sink, const ShellItem& item, bool inner)
     const KindWriter writer{sink, item.type};
     if (NamesKnownFolder(item)) {
         WriteUsersFiles(sink, item.item);
-    } else if (std::holds_alternative<std::monostate>(item.contents) && !WriteDelegateParts(sink, item.item, inner)) {
+    } else if (std::holds_alternative<std::monostate>(item.contents) && !WriteDelegateParts(sink, item.item, inner) &&
+               !WritePropertyView(sink, item)) {
         const char* kind = writer.DataKind();
         if (std::string_view(kind) == "users_files") {
             WriteUsersFiles(sink, item.item);
