@@ -250,6 +250,26 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"/target_id_list/items/1",
                      R"({"offset":98,"size":37,"type":195,"kind":"network","flags":192,"location":"\\\\server\\share","description":"Files","comments":"Team files"})"},
                     {"/target/path", R"("\\\\server\\share")"}}},
+        // The icon block's twins show code page 936: the network and URI
+        // items' narrow text is read in it.
+        RecordCase{"NarrowNetworkAndUriTextInTheLinksCodePage",
+                   [] {
+                       const std::string tools = "\xB9\xA4\xBE\xDF";
+                       Bytes share = {0, 0xC0};
+                       testsupport::PutText(share, "\\\\server\\" + tools);
+                       testsupport::PutText(share, tools);
+                       testsupport::PutText(share, "Team " + tools);
+                       LinkSpec spec = WithItems({RootItem(CLSID_NetworkPlaces), Item(0xC3, share),
+                                                  Item(0x61, Bytes{0x00} + U32(0) + linkbuild::Narrow("http://a.example/" + tools))});
+                       spec.flags |= 0x4000;  // EXP_ICON_SZ
+                       spec.blocks = {Block(0xA0000007, EnvironmentData("C:\\" + tools + ".ico", u"C:\\\u5DE5\u5177.ico"))};
+                       return spec;
+                   },
+                   {{"/code_page/value", "936"},
+                    {"/target_id_list/items/1/location", "\"\\\\\\\\server\\\\\xE5\xB7\xA5\xE5\x85\xB7\""},
+                    {"/target_id_list/items/1/description", "\"\xE5\xB7\xA5\xE5\x85\xB7\""},
+                    {"/target_id_list/items/1/comments", "\"Team \xE5\xB7\xA5\xE5\x85\xB7\""},
+                    {"/target_id_list/items/2/url", "\"http://a.example/\xE5\xB7\xA5\xE5\x85\xB7\""}}},
         RecordCase{"LinkInfoAndStrings",
                    [] {
                        LinkSpec spec;

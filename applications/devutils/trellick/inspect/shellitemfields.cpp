@@ -54,6 +54,7 @@ void WriteFileEntryFields(FieldSink& sink, const FileEntryItem& entry, const std
 // The kind and the kind's own fields of each decoded item.
 struct KindWriter {
     FieldSink& sink;
+    const IdListItem& item;
     BYTE type;
 
     // The kind of an item kept as data.
@@ -93,14 +94,18 @@ struct KindWriter {
         KeyGuid(sink, "item_clsid", delegate.delegate.itemClsid);
         WriteFileEntryFields(sink, delegate.delegate.entry, delegate.shortName);
     }
-    void operator()(const UriItem& uri) const
+    // The shell item was decoded in the system's code page: its narrow text
+    // again in the record's.
+    void operator()(const UriItem& decoded) const
     {
+        const UriItem uri = ReadUriItem(item, sink.CodePage()).value_or(decoded);
         KeyAsciiOrNull(sink, "kind", "uri");
         KeyUnsigned(sink, "flags", uri.flags);
         KeyText(sink, "url", uri.url);
     }
-    void operator()(const NetworkItem& network) const
+    void operator()(const NetworkItem& decoded) const
     {
+        const NetworkItem network = ReadNetworkItem(item, sink.CodePage()).value_or(decoded);
         KeyAsciiOrNull(sink, "kind", "network");
         KeyUnsigned(sink, "flags", network.flags);
         KeyText(sink, "location", network.location);
@@ -188,7 +193,7 @@ void WriteShellItem(FieldSink& sink, const ShellItem& item, bool inner)
     KeyUnsigned(sink, "offset", item.item.offset);
     KeyUnsigned(sink, "size", item.item.Size());
     KeyUnsigned(sink, "type", item.type);
-    const KindWriter writer{sink, item.type};
+    const KindWriter writer{sink, item.item, item.type};
     if (NamesKnownFolder(item)) {
         WriteUsersFiles(sink, item.item);
     } else if (std::holds_alternative<std::monostate>(item.contents) && !WriteDelegateParts(sink, item.item, inner) &&
