@@ -41,6 +41,10 @@ std::vector<Bytes> WindowsItems(const std::string& shortName, const std::u16stri
             FileEntryItem(0x32, shortName, longName, 4096, 0x5A21, 0x6000)};
 }
 
+// "工具" (tools) in code page 936, and the folder of that name on drive C.
+const std::string Gbk = "\xB9\xA4\xBE\xDF";
+const std::string GbkTools = "C:\\" + Gbk;
+
 LinkSpec WithItems(std::vector<Bytes> items, LinkSpec spec = {})
 {
     spec.flags |= 0x1;
@@ -181,6 +185,22 @@ INSTANTIATE_TEST_SUITE_P(
                         return spec;
                     },
                     "environment-mismatch", "alert"},
+        // Under the code page that its ANSI text suggests, it names another folder.
+        FindingCase{"EnvironmentTextsThatDifferInEveryCodePage",
+                    [] {
+                        LinkSpec spec;
+                        spec.flags |= ExpIconFlag;
+                        spec.blocks = {Block(0xA0000007, EnvironmentData(GbkTools + "\\a.ico", u"C:\\\u5DE5\u4F5C\\a.ico"))};
+                        return spec;
+                    },
+                    "environment-mismatch", "alert"},
+        FindingCase{"NarrowLinkInfoPathOfAnotherFolder",
+                    [] {
+                        return WithItems({RootItem(), DriveItem('C'), FileEntryItem(0x31, "5DE5~1", u"\u5DE5\u4F5C", 0, 0x5A21, 0x6000),
+                                          FileEntryItem(0x32, "A.EXE", u"a.exe", 1, 0x5A21, 0x6000)},
+                                         LinkTo(GbkTools + "\\a.exe"));
+                    },
+                    "target-mismatch", "alert"},
         FindingCase{"EnvironmentTextOnlyInOneCodePage",
                     [] {
                         LinkSpec spec;
@@ -555,7 +575,31 @@ INSTANTIATE_TEST_SUITE_P(
                           spec.blocks = {Block(0xA0000007, EnvironmentData("C:\\a.ico", u"C:\\a.ico"))};
                           return spec;
                       }},
-        LookAlikeCase{"UnicodeLinkInfoHeader", [] { return LinkInfoWithField(0x04, 0x1C); }}),
+        LookAlikeCase{"UnicodeLinkInfoHeader", [] { return LinkInfoWithField(0x04, 0x1C); }},
+        // Narrow text compared in the link's code page (936 here): the
+        // environment block's two texts, and the LinkInfo's path and share
+        // beside the ID list's long names.
+        LookAlikeCase{"EnvironmentTextsThatAgreeInTheLinksCodePage",
+                      [] {
+                          LinkSpec spec;
+                          spec.flags |= ExpIconFlag;
+                          spec.blocks = {Block(0xA0000007, EnvironmentData(GbkTools + "\\a.ico", u"C:\\\u5DE5\u5177\\a.ico"))};
+                          return spec;
+                      }},
+        LookAlikeCase{"NarrowLinkInfoPathInTheLinksCodePage",
+                      [] {
+                          return WithItems({RootItem(), DriveItem('C'), FileEntryItem(0x31, "5DE5~1", u"\u5DE5\u5177", 0, 0x5A21, 0x6000),
+                                            FileEntryItem(0x32, "A.EXE", u"a.exe", 1, 0x5A21, 0x6000)},
+                                           LinkTo(GbkTools + "\\a.exe"));
+                      }},
+        LookAlikeCase{"NarrowShareInTheLinksCodePage",
+                      [] {
+                          LinkSpec spec = WithItems({RootItem(), DriveItem('Z'),
+                                                     FileEntryItem(0x32, Gbk + ".EXE", u"\u5DE5\u5177.exe", 1, 0x5A21, 0x6000)});
+                          spec.flags |= 0x2;
+                          spec.linkInfo = ShareLinkInfo("\\\\server\\" + Gbk, "Z:", Gbk + ".exe");
+                          return spec;
+                                            }}),
     testsupport::CaseName());
 
 // Each finding locates the field that shows it: the header's show command,

@@ -51,8 +51,9 @@ LinkSpec WithBlock(const Bytes& block)
     return spec;
 }
 
-// A property store of one storage with integer ids: each property's id, type and value bytes.
-Bytes PropertyStore(const Bytes& formatId, const std::vector<std::tuple<unsigned long, unsigned, Bytes>>& properties)
+// The serialized store of one storage with integer ids: each property's id,
+// type and value bytes.
+Bytes StoreData(const Bytes& formatId, const std::vector<std::tuple<unsigned long, unsigned, Bytes>>& properties)
 {
     Bytes storage;
     PutU32(storage, 0);  // size, set below
@@ -72,7 +73,13 @@ Bytes PropertyStore(const Bytes& formatId, const std::vector<std::tuple<unsigned
     storage[0] = static_cast<unsigned char>(storage.size());
     storage[1] = static_cast<unsigned char>(storage.size() >> 8);
     PutU32(storage, 0);  // the end of the storages
-    return Block(0xA0000009, storage);
+    return storage;
+}
+
+// A property store block of that store.
+Bytes PropertyStore(const Bytes& formatId, const std::vector<std::tuple<unsigned long, unsigned, Bytes>>& properties)
+{
+    return Block(0xA0000009, StoreData(formatId, properties));
 }
 
 const Bytes LinkFormat = GuidBytes(GUID{0xB9B4B3FC, 0x2B51, 0x4A42, {0xB5, 0xD8, 0x32, 0x41, 0x46, 0xAF, 0xCF, 0x25}});
@@ -181,12 +188,52 @@ INSTANTIATE_TEST_SUITE_P(
                        Append(folder, GuidBytes(GUID{0xDFDF76A2, 0xC82A, 0x4D63, {0x90, 0x6A, 0x56, 0x44, 0xAC, 0x45, 0x73, 0x85}}));
                        return WithItems({RootItem(), Item(0x2E, folder), Item(0x71, panel), Item(0x99, {1, 2, 3})});
                    },
-                   {{"/target_id_list/items/1/kind", R"("shell_folder")"},
-                    {"/target_id_list/items/1/name", R"("Public")"},
+                   {{"/target_id_list/items/1",
+                     R"({"offset":98,"size":20,"type":46,"kind":"users_files","folder_id":"{DFDF76A2-C82A-4D63-906A-5644AC457385}","folder_name":"Public","data":"2e00a276dfdf2ac8634d906a5644ac457385"})"},
                     {"/target_id_list/items/2/kind", R"("control_panel")"},
                     {"/target_id_list/items/2/clsid", R"("{21EC2020-3AEA-1069-A2DD-08002B30309D}")"},
                     {"/target_id_list/items/3", R"({"offset":148,"size":6,"type":153,"kind":"unknown","data":"99010203"})"},
                     {"/target/path", R"("")"}}},
+        // A GUID item below the root that names a shell folder stays one.
+        RecordCase{"NamespaceItemOfAShellFolder",
+                   [] { return WithItems({RootItem(), linkbuild::GuidItem(0x2E, CLSID_ControlPanel)}); },
+                   {{"/target_id_list/items/1/kind", R"("shell_folder")"},
+                    {"/target_id_list/items/1/clsid", R"("{21EC2020-3AEA-1069-A2DD-08002B30309D}")"},
+                    {"/target_id_list/items/1/folder_id", "<absent>"}}},
+        // A property view item (0x00): a signature, the Downloads folder's ID,
+        // then the store; the store found by its header wherever it starts.
+        RecordCase{"PropertyViewItemOfAKnownFolder",
+                   [] {
+                       const Bytes view = Bytes{0} + linkbuild::U32(0x23FEBBEE) + GuidBytes(GUID{0x374DE290, 0x123F, 0x4565, {0x91, 0x64, 0x39, 0xC4, 0x92, 0x5E, 0x46, 0x7B}}) +
+                                          StoreData(LinkFormat, {{2, 31, Wide(u"C:\\a.exe")}});
+                       return WithItems({RootItem(), Item(0x00, view)});
+                   },
+                   {{"/target_id_list/items/1/kind", R"("property_view")"},
+                    {"/target_id_list/items/1/folder_id", R"("{374DE290-123F-4565-9164-39C4925E467B}")"},
+                    {"/target_id_list/items/1/folder_name", R"("Downloads")"},
+                    {"/target_id_list/items/1/storages/0/format_id", R"("{B9B4B3FC-2B51-4A42-B5D8-324146AFCF25}")"},
+                    {"/target_id_list/items/1/storages/0/properties/0/value", R"("C:\\a.exe")"},
+                    {"/target_id_list/items/1/storages/1", "<absent>"}}},
+        RecordCase{"PropertyViewItemOfNoKnownFolder",
+                   [] {
+                       const Bytes view = Bytes{0, 1, 2} + StoreData(LinkFormat, {{4, 11, Bytes{0xFF, 0xFF}}});
+                       return WithItems({RootItem(), Item(0x00, view)});
+                   },
+                   {{"/target_id_list/items/1/kind", R"("property_view")"},
+                    {"/target_id_list/items/1/folder_id", "null"},
+                    {"/target_id_list/items/1/folder_name", "null"},
+                    {"/target_id_list/items/1/storages/0/properties/0/value", "true"}}},
+        // A storage header whose size runs past the item is no store: the
+        // item stays as data, and nothing is read beyond it.
+        RecordCase{"ItemOfTypeZeroWithoutAStore",
+                   [] {
+                       Bytes store = StoreData(LinkFormat, {{4, 11, Bytes{0xFF, 0xFF}}});
+                       store[0] = static_cast<unsigned char>(store.size() + 1);
+                       return WithItems({RootItem(), Item(0x00, Bytes{0} + store), RootItem()});
+                   },
+                   {{"/target_id_list/items/1/kind", R"("unknown")"},
+                    {"/target_id_list/items/1/storages", "<absent>"},
+                    {"/target_id_list/items/2/kind", R"("root_folder")"}}},
         // A namespace item (0x2E) is no volume, however long: its drive text is not read.
         RecordCase{"NamespaceItemLongerThanAFolderItem",
                    [] { return WithItems({RootItem(), Item(0x2E, Bytes{0x80} + Bytes(16, 0) + Bytes{0x80, 0})}); },
@@ -203,6 +250,26 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"/target_id_list/items/1",
                      R"({"offset":98,"size":37,"type":195,"kind":"network","flags":192,"location":"\\\\server\\share","description":"Files","comments":"Team files"})"},
                     {"/target/path", R"("\\\\server\\share")"}}},
+        // The icon block's twins show code page 936: the network and URI
+        // items' narrow text is read in it.
+        RecordCase{"NarrowNetworkAndUriTextInTheLinksCodePage",
+                   [] {
+                       const std::string tools = "\xB9\xA4\xBE\xDF";
+                       Bytes share = {0, 0xC0};
+                       testsupport::PutText(share, "\\\\server\\" + tools);
+                       testsupport::PutText(share, tools);
+                       testsupport::PutText(share, "Team " + tools);
+                       LinkSpec spec = WithItems({RootItem(CLSID_NetworkPlaces), Item(0xC3, share),
+                                                  Item(0x61, Bytes{0x00} + U32(0) + linkbuild::Narrow("http://a.example/" + tools))});
+                       spec.flags |= 0x4000;  // EXP_ICON_SZ
+                       spec.blocks = {Block(0xA0000007, EnvironmentData("C:\\" + tools + ".ico", u"C:\\\u5DE5\u5177.ico"))};
+                       return spec;
+                   },
+                   {{"/code_page/value", "936"},
+                    {"/target_id_list/items/1/location", "\"\\\\\\\\server\\\\\xE5\xB7\xA5\xE5\x85\xB7\""},
+                    {"/target_id_list/items/1/description", "\"\xE5\xB7\xA5\xE5\x85\xB7\""},
+                    {"/target_id_list/items/1/comments", "\"Team \xE5\xB7\xA5\xE5\x85\xB7\""},
+                    {"/target_id_list/items/2/url", "\"http://a.example/\xE5\xB7\xA5\xE5\x85\xB7\""}}},
         RecordCase{"LinkInfoAndStrings",
                    [] {
                        LinkSpec spec;

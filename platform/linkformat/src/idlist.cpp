@@ -171,20 +171,20 @@ std::optional<DelegateItem> ReadDelegateItem(const IdListItem& item)
     return DelegateItem{parts->delegateClsid, parts->itemClsid, *entry};
 }
 
-std::optional<UriItem> ReadUriItem(const IdListItem& item)
+std::optional<UriItem> ReadUriItem(const IdListItem& item, UINT codePage)
 {
     const std::optional<BYTE> flags = item.bytes.Byte(UriFlagsOffset);
     if (item.Type() != UriItemType || !flags || item.bytes.U32(UriDataSizeOffset) != DWORD{0})
         return std::nullopt;
     const std::optional<std::u16string> url =
         TextIn(item.bytes, UriTextOffset, (*flags & UriWideText) != 0 ? TextEncoding::Utf16 : TextEncoding::Ansi)
-            .Terminated();
+            .Terminated(codePage);
     if (!url)
         return std::nullopt;
     return UriItem{*flags, *url};
 }
 
-std::optional<NetworkItem> ReadNetworkItem(const IdListItem& item)
+std::optional<NetworkItem> ReadNetworkItem(const IdListItem& item, UINT codePage)
 {
     std::optional<BYTE> type = item.Type();
     std::optional<BYTE> flags = item.bytes.Byte(NetworkItemFlagsOffset);
@@ -195,7 +195,7 @@ std::optional<NetworkItem> ReadNetworkItem(const IdListItem& item)
         return std::nullopt;
     NetworkItem network;
     network.flags = *flags;
-    network.location = DecodeAnsi(location->text);
+    network.location = DecodeAnsi(location->text, codePage);
     // The description and the comment follow when their flags say so; what
     // cannot be read ends the item there.
     std::optional<std::size_t> next = location->next;
@@ -204,7 +204,7 @@ std::optional<NetworkItem> ReadNetworkItem(const IdListItem& item)
             return;
         std::optional<TerminatedBytes> read = item.bytes.Narrow(*next);
         if (read)
-            text = DecodeAnsi(read->text);
+            text = DecodeAnsi(read->text, codePage);
         next = read ? std::optional<std::size_t>(read->next) : std::nullopt;
     };
     readAnsi(NetworkHasDescription, network.description);

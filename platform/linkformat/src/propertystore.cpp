@@ -185,6 +185,17 @@ bool WalkPropertyStore(const BoundedBytes& store, PropertyStoreVisitor& visitor)
     return true;
 }
 
+std::optional<BoundedBytes> FindPropertyStore(const BoundedBytes& bytes)
+{
+    for (std::size_t at = 0; at + StorageHeaderSize <= bytes.size(); ++at) {
+        const std::optional<DWORD> size = bytes.U32(at);
+        if (bytes.U32(at + sizeof(DWORD)) == StorageVersion && size && *size >= StorageHeaderSize &&
+            *size <= bytes.size() - at)
+            return bytes.From(at);
+    }
+    return std::nullopt;
+}
+
 bool IsWholePropertyStore(const BoundedBytes& store)
 {
     NoVisitor none;

@@ -55,7 +55,7 @@ void GatherItems(const LinkFileSections& sections, InspectFacts& facts)
         IdListItemFacts fact{{item.item.offset, item.item.bytes.size()}};
         if (const FileEntryShellItem* file = std::get_if<FileEntryShellItem>(&item.contents)) {
             fact.fileEntry = true;
-            fact.shortName = file->shortName;
+            fact.shortName = file->entry.shortName.Terminated(facts.codePage).value_or(file->shortName);
             if (file->entry.extension && file->entry.extension->longName)
                 fact.longName = *file->entry.extension->longName;
         }
@@ -74,7 +74,8 @@ void GatherMappedShare(const LinkInfoView& info, InspectFacts& facts)
     const std::optional<NetworkView::Name> share = network->NetName();
     const std::optional<NetworkView::Name> device = network->DeviceName();
     if (share && share->text && device && device->text)
-        facts.mappedShare = MappedShare{share->text->UpTo(NoCharacterLimit), device->text->UpTo(NoCharacterLimit)};
+        facts.mappedShare = MappedShare{share->text->UpTo(NoCharacterLimit, facts.codePage),
+                                        device->text->UpTo(NoCharacterLimit, facts.codePage)};
 }
 
 // Each offset past the structure's size, a header size that Windows does not
@@ -147,8 +148,9 @@ const TargetSource* InspectFacts::Source(std::string_view from) const
     return nullptr;
 }
 
-void GatherSectionFacts(const LinkFileSections& sections, InspectFacts& facts)
+void GatherSectionFacts(const LinkFileSections& sections, UINT codePage, InspectFacts& facts)
 {
+    facts.codePage = codePage;
     if (sections.header)
         facts.linkFlags = sections.header->LinkFlags;
     GatherItems(sections, facts);

@@ -9,6 +9,7 @@
 #include "targetpaths.h"
 #include "linkformat/linkfile.h"
 #include "linkformat/stringsections.h"
+#include "linkformat/text.h"
 #include "platform/types.h"
 
 // Where a field lies in the file.
@@ -62,6 +63,7 @@ struct OverlayFacts {
 };
 
 struct InspectFacts {
+    UINT codePage = linkformat::AnsiCodePage;  // the record's, for its narrow text
     DWORD showCommand = 0;
     DWORD linkFlags = 0;
     std::vector<StringSectionFacts> strings;
@@ -82,6 +84,7 @@ struct InspectFacts {
 };
 
 // The facts that the sections give at once: the header's flags, the ID list's
-// items, the LinkInfo's share and its malformed fields, and the overlay. The
-// sections' views must still be readable.
-void GatherSectionFacts(const linkformat::LinkFileSections& sections, InspectFacts& facts);
+// items, the LinkInfo's share and its malformed fields, and the overlay, narrow
+// text decoded in the record's code page. The sections' views must still be
+// readable.
+void GatherSectionFacts(const linkformat::LinkFileSections& sections, UINT codePage, InspectFacts& facts);

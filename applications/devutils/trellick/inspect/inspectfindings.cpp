@@ -7,6 +7,7 @@
 #include "findingdetail.h"
 #include "foldedtext.h"
 #include "interpreters.h"
+#include "narrowtwins.h"
 #include "linkformat/datablocknames.h"
 #include "linkformat/linklayout.h"
 #include "pathlimits.h"
@@ -15,7 +16,6 @@
 #include "scriptreferences.h"
 #include "stomping.h"
 #include "targetpaths.h"
-#include "text/windows1252.h"
 #include "whitespace.h"
 
 namespace {
@@ -48,17 +48,6 @@ const char* SourceName(std::string_view from)
 }
 
 const char* BlockName(DWORD signature) { return linkformat::FindDataBlockSpelling(signature)->inspectName; }
-
-// The Unicode text as the ANSI code page writes it, '?' for what it lacks.
-std::u16string AsAnsi(std::u16string_view text)
-{
-    std::u16string ansi;
-    for (char16_t c : text) {
-        const int byte = UnicodeToWindows1252(c);
-        ansi.push_back(byte < 0 ? u'?' : Windows1252ToUnicode(static_cast<BYTE>(byte)));
-    }
-    return ansi;
-}
 
 // The components of the ID list's path, each file entry's 8.3 name beside its
 // long name: the file entries that end the list are the path's last components.
@@ -146,7 +135,7 @@ Findings EnvironmentMismatch(const InspectFacts& facts)
 {
     Findings findings;
     for (const EnvironmentBlockFacts& block : facts.environments)
-        if (AsAnsi(block.unicode) != block.ansi)
+        if (!NarrowTextMatchesTwin(block.ansi, block.unicode, facts.codePage))
             findings.push_back({DetailSentence({"The", BlockName(block.signature), "block's ANSI text",
                                                 Quoted{block.ansi}, "and Unicode text", Quoted{block.unicode},
                                                 "differ"}),

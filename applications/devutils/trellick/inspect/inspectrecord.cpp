@@ -125,7 +125,7 @@ public:
         else
             ReadSections();
         CodePage();
-        GatherSectionFacts(sections_, facts_);
+        GatherSectionFacts(sections_, sink_.CodePage(), facts_);
         Header();
         IDList();
         LinkInfo();

@@ -2,10 +2,14 @@
 
 #include "linkformat/linklayout.h"
 #include "linkformat/nametables.h"
+#include "linkformat/propertystore.h"
+#include "propertystorefields.h"
 
 using namespace linkformat;
 
 namespace {
+
+constexpr BYTE PropertyViewItemType = 0x00;
 
 void KeyFolderName(FieldSink& sink, const GUID& folder)
 {
@@ -50,6 +54,7 @@ void WriteFileEntryFields(FieldSink& sink, const FileEntryItem& entry, const std
 // The kind and the kind's own fields of each decoded item.
 struct KindWriter {
     FieldSink& sink;
+    const IdListItem& item;
     BYTE type;
 
     // The kind of an item kept as data.
@@ -89,14 +94,18 @@ struct KindWriter {
         KeyGuid(sink, "item_clsid", delegate.delegate.itemClsid);
         WriteFileEntryFields(sink, delegate.delegate.entry, delegate.shortName);
     }
-    void operator()(const UriItem& uri) const
+    // The shell item was decoded in the system's code page: its narrow text
+    // again in the record's.
+    void operator()(const UriItem& decoded) const
     {
+        const UriItem uri = ReadUriItem(item, sink.CodePage()).value_or(decoded);
         KeyAsciiOrNull(sink, "kind", "uri");
         KeyUnsigned(sink, "flags", uri.flags);
         KeyText(sink, "url", uri.url);
     }
-    void operator()(const NetworkItem& network) const
+    void operator()(const NetworkItem& decoded) const
     {
+        const NetworkItem network = ReadNetworkItem(item, sink.CodePage()).value_or(decoded);
         KeyAsciiOrNull(sink, "kind", "network");
         KeyUnsigned(sink, "flags", network.flags);
         KeyText(sink, "location", network.location);
@@ -105,15 +114,59 @@ struct KindWriter {
     }
 };
 
-// A users-files item (0x2E, longer than a GUID item) names a known folder
-// where a GUID item has its GUID: its ID and name, null for another GUID.
-void WriteUsersFilesFolder(FieldSink& sink, const IdListItem& item)
+// `folder_id` and `folder_name` of the known folder, both null for a GUID
+// that names none or no GUID.
+void KeyKnownFolder(FieldSink& sink, const std::optional<GUID>& folder)
 {
-    const std::optional<GUID> folder = item.bytes.Guid(GuidItemGuidOffset);
     const char* name = folder ? KnownFolderName(*folder) : nullptr;
     sink.Key("folder_id");
     name ? sink.Guid(*folder) : sink.Null();
     KeyAsciiOrNull(sink, "folder_name", name);
+}
+
+// A users-files item names a known folder where a GUID item has its GUID: its
+// ID and name, then the item's data.
+void WriteUsersFiles(FieldSink& sink, const IdListItem& item)
+{
+    KeyAsciiOrNull(sink, "kind", "users_files");
+    KeyKnownFolder(sink, item.bytes.Guid(GuidItemGuidOffset));
+    KeyHex(sink, "data", item.Data());
+}
+
+// The first GUID at any offset of the bytes that names a known folder.
+std::optional<GUID> KnownFolderIn(const BoundedBytes& bytes)
+{
+    for (std::size_t at = 0; at + sizeof(GUID) <= bytes.size(); ++at)
+        if (const std::optional<GUID> guid = bytes.Guid(at); guid && KnownFolderName(*guid))
+            return guid;
+    return std::nullopt;
+}
+
+// A property view item (0x00) carries a serialized property store inside its
+// bytes: the known folder that a GUID in it names, the store's storages, then
+// the item's data. False for an item without a store.
+bool WritePropertyView(FieldSink& sink, const ShellItem& item)
+{
+    if (item.type != PropertyViewItemType)
+        return false;
+    const BoundedBytes data = item.item.Data();
+    const std::optional<BoundedBytes> store = FindPropertyStore(data);
+    if (!store)
+        return false;
+    KeyAsciiOrNull(sink, "kind", "property_view");
+    KeyKnownFolder(sink, KnownFolderIn(data));
+    (void)WritePropertyStore(sink, *store);
+    KeyHex(sink, "data", data);
+    return true;
+}
+
+// A GUID item below the root (0x2E, of 20 bytes) whose GUID is a known
+// folder's and no shell folder's: a users-files item.
+bool NamesKnownFolder(const ShellItem& item)
+{
+    const FolderShellItem* folder = std::get_if<FolderShellItem>(&item.contents);
+    return folder && folder->kind == FolderShellItem::Namespace && !ShellFolderDisplayName(folder->clsid) &&
+           KnownFolderName(folder->clsid);
 }
 
 void WriteShellItem(FieldSink& sink, const ShellItem& item, bool inner = false);
@@ -140,15 +193,21 @@ void WriteShellItem(FieldSink& sink, const ShellItem& item, bool inner)
     KeyUnsigned(sink, "offset", item.item.offset);
     KeyUnsigned(sink, "size", item.item.Size());
     KeyUnsigned(sink, "type", item.type);
-    const KindWriter writer{sink, item.type};
-    if (std::holds_alternative<std::monostate>(item.contents) && !WriteDelegateParts(sink, item.item, inner)) {
+    const KindWriter writer{sink, item.item, item.type};
+    if (NamesKnownFolder(item)) {
+        WriteUsersFiles(sink, item.item);
+    } else if (std::holds_alternative<std::monostate>(item.contents) && !WriteDelegateParts(sink, item.item, inner) &&
+               !WritePropertyView(sink, item)) {
         const char* kind = writer.DataKind();
-        KeyAsciiOrNull(sink, "kind", kind);
-        if (std::string_view(kind) == "users_files")
-            WriteUsersFilesFolder(sink, item.item);
-        KeyHex(sink, "data", item.item.Data());
+        if (std::string_view(kind) == "users_files") {
+            WriteUsersFiles(sink, item.item);
+        } else {
+            KeyAsciiOrNull(sink, "kind", kind);
+            KeyHex(sink, "data", item.item.Data());
+        }
+    } else {
+        std::visit(writer, item.contents);
     }
-    std::visit(writer, item.contents);
     if (const std::optional<std::array<ULONGLONG, 2>> times = ReadGuidItemTimes(item.item)) {
         sink.Key("extension_times");
         sink.BeginArray();

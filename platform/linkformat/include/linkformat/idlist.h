@@ -142,8 +142,9 @@ struct UriItem {
     BYTE flags = 0;
     std::u16string url;
 };
-// Nothing for another shape (the URL led by data is not read).
-[[nodiscard]] std::optional<UriItem> ReadUriItem(const IdListItem& item);
+// Nothing for another shape (the URL led by data is not read). ANSI text is
+// read in the code page.
+[[nodiscard]] std::optional<UriItem> ReadUriItem(const IdListItem& item, UINT codePage = AnsiCodePage);
 
 // A network item (class 0x40): the location, and the description and comment
 // that its flags announce; the UTF-16 forms when the flags say they follow.
@@ -153,7 +154,8 @@ struct NetworkItem {
     std::optional<std::u16string> description;
     std::optional<std::u16string> comments;
 };
-// Nothing when the item is not of the network class or its location has no NUL.
-[[nodiscard]] std::optional<NetworkItem> ReadNetworkItem(const IdListItem& item);
+// Nothing when the item is not of the network class or its location has no
+// NUL. ANSI text is read in the code page.
+[[nodiscard]] std::optional<NetworkItem> ReadNetworkItem(const IdListItem& item, UINT codePage = AnsiCodePage);
 
 }  // namespace linkformat

@@ -58,6 +58,11 @@ protected:
 // before is handed over; a storage of another version is handed over empty).
 bool WalkPropertyStore(const BoundedBytes& store, PropertyStoreVisitor& visitor);
 
+// The store that `bytes` hold somewhere inside: from the first storage header
+// (a size of at least the header that fits in the bytes, then "1SPS") to the
+// end of the bytes; nothing when no header fits.
+[[nodiscard]] std::optional<BoundedBytes> FindPropertyStore(const BoundedBytes& bytes);
+
 // Whether the walk reads the store whole.
 bool IsWholePropertyStore(const BoundedBytes& store);
 
