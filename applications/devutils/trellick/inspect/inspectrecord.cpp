@@ -5,13 +5,13 @@
 #include <optional>
 #include <string_view>
 
-#include "frontend.h"
 #include "inspectfacts.h"
 #include "inspectfilefields.h"
 #include "overlayfields.h"
 #include "inspectfindings.h"
 #include "inspecttarget.h"
 #include "datablockfields.h"
+#include "errorfields.h"
 #include "idlistpath.h"
 #include "linkcodepage.h"
 #include "linkformat/datablocks.h"
@@ -473,16 +473,7 @@ void LinkRecord::Error()
         sink_.Null();
         return;
     }
-    char result[11];
-    std::snprintf(result, sizeof result, "0x%08X", static_cast<unsigned>(damage_->result));
-    sink_.BeginObject();
-    sink_.Key("result");
-    sink_.Ascii(result);
-    KeyText(sink_, "message", SystemMessage(damage_->result));
-    sink_.Key("section");
-    sink_.Ascii(SectionKey(damage_->section));
-    KeyUnsigned(sink_, "offset", damage_->offset);
-    sink_.EndObject();
+    WriteErrorObject(sink_, damage_->result, "section", SectionKey(damage_->section), damage_->offset);
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "jumplistrecord.h"
 
-#include <cstdio>
-
 #include "automaticdestinations.h"
 #include "customdestinations.h"
-#include "frontend.h"
+#include "errorfields.h"
 #include "inspectfilefields.h"
 #include "jumplistoutcome.h"
 #include "linkformat/appids.h"
@@ -73,16 +71,7 @@ void WriteError(FieldSink& sink, const std::optional<JumpListError>& error)
         sink.Null();
         return;
     }
-    char result[11];
-    std::snprintf(result, sizeof result, "0x%08X", static_cast<unsigned>(error->result));
-    sink.BeginObject();
-    sink.Key("result");
-    sink.Ascii(result);
-    KeyText(sink, "message", SystemMessage(error->result));
-    sink.Key("what");
-    sink.Ascii(error->what);
-    KeyUnsigned(sink, "offset", error->offset);
-    sink.EndObject();
+    WriteErrorObject(sink, error->result, "what", error->what, error->offset);
 }
 
 // The parts of the kind, or each of them null when the file was not read.
