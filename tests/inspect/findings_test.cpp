@@ -74,7 +74,7 @@ LinkSpec WithIcon(const std::u16string& icon, LinkSpec spec = LinkTo("C:\\Tools\
     return WithStrings(std::move(spec), {{IconFlag, icon}});
 }
 
-// The target block (SZ_LINK) with EXP_SZ set, over what the spec names.
+// The target block (SZ_LINK) with EXP_SZ set, added to the link that `spec` describes.
 LinkSpec WithTargetBlock(const std::string& ansi, const std::u16string& unicode, LinkSpec spec)
 {
     spec.flags |= ExpSzFlag;
