@@ -51,6 +51,12 @@ bool MatchesTwin(const std::u16string& decoded, std::u16string_view twin)
 
 }  // namespace
 
+bool CanDecideCodePage(std::string_view narrow)
+{
+    return narrow.find('~') == std::string_view::npos &&
+           std::any_of(narrow.begin(), narrow.end(), [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
+}
+
 InferredCodePage InferCodePage(std::span<const NarrowTextTwin> pairs)
 {
     // For each candidate, whether every deciding pair so far decodes to its twin.
@@ -58,7 +64,7 @@ InferredCodePage InferCodePage(std::span<const NarrowTextTwin> pairs)
     fits.fill(true);
     bool decided = false;
     for (const NarrowTextTwin& pair : pairs) {
-        if (pair.narrow.empty() || pair.twin.empty() || pair.narrow.find('~') != std::string_view::npos)
+        if (pair.twin.empty() || !CanDecideCodePage(pair.narrow))
             continue;
         std::array<bool, CandidateCount> matches;
         for (std::size_t index = 0; index < CandidateCount; ++index)

@@ -26,6 +26,11 @@ struct InferredCodePage {
     bool inferred;  // false: no pair decided, and the code page is the default, 1252
 };
 
+// Whether a pair with this narrow text can decide: not when it is empty, when
+// it holds '~' (an 8.3 alias: PROGRA~1), or when it is ASCII, which every
+// candidate decodes as itself.
+bool CanDecideCodePage(std::string_view narrow);
+
 // The first candidate under which every pair that can decide decodes to its
 // twin. A pair decodes to its twin when the texts are the same but for case
 // and for '?' where the twin has a character past ASCII that the code page

@@ -27,7 +27,7 @@ class TwinTexts {
 public:
     void Add(std::optional<std::string> narrow, std::u16string twin)
     {
-        if (narrow && !narrow->empty() && !twin.empty())
+        if (narrow && CanDecideCodePage(*narrow) && !twin.empty())
             pairs_.push_back({std::move(*narrow), std::move(twin)});
     }
 
@@ -55,12 +55,16 @@ void AddLinkInfoPath(const LinkFileSections& sections, TwinTexts& twins)
         return;
     std::optional<std::string> narrow = NarrowBytes(**base);
     const std::optional<std::string> rest = *suffix ? NarrowBytes(**suffix) : std::string();
-    const std::optional<std::u16string> twin = IdListPath(*sections.idList);
-    if (!narrow || !rest || !twin)
+    if (!narrow || !rest)
         return;
     if (!rest->empty() && !narrow->ends_with('\\'))
         *narrow += '\\';
-    twins.Add(*narrow + *rest, *twin);
+    *narrow += *rest;
+    // The ID list's path is built only for a text that can decide.
+    if (!CanDecideCodePage(*narrow))
+        return;
+    if (const std::optional<std::u16string> twin = IdListPath(*sections.idList))
+        twins.Add(std::move(narrow), *twin);
 }
 
 // Each file entry's primary name beside its long name.

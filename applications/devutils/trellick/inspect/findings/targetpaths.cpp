@@ -1,6 +1,7 @@
 #include "targetpaths.h"
 
 #include <array>
+#include <span>
 
 #include "foldedtext.h"
 
@@ -26,11 +27,44 @@ constexpr FixedVariable FixedVariables[] = {
     {u"ProgramData", {u"X:\\ProgramData", {}}},
 };
 
-// One reading of a path: its components, the first of which stands for any
-// drive when `anyDrive` is set.
+// The components of the fixed variables' values, made once.
+const std::vector<std::array<ComponentPath, 2>>& FixedVariableValues()
+{
+    static const std::vector<std::array<ComponentPath, 2>> values = [] {
+        std::vector<std::array<ComponentPath, 2>> all;
+        for (const FixedVariable& variable : FixedVariables) {
+            std::array<ComponentPath, 2>& components = all.emplace_back();
+            for (std::size_t index = 0; index < variable.values.size(); ++index)
+                if (!variable.values[index].empty())
+                    components[index] = ComponentsOf(variable.values[index]);
+        }
+        return all;
+    }();
+    return values;
+}
+
+// One reading of a path, the components of a variable's value (`head`)
+// followed by the rest of the path (`tail`); the first component stands for
+// any drive when `anyDrive` is set. It refers to the path it reads.
 struct Reading {
     bool anyDrive = false;
-    ComponentPath components;
+    std::span<const PathComponent> head;
+    std::span<const PathComponent> tail;
+
+    std::size_t Size() const { return head.size() + tail.size(); }
+    const PathComponent& operator[](std::size_t index) const
+    {
+        return index < head.size() ? head[index] : tail[index - head.size()];
+    }
+};
+
+// A path's readings: one, or one for each value of its variable, or none
+// for a path that is not compared.
+struct Readings {
+    std::array<Reading, 2> each;
+    std::size_t count = 0;
+
+    std::span<const Reading> All() const { return {each.data(), count}; }
 };
 
 bool IsDrive(std::u16string_view name)
@@ -71,47 +105,45 @@ bool StartsWith(const ComponentPath& path, const ComponentPath& prefix)
     return true;
 }
 
-// The path under the mapped device in place of the share.
-ComponentPath UnderDevice(const ComponentPath& path, const std::optional<MappedShare>& mapping)
+// The path under the mapped device in place of the share, made in `mapped`;
+// the path itself when it is not under the share.
+const ComponentPath& UnderDevice(const ComponentPath& path, const std::optional<MappedShare>& mapping,
+                                 ComponentPath& mapped)
 {
     if (!mapping || mapping->share.empty() || !IsDrive(mapping->device))
         return path;
     const ComponentPath share = ComponentsOf(mapping->share);
     if (!StartsWith(path, share))
         return path;
-    ComponentPath mapped = ComponentsOf(mapping->device);
+    mapped = ComponentsOf(mapping->device);
     mapped.insert(mapped.end(), path.begin() + static_cast<std::ptrdiff_t>(share.size()), path.end());
     return mapped;
 }
 
-// The readings of a path that is compared, none for one that is not.
-std::vector<Reading> ReadingsOf(const ComponentPath& path)
+Readings ReadingsOf(const ComponentPath& path)
 {
+    Readings readings;
     if (path.empty())
-        return {};
+        return readings;
     const std::u16string_view first = path.front().name;
-    const FixedVariable* variable = nullptr;
+    std::size_t variable = std::size(FixedVariables);
     if (first.size() > 2 && first.front() == u'%' && first.back() == u'%')
-        for (const FixedVariable& candidate : FixedVariables)
-            if (SameTextIgnoringCase(first.substr(1, first.size() - 2), candidate.name))
-                variable = &candidate;
-    for (std::size_t i = variable ? 1 : 0; i < path.size(); ++i)
+        for (std::size_t index = 0; index < std::size(FixedVariables); ++index)
+            if (SameTextIgnoringCase(first.substr(1, first.size() - 2), FixedVariables[index].name))
+                variable = index;
+    const bool isVariable = variable < std::size(FixedVariables);
+    for (std::size_t i = isVariable ? 1 : 0; i < path.size(); ++i)
         if (HoldsVariable(path[i].name))
-            return {};
-    if (!variable) {
+            return readings;
+    if (!isVariable) {
         const bool unc = path.size() >= 3 && path[0].name.empty() && path[1].name.empty() && !path[2].name.empty();
-        if (!IsDrive(first) && !unc)
-            return {};
-        return {Reading{false, path}};
+        if (IsDrive(first) || unc)
+            readings.each[readings.count++] = Reading{false, {}, path};
+        return readings;
     }
-    std::vector<Reading> readings;
-    for (std::u16string_view value : variable->values) {
-        if (value.empty())
-            continue;
-        Reading reading{true, ComponentsOf(value)};
-        reading.components.insert(reading.components.end(), path.begin() + 1, path.end());
-        readings.push_back(std::move(reading));
-    }
+    for (const ComponentPath& value : FixedVariableValues()[variable])
+        if (!value.empty())
+            readings.each[readings.count++] = Reading{true, value, std::span(path).subspan(1)};
     return readings;
 }
 
@@ -119,15 +151,15 @@ std::vector<Reading> ReadingsOf(const ComponentPath& path)
 // that stands for any drive matches a drive.
 bool ReadingStartsWith(const Reading& path, const Reading& prefix)
 {
-    if (prefix.components.size() > path.components.size())
+    if (prefix.Size() > path.Size())
         return false;
-    for (std::size_t i = 0; i < prefix.components.size(); ++i) {
+    for (std::size_t i = 0; i < prefix.Size(); ++i) {
         const bool pathAny = i == 0 && path.anyDrive;
         const bool prefixAny = i == 0 && prefix.anyDrive;
         if (pathAny || prefixAny) {
-            if (!(pathAny || IsDrive(path.components[i].name)) || !(prefixAny || IsDrive(prefix.components[i].name)))
+            if (!(pathAny || IsDrive(path[i].name)) || !(prefixAny || IsDrive(prefix[i].name)))
                 return false;
-        } else if (!SameComponent(path.components[i], prefix.components[i])) {
+        } else if (!SameComponent(path[i], prefix[i])) {
             return false;
         }
     }
@@ -136,7 +168,7 @@ bool ReadingStartsWith(const Reading& path, const Reading& prefix)
 
 bool SameReading(const Reading& first, const Reading& second)
 {
-    return first.components.size() == second.components.size() && ReadingStartsWith(first, second);
+    return first.Size() == second.Size() && ReadingStartsWith(first, second);
 }
 
 }  // namespace
@@ -182,12 +214,14 @@ void AppendItem(ComponentPath& path, std::u16string_view name, std::u16string_vi
 PathComparison ComparePaths(const ComponentPath& first, const ComponentPath& second,
                             const std::optional<MappedShare>& mapping)
 {
-    const std::vector<Reading> firstReadings = ReadingsOf(UnderDevice(first, mapping));
-    const std::vector<Reading> secondReadings = ReadingsOf(UnderDevice(second, mapping));
-    if (firstReadings.empty() || secondReadings.empty())
+    ComponentPath firstMapped;
+    ComponentPath secondMapped;
+    const Readings firstReadings = ReadingsOf(UnderDevice(first, mapping, firstMapped));
+    const Readings secondReadings = ReadingsOf(UnderDevice(second, mapping, secondMapped));
+    if (firstReadings.count == 0 || secondReadings.count == 0)
         return PathComparison::NotCompared;
-    for (const Reading& a : firstReadings)
-        for (const Reading& b : secondReadings)
+    for (const Reading& a : firstReadings.All())
+        for (const Reading& b : secondReadings.All())
             if (SameReading(a, b))
                 return PathComparison::Same;
     return PathComparison::Different;
@@ -195,13 +229,14 @@ PathComparison ComparePaths(const ComponentPath& first, const ComponentPath& sec
 
 bool IsUnderSystemRoot(const ComponentPath& path)
 {
-    for (const Reading& reading : ReadingsOf(path))
-        for (const Reading& root : ReadingsOf(ComponentsOf(u"%SystemRoot%"))) {
-            if (reading.components.size() <= root.components.size() || !ReadingStartsWith(reading, root))
+    static const ComponentPath systemRoot = ComponentsOf(u"%SystemRoot%");
+    for (const Reading& reading : ReadingsOf(path).All())
+        for (const Reading& root : ReadingsOf(systemRoot).All()) {
+            if (reading.Size() <= root.Size() || !ReadingStartsWith(reading, root))
                 continue;
             bool leadsOut = false;
-            for (std::size_t i = root.components.size(); i < reading.components.size(); ++i) {
-                const std::u16string& name = reading.components[i].name;
+            for (std::size_t i = root.Size(); i < reading.Size(); ++i) {
+                const std::u16string& name = reading[i].name;
                 leadsOut = leadsOut || name.empty() || name == u"." || name == u"..";
             }
             if (!leadsOut)
