@@ -88,16 +88,22 @@ HRESULT ReadHostDescriptor(int file, ULONGLONG fileSize, ULONGLONG limit, SIZE_T
                            std::vector<BYTE>& bytes)
 {
     bytes.clear();
-    // The head decides first, so that a large file that is not wanted is passed over.
+    // A small file is read whole with one call and its head checked after;
+    // a larger one's head decides first, so that a large file that is not
+    // wanted is passed over.
+    constexpr SIZE_T WholeReadBytes = 64 * 1024;
     BYTE head[64];
-    const SIZE_T headWanted = static_cast<SIZE_T>(std::min<ULONGLONG>({headSize, sizeof head, fileSize}));
-    const ssize_t got = ReadUpTo(file, head, headWanted);
-    if (got < 0)
-        return HResultFromErrno(errno);
-    if (wanted && !wanted(head, static_cast<SIZE_T>(got)))
-        return S_FALSE;
-    if (fileSize > limit)
-        return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
+    const bool whole = fileSize <= std::min<ULONGLONG>(WholeReadBytes, limit);
+    ssize_t got = 0;
+    if (!whole) {
+        got = ReadUpTo(file, head, std::min<SIZE_T>(headSize, sizeof head));
+        if (got < 0)
+            return HResultFromErrno(errno);
+        if (wanted && !wanted(head, static_cast<SIZE_T>(got)))
+            return S_FALSE;
+        if (fileSize > limit)
+            return HRESULT_FROM_WIN32(ERROR_FILE_TOO_LARGE);
+    }
     try {
         // The size may change under us: never read past what was checked.
         bytes.resize(static_cast<SIZE_T>(fileSize));
@@ -111,6 +117,10 @@ HRESULT ReadHostDescriptor(int file, ULONGLONG fileSize, ULONGLONG limit, SIZE_T
         return HResultFromErrno(errno);
     }
     bytes.resize(static_cast<SIZE_T>(got + rest));
+    if (whole && wanted && !wanted(bytes.data(), std::min<SIZE_T>({headSize, sizeof head, bytes.size()}))) {
+        bytes.clear();
+        return S_FALSE;
+    }
     return S_OK;
 }
 

@@ -18,11 +18,11 @@ class FileTimeText : public testing::TestWithParam<TimeCase> {};
 
 TEST_P(FileTimeText, IsTheCivilDateAndTime)
 {
-    const std::optional<std::string> text = linkformat::FileTimeUtcText(GetParam().ticks);
+    const std::optional<linkformat::TimeText> text = linkformat::FileTimeUtcText(GetParam().ticks);
     if (GetParam().utc)
-        EXPECT_EQ(text.value_or("<none>"), GetParam().utc);
+        EXPECT_EQ(text ? text->View() : "<none>", GetParam().utc);
     else
-        EXPECT_FALSE(text) << *text;
+        EXPECT_FALSE(text) << text->View();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -34,6 +34,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TimeCase{"LeapDay2000", 125962560000000000ull, "2000-02-29T00:00:00.0000000Z"},
                     TimeCase{"AfterTheLeapDay2000", 125963856000000000ull, "2000-03-01T12:00:00.0000000Z"},
                     TimeCase{"LastDayOf2000", 126227807990000000ull, "2000-12-31T23:59:59.0000000Z"},
+                    // The last day of a leap year, of a century and of a 400-year cycle.
+                    TimeCase{"LastDayOf1604", 1262303990000000ull, "1604-12-31T23:59:59.0000000Z"},
+                    TimeCase{"LastDayOf1700", 31556304000000000ull, "1700-12-31T12:00:00.0000000Z"},
+                    TimeCase{"FirstDayOf2001", 126227808000000000ull, "2001-01-01T00:00:00.0000000Z"},
                     TimeCase{"LastTickOf9999", 2650467743999999999ull, "9999-12-31T23:59:59.9999999Z"},
                     TimeCase{"Year10000", 2650467744000000000ull, nullptr},
                     TimeCase{"Year10018", 2656148544000000000ull, nullptr},

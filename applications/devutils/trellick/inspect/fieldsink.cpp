@@ -1,5 +1,7 @@
 #include "fieldsink.h"
 
+#include <charconv>
+#include <iterator>
 #include <string>
 
 #include "linkformat/timefields.h"
@@ -31,17 +33,22 @@ void KeySigned(FieldSink& sink, std::string_view key, LONGLONG value)
     sink.Signed(value);
 }
 
-void KeyDecimal(FieldSink& sink, std::string_view key, ULONGLONG value)
+namespace {
+
+template <typename Integer>
+void WriteDecimalText(FieldSink& sink, std::string_view key, Integer value)
 {
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), value);
     sink.Key(key);
-    sink.Ascii(std::to_string(value));
+    sink.Ascii({digits, end.ptr});
 }
 
-void KeyDecimal(FieldSink& sink, std::string_view key, LONGLONG value)
-{
-    sink.Key(key);
-    sink.Ascii(std::to_string(value));
-}
+}  // namespace
+
+void KeyDecimal(FieldSink& sink, std::string_view key, ULONGLONG value) { WriteDecimalText(sink, key, value); }
+
+void KeyDecimal(FieldSink& sink, std::string_view key, LONGLONG value) { WriteDecimalText(sink, key, value); }
 
 void KeyBool(FieldSink& sink, std::string_view key, bool value)
 {
@@ -110,8 +117,8 @@ void FileTime(FieldSink& sink, ULONGLONG ticks)
 {
     sink.BeginObject();
     sink.Key("utc");
-    if (std::optional<std::string> text = FileTimeUtcText(ticks))
-        sink.Ascii(*text);
+    if (const std::optional<TimeText> text = FileTimeUtcText(ticks))
+        sink.Ascii(text->View());
     else
         sink.Null();
     KeyDecimal(sink, "filetime", ticks);
@@ -121,13 +128,13 @@ void FileTime(FieldSink& sink, ULONGLONG ticks)
 void KeyDosDateTime(FieldSink& sink, std::string_view key, const DosDateTime& value)
 {
     sink.Key(key);
-    std::optional<std::string> text = DosDateTimeText(value.date, value.time);
+    const std::optional<TimeText> text = DosDateTimeText(value.date, value.time);
     if (!text) {
         sink.Null();
         return;
     }
     sink.BeginObject();
     sink.Key("local");
-    sink.Ascii(*text);
+    sink.Ascii(text->View());
     sink.EndObject();
 }

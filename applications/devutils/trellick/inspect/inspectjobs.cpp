@@ -80,7 +80,11 @@ void InspectJobs::Add(HostWalkFile&& file)
 {
     if (workers_.empty()) {
         const bool whole = InspectFile(file, sink_, codePage_);
-        Write(InFormat(std::move(sink_.Record())), whole);
+        std::string record = InFormat(std::move(sink_.Record()));
+        Write(record, whole);
+        // The next record is made in the same buffer.
+        record.clear();
+        sink_.Record() = std::move(record);
         return;
     }
     added_.push_back(std::move(file));
