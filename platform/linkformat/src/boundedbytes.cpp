@@ -2,45 +2,6 @@
 
 namespace linkformat {
 
-std::optional<BYTE> BoundedBytes::Byte(SIZE_T offset) const
-{
-    if (offset >= size_)
-        return std::nullopt;
-    return data_[offset];
-}
-
-std::optional<WORD> BoundedBytes::U16(SIZE_T offset) const
-{
-    if (size_ < 2 || offset > size_ - 2)
-        return std::nullopt;
-    return static_cast<WORD>(data_[offset] | data_[offset + 1] << 8);
-}
-
-std::optional<DWORD> BoundedBytes::U32(SIZE_T offset) const
-{
-    if (size_ < 4 || offset > size_ - 4)
-        return std::nullopt;
-    return static_cast<DWORD>(data_[offset]) | static_cast<DWORD>(data_[offset + 1]) << 8 |
-           static_cast<DWORD>(data_[offset + 2]) << 16 | static_cast<DWORD>(data_[offset + 3]) << 24;
-}
-
-std::optional<INT> BoundedBytes::I32(SIZE_T offset) const
-{
-    std::optional<DWORD> value = U32(offset);
-    if (!value)
-        return std::nullopt;
-    return static_cast<INT>(*value);
-}
-
-std::optional<ULONGLONG> BoundedBytes::U64(SIZE_T offset) const
-{
-    std::optional<DWORD> low = U32(offset);
-    std::optional<DWORD> high = offset <= SIZE_MAX - 4 ? U32(offset + 4) : std::nullopt;
-    if (!low || !high)
-        return std::nullopt;
-    return static_cast<ULONGLONG>(*high) << 32 | *low;
-}
-
 std::optional<GUID> BoundedBytes::Guid(SIZE_T offset) const
 {
     std::optional<BoundedBytes> bytes = Part(offset, 16);
@@ -58,13 +19,6 @@ std::optional<FILETIME> BoundedBytes::FileTime(SIZE_T offset) const
     if (!value)
         return std::nullopt;
     return FILETIME{static_cast<DWORD>(*value), static_cast<DWORD>(*value >> 32)};
-}
-
-std::optional<BoundedBytes> BoundedBytes::Part(SIZE_T offset, SIZE_T size) const
-{
-    if (offset > size_ || size > size_ - offset)
-        return std::nullopt;
-    return BoundedBytes(data_ + offset, size);
 }
 
 std::optional<TerminatedBytes> BoundedBytes::Narrow(SIZE_T offset) const

@@ -1,6 +1,5 @@
 #include "idlistpath.h"
 
-#include <memory>
 #include <vector>
 
 #include "inspecttarget.h"
@@ -15,9 +14,9 @@ std::optional<std::u16string> IdListPath(const linkformat::IdListView& list)
     // The shell's reader of a list wants its end marker.
     std::vector<BYTE> terminated(whole.data(), whole.data() + whole.size());
     terminated.resize(terminated.size() + linkformat::IDListEndMarkerSize, 0);
-    auto path = std::make_unique_for_overwrite<WCHAR[]>(MaxTargetPathChars);
-    if (!SHGetPathFromIDListEx(reinterpret_cast<PCIDLIST_ABSOLUTE>(terminated.data()), path.get(),
-                               MaxTargetPathChars, GPFIDL_DEFAULT))
+    WCHAR* path = ShellAnswerBuffer();
+    if (!SHGetPathFromIDListEx(reinterpret_cast<PCIDLIST_ABSOLUTE>(terminated.data()), path, MaxTargetPathChars,
+                               GPFIDL_DEFAULT))
         return std::nullopt;
-    return std::u16string(path.get());
+    return std::u16string(path);
 }

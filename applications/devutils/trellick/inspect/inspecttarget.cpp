@@ -12,9 +12,6 @@
 
 namespace {
 
-// The longest arguments a link holds: a 16-bit count, and the terminator.
-constexpr DWORD MaxArgumentChars = linkformat::LinkMaxCount + 1;
-
 // The environment block's Unicode text when the flags say to use it and it
 // names something (not empty, not white space alone); else nothing.
 std::optional<std::u16string> EnvironmentShown(const InspectFacts& facts)
@@ -30,6 +27,13 @@ std::optional<std::u16string> EnvironmentShown(const InspectFacts& facts)
 
 }  // namespace
 
+WCHAR* ShellAnswerBuffer()
+{
+    static_assert(MaxArgumentChars >= MaxTargetPathChars);
+    thread_local const std::unique_ptr<WCHAR[]> buffer = std::make_unique_for_overwrite<WCHAR[]>(MaxArgumentChars);
+    return buffer.get();
+}
+
 void WriteTarget(FieldSink& sink, std::vector<BYTE>& bytes, const linkformat::LinkFileSections& sections,
                  InspectFacts& facts)
 {
@@ -40,10 +44,10 @@ void WriteTarget(FieldSink& sink, std::vector<BYTE>& bytes, const linkformat::Li
         (void)CreateLinkFromBytes(bytes, sections, &link);
     sink.Key("path");
     if (link) {
-        auto path = std::make_unique_for_overwrite<WCHAR[]>(MaxTargetPathChars);
+        WCHAR* path = ShellAnswerBuffer();
         path[0] = 0;
-        if (SUCCEEDED(link->GetPath(path.get(), MaxTargetPathChars, nullptr, 0)))
-            facts.targetPath = path.get();
+        if (SUCCEEDED(link->GetPath(path, MaxTargetPathChars, nullptr, 0)))
+            facts.targetPath = path;
         sink.Text(facts.targetPath);
     } else {
         sink.Null();
@@ -57,10 +61,10 @@ void WriteTarget(FieldSink& sink, std::vector<BYTE>& bytes, const linkformat::Li
         sink.Null();
     sink.Key("arguments");
     if (link) {
-        auto arguments = std::make_unique_for_overwrite<WCHAR[]>(MaxArgumentChars);
+        WCHAR* arguments = ShellAnswerBuffer();
         arguments[0] = 0;
-        (void)link->GetArguments(arguments.get(), MaxArgumentChars);
-        sink.Text(arguments.get());
+        (void)link->GetArguments(arguments, MaxArgumentChars);
+        sink.Text(arguments);
         link->Release();
     } else {
         sink.Null();

@@ -98,15 +98,17 @@ void JsonSink::AppendEscaped(std::u16string_view text)
         Put(std::string_view(sequence, sizeof sequence));
     };
     for (std::size_t at = 0; at < text.size();) {
-        const std::size_t runEnd = static_cast<std::size_t>(
-            std::find_if_not(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(), plain) - text.begin());
-        if (runEnd > at) {
-            std::copy(text.begin() + static_cast<std::ptrdiff_t>(at), text.begin() + static_cast<std::ptrdiff_t>(runEnd),
-                      Extend(runEnd - at));
-            at = runEnd;
-            if (at == text.size())
-                break;
-        }
+        // The run of plain units is copied as it is found, into room for all
+        // that is left; the room it does not take is given back.
+        const std::size_t left = text.size() - at;
+        char* out = Extend(left);
+        std::size_t copied = 0;
+        for (; copied < left && plain(text[at + copied]); ++copied)
+            out[copied] = static_cast<char>(text[at + copied]);
+        used_ -= left - copied;
+        at += copied;
+        if (at == text.size())
+            break;
         char32_t codePoint;
         const std::size_t units = DecodeUtf16(text.data() + at, text.size() - at, codePoint);
         if (units == 2) {
@@ -161,24 +163,25 @@ void JsonSink::Text(const linkformat::TextAt& text, std::size_t maxChars)
 // ASCII, it is read as UTF-8 and written as file text is.
 void JsonSink::Ascii(std::string_view text)
 {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; })) {
-        BeforeValue();
-        Put('"');
-        for (std::size_t at = 0; at < text.size();) {
-            const std::size_t special = static_cast<std::size_t>(
-                std::find_if(text.begin() + static_cast<std::ptrdiff_t>(at), text.end(),
-                             [](char c) { return c == '"' || c == '\\'; }) -
-                text.begin());
-            Put(text.substr(at, special - at));
-            if (special == text.size())
-                break;
-            PutBackslashed(text[special]);
-            at = special + 1;
-        }
-        Put('"');
+    BeforeValue();
+    const std::size_t start = used_;
+    char* out = Extend(text.size() + 2);
+    *out++ = '"';
+    bool plain = true;
+    for (std::size_t at = 0; plain && at < text.size(); ++at) {
+        const char c = text[at];
+        plain = c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+        out[at] = c;
+    }
+    if (plain) {
+        out[text.size()] = '"';
         return;
     }
-    Text(Utf16FromUtf8(text));
+    // Written again, escaped.
+    used_ = start;
+    Put('"');
+    AppendEscaped(Utf16FromUtf8(text));
+    Put('"');
 }
 
 void JsonSink::Guid(const GUID& value)

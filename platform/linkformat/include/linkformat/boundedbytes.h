@@ -30,18 +30,53 @@ public:
     SIZE_T size() const { return size_; }
     bool empty() const { return size_ == 0; }
 
-    [[nodiscard]] std::optional<BYTE> Byte(SIZE_T offset) const;
-    [[nodiscard]] std::optional<WORD> U16(SIZE_T offset) const;
-    [[nodiscard]] std::optional<DWORD> U32(SIZE_T offset) const;
-    [[nodiscard]] std::optional<INT> I32(SIZE_T offset) const;
-    [[nodiscard]] std::optional<ULONGLONG> U64(SIZE_T offset) const;
+    // The small reads are defined here, so that the decoders' loops inline them.
+    [[nodiscard]] std::optional<BYTE> Byte(SIZE_T offset) const
+    {
+        if (offset >= size_)
+            return std::nullopt;
+        return data_[offset];
+    }
+    [[nodiscard]] std::optional<WORD> U16(SIZE_T offset) const
+    {
+        if (size_ < 2 || offset > size_ - 2)
+            return std::nullopt;
+        return static_cast<WORD>(data_[offset] | data_[offset + 1] << 8);
+    }
+    [[nodiscard]] std::optional<DWORD> U32(SIZE_T offset) const
+    {
+        if (size_ < 4 || offset > size_ - 4)
+            return std::nullopt;
+        return static_cast<DWORD>(data_[offset]) | static_cast<DWORD>(data_[offset + 1]) << 8 |
+               static_cast<DWORD>(data_[offset + 2]) << 16 | static_cast<DWORD>(data_[offset + 3]) << 24;
+    }
+    [[nodiscard]] std::optional<INT> I32(SIZE_T offset) const
+    {
+        const std::optional<DWORD> value = U32(offset);
+        if (!value)
+            return std::nullopt;
+        return static_cast<INT>(*value);
+    }
+    [[nodiscard]] std::optional<ULONGLONG> U64(SIZE_T offset) const
+    {
+        const std::optional<DWORD> low = U32(offset);
+        const std::optional<DWORD> high = offset <= SIZE_MAX - 4 ? U32(offset + 4) : std::nullopt;
+        if (!low || !high)
+            return std::nullopt;
+        return static_cast<ULONGLONG>(*high) << 32 | *low;
+    }
     // A GUID as stored: three little-endian fields, then eight bytes.
     [[nodiscard]] std::optional<GUID> Guid(SIZE_T offset) const;
     // A FILETIME as stored: its low 32 bits, then its high 32 bits.
     [[nodiscard]] std::optional<FILETIME> FileTime(SIZE_T offset) const;
 
     // A part of these bytes; nothing when it does not lie within them.
-    [[nodiscard]] std::optional<BoundedBytes> Part(SIZE_T offset, SIZE_T size) const;
+    [[nodiscard]] std::optional<BoundedBytes> Part(SIZE_T offset, SIZE_T size) const
+    {
+        if (offset > size_ || size > size_ - offset)
+            return std::nullopt;
+        return BoundedBytes(data_ + offset, size);
+    }
 
     // The bytes from `offset` to the end; none when it lies past the end.
     BoundedBytes From(SIZE_T offset) const

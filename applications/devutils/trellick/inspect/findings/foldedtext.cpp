@@ -10,6 +10,11 @@ bool SameUnitIgnoringCase(char16_t first, char16_t second)
 {
     if (first == second)
         return true;
+    // ASCII folds as the platform folds it, A-Z to a-z.
+    if (first < 0x80 && second < 0x80) {
+        auto fold = [](char16_t unit) { return unit >= u'A' && unit <= u'Z' ? unit + 0x20 : unit; };
+        return fold(first) == fold(second);
+    }
     const WCHAR a[] = {first, 0};
     const WCHAR b[] = {second, 0};
     return StrCmpIW(a, b) == 0;
