@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "platform/kernel32.h"
 #include "text/windows1252.h"
@@ -18,26 +19,27 @@ std::size_t DecodeUnits(const BoundedBytes& bytes, TextEncoding encoding, std::s
 {
     const std::size_t unitSize = encoding == TextEncoding::Utf16 ? 2 : 1;
     const std::size_t available = bytes.size() / unitSize;
-    const std::size_t end = first >= available ? first : first + std::min(count, available - first);
-    out.resize(end - first);
+    std::size_t end = first >= available ? first : first + std::min(count, available - first);
     const BYTE* data = bytes.data();
-    std::size_t index = first;
-    if (encoding == TextEncoding::Utf16) {
-        for (; index < end; ++index) {
-            const char16_t unit = static_cast<char16_t>(data[2 * index] | data[2 * index + 1] << 8);
-            if (toNul && unit == 0)
+    // The stop is found first, so that text that ends early is not made room for to the end of its bytes.
+    if (toNul && encoding == TextEncoding::Utf16) {
+        for (std::size_t index = first; index < end; ++index)
+            if (data[2 * index] == 0 && data[2 * index + 1] == 0) {
+                end = index;
                 break;
-            out[index - first] = unit;
-        }
-    } else {
-        for (; index < end; ++index) {
-            if (toNul && data[index] == 0)
-                break;
-            out[index - first] = Windows1252ToUnicode(data[index]);
-        }
+            }
+    } else if (toNul && end > first) {
+        if (const void* nul = std::memchr(data + first, 0, end - first))
+            end = static_cast<std::size_t>(static_cast<const BYTE*>(nul) - data);
     }
-    out.resize(index - first);
-    return index - first;
+    out.resize(end - first);
+    if (encoding == TextEncoding::Utf16)
+        for (std::size_t index = first; index < end; ++index)
+            out[index - first] = static_cast<char16_t>(data[2 * index] | data[2 * index + 1] << 8);
+    else
+        for (std::size_t index = first; index < end; ++index)
+            out[index - first] = Windows1252ToUnicode(data[index]);
+    return end - first;
 }
 
 }  // namespace
