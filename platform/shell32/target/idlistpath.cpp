@@ -2,32 +2,26 @@
 // that it stands for. Every read stays within the list's buffer and within its
 // item; a list of any shape that is not understood gives no path.
 
+#include <algorithm>
 #include <optional>
 #include <variant>
-#include <vector>
 
 #include "linkformat/shellitem.h"
 #include "linktarget.h"
+#include "shell32/itemspath.h"
 
 namespace shell32 {
 
 namespace {
 
-using linkformat::IdListItem;
 using linkformat::IdListView;
 using linkformat::ShellItem;
 
-// The items up to the end marker (or the end of the buffer), decoded. False
-// when an item is shorter than its header or runs past the buffer.
-bool SplitItems(const IdListView& list, std::vector<ShellItem>& items)
+// Whether the buffer holds the items up to the end marker (or its own end):
+// an item that it cuts does not fit, a size field that it cuts ends the list.
+bool ItemsFit(const IdListView& list)
 {
-    for (const IdListItem& item : list) {
-        if (item.Size() <= linkformat::ItemTypeOffset)
-            return false;
-        items.push_back(linkformat::DecodeShellItem(item));
-    }
     const IdListView::Extent extent = list.Measure();
-    // A size field that the buffer cuts ends the list; an item that it cuts does not fit.
     return extent.end != linkformat::IdListEnd::Cut || list.Bytes().size() - extent.itemBytes < sizeof(WORD);
 }
 
@@ -69,7 +63,7 @@ bool FileSystemName(const ShellItem& item, bool shortNames, std::u16string& name
 
 // The root of a file-system path: "C:\" or "\\server\share"; `next` is the
 // first item below it. False when the items below the root folder name none.
-bool FileSystemRoot(const GUID& root, const std::vector<ShellItem>& items, std::u16string& path, SIZE_T& next)
+bool FileSystemRoot(const GUID& root, std::span<const ShellItem> items, std::u16string& path, SIZE_T& next)
 {
     if (root == CLSID_MyComputer) {
         next = 2;
@@ -93,8 +87,18 @@ bool FileSystemRoot(const GUID& root, const std::vector<ShellItem>& items, std::
 
 std::u16string PathFromIDList(const BYTE* list, SIZE_T size, bool shortNames)
 {
-    std::vector<ShellItem> items;
-    if (!SplitItems(IdListView(linkformat::BoundedBytes(list, size)), items) || items.empty())
+    const IdListView view(linkformat::BoundedBytes(list, size));
+    if (!ItemsFit(view))
+        return {};
+    return PathFromShellItems(linkformat::DecodeShellItems(view), shortNames);
+}
+
+std::u16string PathFromShellItems(std::span<const ShellItem> items, bool shortNames)
+{
+    // An item shorter than its header is not understood.
+    if (items.empty() || std::any_of(items.begin(), items.end(), [](const ShellItem& item) {
+            return item.item.Size() <= linkformat::ItemTypeOffset;
+        }))
         return {};
     std::optional<GUID> root = RootFolder(items[0]);
     if (!root)

@@ -1,22 +1,16 @@
 #include "idlistpath.h"
 
-#include <vector>
-
 #include "inspecttarget.h"
-#include "platform/shell32.h"
+#include "shell32/itemspath.h"
 
-std::optional<std::u16string> IdListPath(const linkformat::IdListView& list)
+std::optional<std::u16string> IdListPath(const linkformat::LinkFileSections& sections)
 {
-    const linkformat::BoundedBytes whole =
-        list.Bytes().Part(0, list.Measure().itemBytes).value_or(linkformat::BoundedBytes());
-    if (whole.empty())
+    // The items were decoded with the sections; the path is what the shell
+    // gives for them into a buffer of MaxTargetPathChars.
+    if (!sections.idList || sections.items.empty())
         return std::nullopt;
-    // The shell's reader of a list wants its end marker.
-    std::vector<BYTE> terminated(whole.data(), whole.data() + whole.size());
-    terminated.resize(terminated.size() + linkformat::IDListEndMarkerSize, 0);
-    WCHAR* path = ShellAnswerBuffer();
-    if (!SHGetPathFromIDListEx(reinterpret_cast<PCIDLIST_ABSOLUTE>(terminated.data()), path, MaxTargetPathChars,
-                               GPFIDL_DEFAULT))
+    std::u16string path = shell32::PathFromShellItems(sections.items, false);
+    if (path.empty() || path.size() >= MaxTargetPathChars)
         return std::nullopt;
-    return std::u16string(path);
+    return path;
 }

@@ -5,7 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "linkformat/idlist.h"
+#include "linkformat/linkfile.h"
 
-// Nothing when the list has no whole item or the shell names no path for it.
-std::optional<std::u16string> IdListPath(const linkformat::IdListView& list);
+// Nothing when the link has no ID list, the list has no whole item, or the
+// shell names no path for it.
+std::optional<std::u16string> IdListPath(const linkformat::LinkFileSections& sections);

@@ -245,7 +245,7 @@ void LinkRecord::IDList()
     WriteShellItems(sink_, sections_.items, list);
     KeyAsciiOrNull(sink_, "end", Ends[static_cast<int>(sections_.idListEnd)]);
     sink_.EndObject();
-    if (std::optional<std::u16string> path = IdListPath(list))
+    if (std::optional<std::u16string> path = IdListPath(sections_))
         facts_.sources.push_back({"id_list", std::move(*path)});
 }
 

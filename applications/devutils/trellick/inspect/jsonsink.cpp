@@ -12,7 +12,7 @@ void JsonSink::BeginRecord()
 {
     used_ = 0;
     writing_ = true;
-    filled_.assign(1, false);
+    afterValue_ = false;
     afterKey_ = false;
 }
 
@@ -28,16 +28,15 @@ void JsonSink::BeforeValue()
 {
     if (afterKey_)
         afterKey_ = false;
-    else if (filled_.back())
+    else if (afterValue_)
         Put(',');
-    filled_.back() = true;
+    afterValue_ = true;
 }
 
 // Keys are the program's snake_case names: no character of theirs needs an escape.
 void JsonSink::Key(std::string_view name)
 {
-    const bool comma = filled_.back();
-    filled_.back() = true;
+    const bool comma = afterValue_;
     afterKey_ = true;
     char* at = Extend(name.size() + 3 + comma);
     if (comma)
@@ -195,24 +194,24 @@ void JsonSink::BeginObject()
 {
     BeforeValue();
     Put('{');
-    filled_.push_back(false);
+    afterValue_ = false;
 }
 
 void JsonSink::EndObject()
 {
-    filled_.pop_back();
     Put('}');
+    afterValue_ = true;
 }
 
 void JsonSink::BeginArray()
 {
     BeforeValue();
     Put('[');
-    filled_.push_back(false);
+    afterValue_ = false;
 }
 
 void JsonSink::EndArray()
 {
-    filled_.pop_back();
     Put(']');
+    afterValue_ = true;
 }

@@ -7,7 +7,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "fieldsink.h"
 
@@ -72,8 +71,10 @@ private:
     std::string record_;
     std::size_t used_ = 0;
     bool writing_ = true;
-    // For each open object or array, and the record itself: whether it holds a value yet.
-    std::vector<bool> filled_ = {false};
+    // What was written last: a value (a comma goes before the next key or
+    // value), a key (its value follows without one), or neither (the record,
+    // an object or an array has just begun).
+    bool afterValue_ = false;
     bool afterKey_ = false;
     std::u16string piece_;  // reused for each piece of a text decoded from a file
 };

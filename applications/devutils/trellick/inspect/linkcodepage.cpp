@@ -63,7 +63,7 @@ void AddLinkInfoPath(const LinkFileSections& sections, TwinTexts& twins)
     // The ID list's path is built only for a text that can decide.
     if (!CanDecideCodePage(*narrow))
         return;
-    if (const std::optional<std::u16string> twin = IdListPath(*sections.idList))
+    if (const std::optional<std::u16string> twin = IdListPath(sections))
         twins.Add(std::move(narrow), *twin);
 }
 
