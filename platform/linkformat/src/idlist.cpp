@@ -138,7 +138,7 @@ std::optional<FileEntryItem> ReadFileEntryItem(const IdListItem& item)
     return entry;
 }
 
-std::u16string FileEntryDisplayName(const FileEntryItem& entry, const std::u16string& shortName)
+const std::u16string& FileEntryDisplayName(const FileEntryItem& entry, const std::u16string& shortName)
 {
     const bool hasLongName = entry.extension && entry.extension->longName && !entry.extension->longName->empty();
     return hasLongName ? *entry.extension->longName : shortName;

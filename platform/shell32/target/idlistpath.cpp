@@ -52,13 +52,14 @@ bool IsNetworkItem(const ShellItem& item)
     return (item.type & linkformat::ItemClassBits) == linkformat::NetworkItemClass;
 }
 
-bool FileSystemName(const ShellItem& item, bool shortNames, std::u16string& name)
+// A file entry's name, long or 8.3; nothing for another item or an empty name.
+const std::u16string* FileSystemName(const ShellItem& item, bool shortNames)
 {
     const auto* entry = std::get_if<linkformat::FileEntryShellItem>(&item.contents);
     if (!entry)
-        return false;
-    name = shortNames ? entry->shortName : entry->DisplayName();
-    return !name.empty();
+        return nullptr;
+    const std::u16string& name = shortNames ? entry->shortName : entry->DisplayName();
+    return name.empty() ? nullptr : &name;
 }
 
 // The root of a file-system path: "C:\" or "\\server\share"; `next` is the
@@ -109,13 +110,19 @@ std::u16string PathFromShellItems(std::span<const ShellItem> items, bool shortNa
     // path; the caller may take one from the LinkInfo instead.
     if (items.size() == 1 || !FileSystemRoot(*root, items, path, next))
         return {};
-    for (; next < items.size(); ++next) {
-        std::u16string name;
-        if (!FileSystemName(items[next], shortNames, name))
+    // Every name below the root is checked and measured, then appended.
+    std::size_t length = path.size();
+    for (SIZE_T index = next; index < items.size(); ++index) {
+        const std::u16string* name = FileSystemName(items[index], shortNames);
+        if (!name)
             return {};
+        length += 1 + name->size();
+    }
+    path.reserve(length);
+    for (; next < items.size(); ++next) {
         if (path.back() != u'\\')
             path += u'\\';
-        path += name;
+        path += *FileSystemName(items[next], shortNames);
     }
     return path;
 }

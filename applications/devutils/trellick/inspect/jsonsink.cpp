@@ -62,15 +62,13 @@ void JsonSink::Bool(bool value)
 void JsonSink::Unsigned(ULONGLONG value)
 {
     BeforeValue();
-    char digits[20];
-    Put(std::string_view(digits, std::to_chars(digits, digits + sizeof digits, value).ptr));
+    PutNumber(value);
 }
 
 void JsonSink::Signed(LONGLONG value)
 {
     BeforeValue();
-    char digits[20];
-    Put(std::string_view(digits, std::to_chars(digits, digits + sizeof digits, value).ptr));
+    PutNumber(value);
 }
 
 void JsonSink::Real(float value)
@@ -101,9 +99,21 @@ void JsonSink::AppendEscaped(std::u16string_view text)
         // that is left; the room it does not take is given back.
         const std::size_t left = text.size() - at;
         char* out = Extend(left);
+        const char16_t* in = text.data() + at;
         std::size_t copied = 0;
-        for (; copied < left && plain(text[at + copied]); ++copied)
-            out[copied] = static_cast<char>(text[at + copied]);
+        // Whole blocks first, each checked and copied without an early exit, which the compiler vectorises.
+        constexpr std::size_t Block = 16;
+        for (; left - copied >= Block; copied += Block) {
+            bool allPlain = true;
+            for (std::size_t index = 0; index < Block; ++index)
+                allPlain &= plain(in[copied + index]);
+            if (!allPlain)
+                break;
+            for (std::size_t index = 0; index < Block; ++index)
+                out[copied + index] = static_cast<char>(in[copied + index]);
+        }
+        for (; copied < left && plain(in[copied]); ++copied)
+            out[copied] = static_cast<char>(in[copied]);
         used_ -= left - copied;
         at += copied;
         if (at == text.size())

@@ -5,6 +5,7 @@
 // valid UTF-8 whatever the file held.
 #pragma once
 
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,14 @@ private:
     void Grow(std::size_t count);
     void Put(char c) { *Extend(1) = c; }
     void Put(std::string_view text) { text.copy(Extend(text.size()), text.size()); }
+    // A number's digits, formatted where they go.
+    template <typename Number>
+    void PutNumber(Number value)
+    {
+        constexpr std::size_t MostDigits = 20;
+        char* at = Extend(MostDigits);
+        used_ -= MostDigits - static_cast<std::size_t>(std::to_chars(at, at + MostDigits, value).ptr - at);
+    }
     void PutBackslashed(char c)
     {
         char* at = Extend(2);

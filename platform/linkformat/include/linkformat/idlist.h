@@ -113,8 +113,9 @@ struct FileEntryItem {
 [[nodiscard]] std::optional<FileEntryItem> ReadFileEntryItem(const IdListItem& item);
 
 // The name that the shell shows for a file entry whose short name is
-// `shortName`: its long name, or the short name when it has none or an empty one.
-std::u16string FileEntryDisplayName(const FileEntryItem& entry, const std::u16string& shortName);
+// `shortName`: its long name, or the short name when it has none or an empty
+// one (a reference to one of the two).
+const std::u16string& FileEntryDisplayName(const FileEntryItem& entry, const std::u16string& shortName);
 
 // A delegate item (0x74): an item that a delegate folder keeps, led by
 // "CFSF"; after it the delegate's CLSID and the CLSID of the item's folder.

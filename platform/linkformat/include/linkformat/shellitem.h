@@ -22,7 +22,7 @@ struct VolumeShellItem {
 struct FileEntryShellItem {
     FileEntryItem entry;
     std::u16string shortName;
-    std::u16string DisplayName() const { return FileEntryDisplayName(entry, shortName); }
+    const std::u16string& DisplayName() const { return FileEntryDisplayName(entry, shortName); }
 };
 struct DelegateShellItem {
     DelegateItem delegate;

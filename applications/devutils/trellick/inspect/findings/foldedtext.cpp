@@ -20,16 +20,20 @@ bool SameUnitIgnoringCase(char16_t first, char16_t second)
     return StrCmpIW(a, b) == 0;
 }
 
+// The first `count` units of each are the same but for case.
+bool SameUnitsIgnoringCase(const char16_t* first, const char16_t* second, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        if (!SameUnitIgnoringCase(first[i], second[i]))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 bool SameTextIgnoringCase(std::u16string_view first, std::u16string_view second)
 {
-    if (first.size() != second.size())
-        return false;
-    for (std::size_t i = 0; i < first.size(); ++i)
-        if (!SameUnitIgnoringCase(first[i], second[i]))
-            return false;
-    return true;
+    return first.size() == second.size() && SameUnitsIgnoringCase(first.data(), second.data(), first.size());
 }
 
 bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view prefix)
@@ -40,7 +44,7 @@ bool StartsWithIgnoringCase(std::u16string_view text, std::u16string_view prefix
 bool HoldsIgnoringCase(std::u16string_view text, std::u16string_view part)
 {
     for (std::size_t at = 0; at + part.size() <= text.size(); ++at)
-        if (SameTextIgnoringCase(text.substr(at, part.size()), part))
+        if (SameUnitsIgnoringCase(text.data() + at, part.data(), part.size()))
             return true;
     return false;
 }

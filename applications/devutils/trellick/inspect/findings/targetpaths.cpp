@@ -1,5 +1,6 @@
 #include "targetpaths.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -200,6 +201,9 @@ void AppendItem(ComponentPath& path, std::u16string_view name, std::u16string_vi
 {
     const std::u16string text = NormalisedPath(name);
     const std::size_t first = path.size();
+    const std::size_t needed = first + 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), Separator));
+    if (needed > path.capacity())
+        path.reserve(std::max(needed, 2 * path.capacity()));
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find(Separator, start);
         path.push_back({text.substr(start, end - start), {}});
