@@ -101,17 +101,6 @@ void JsonSink::AppendEscaped(std::u16string_view text)
         char* out = Extend(left);
         const char16_t* in = text.data() + at;
         std::size_t copied = 0;
-        // Whole blocks first, each checked and copied without an early exit, which the compiler vectorises.
-        constexpr std::size_t Block = 16;
-        for (; left - copied >= Block; copied += Block) {
-            bool allPlain = true;
-            for (std::size_t index = 0; index < Block; ++index)
-                allPlain &= plain(in[copied + index]);
-            if (!allPlain)
-                break;
-            for (std::size_t index = 0; index < Block; ++index)
-                out[copied + index] = static_cast<char>(in[copied + index]);
-        }
         for (; copied < left && plain(in[copied]); ++copied)
             out[copied] = static_cast<char>(in[copied]);
         used_ -= left - copied;
