@@ -87,7 +87,12 @@ ShellItem DecodeShellItem(const IdListItem& item)
 
 std::vector<ShellItem> DecodeShellItems(const IdListView& list)
 {
+    // Counted first: a decoded item is large to move.
+    std::size_t count = 0;
+    for ([[maybe_unused]] const IdListItem& item : list)
+        ++count;
     std::vector<ShellItem> items;
+    items.reserve(count);
     for (const IdListItem& item : list)
         items.push_back(DecodeShellItem(item));
     return items;

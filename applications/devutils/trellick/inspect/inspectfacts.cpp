@@ -51,6 +51,7 @@ std::optional<std::u16string> AppletFile(const IdListItem& item)
 
 void GatherItems(const LinkFileSections& sections, InspectFacts& facts)
 {
+    facts.items.reserve(sections.items.size());
     for (const ShellItem& item : sections.items) {
         IdListItemFacts fact{{item.item.offset, item.item.bytes.size()}};
         if (const FileEntryShellItem* file = std::get_if<FileEntryShellItem>(&item.contents)) {

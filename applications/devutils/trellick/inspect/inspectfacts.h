@@ -37,6 +37,9 @@ struct TargetSource {
     const char* from;
     std::u16string path;
 };
+// The kinds of source: the ID list, the LinkInfo, the relative path, the
+// SZ_LINK block and the KNOWN_FOLDER and SPECIAL_FOLDER blocks.
+inline constexpr std::size_t TargetSourceKinds = 6;
 
 // A shell item of the target ID list, as the findings read it.
 struct IdListItemFacts {

@@ -104,6 +104,8 @@ public:
     LinkRecord(FieldSink& sink, LinkBytes& link, const InspectedFile* file)
         : sink_(sink), link_(link), file_(file), bytes_(link.bytes.data(), link.bytes.size())
     {
+        facts_.strings.reserve(StringSectionCount);
+        facts_.sources.reserve(TargetSourceKinds);
     }
 
     // Each section writes its key: null when the file does not have it, or
