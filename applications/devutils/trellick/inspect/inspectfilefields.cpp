@@ -38,7 +38,12 @@ std::string ModeText(unsigned int permissions)
 std::u16string PathText(const std::string& path)
 {
     std::u16string text;
+    text.reserve(path.size());
     for (std::size_t at = 0; at < path.size();) {
+        if (static_cast<unsigned char>(path[at]) < 0x80) {
+            text.push_back(static_cast<char16_t>(path[at++]));
+            continue;
+        }
         char32_t codePoint;
         const std::size_t used = DecodeUtf8(path.data() + at, path.size() - at, codePoint);
         if (codePoint == ReplacementCharacter && !(used == 3 && path.compare(at, 3, "\xEF\xBF\xBD") == 0)) {

@@ -119,6 +119,7 @@ Findings DataAfterEnd(const InspectFacts& facts)
 Findings TargetMismatch(const InspectFacts& facts)
 {
     std::vector<ComponentPath> paths;
+    paths.reserve(facts.sources.size());
     for (const TargetSource& source : facts.sources)
         paths.push_back(SourceComponents(facts, source));
     for (std::size_t first = 0; first < paths.size(); ++first)
@@ -207,6 +208,7 @@ Findings Stomping(const InspectFacts& facts)
 {
     Findings findings;
     std::vector<ItemName> names;
+    names.reserve(facts.items.size());
     for (const IdListItemFacts& item : facts.items)
         names.push_back({item.fileEntry, item.shortName, item.longName});
     switch (IdListStomping(names)) {

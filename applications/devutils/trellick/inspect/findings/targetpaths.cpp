@@ -68,6 +68,13 @@ struct Readings {
     std::span<const Reading> All() const { return {each.data(), count}; }
 };
 
+// Whether NormalisedPath leaves the path as it is.
+bool IsNormalised(std::u16string_view path)
+{
+    return path.find(u'/') == std::u16string_view::npos && !path.starts_with(u"\\\\?\\") &&
+           !StartsWithIgnoringCase(path, u"\\\\.\\UNC\\") && !path.ends_with(Separator);
+}
+
 bool IsDrive(std::u16string_view name)
 {
     return name.size() == 2 && name[1] == u':' &&
@@ -199,15 +206,21 @@ ComponentPath ComponentsOf(std::u16string_view path)
 
 void AppendItem(ComponentPath& path, std::u16string_view name, std::u16string_view alias)
 {
-    const std::u16string text = NormalisedPath(name);
+    // Most names need no change, and are split where they are.
+    std::u16string normalised;
+    std::u16string_view text = name;
+    if (!IsNormalised(name)) {
+        normalised = NormalisedPath(name);
+        text = normalised;
+    }
     const std::size_t first = path.size();
     const std::size_t needed = first + 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), Separator));
     if (needed > path.capacity())
         path.reserve(std::max(needed, 2 * path.capacity()));
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find(Separator, start);
-        path.push_back({text.substr(start, end - start), {}});
-        if (end == std::u16string::npos)
+        path.push_back({std::u16string(text.substr(start, end - start)), {}});
+        if (end == std::u16string_view::npos)
             break;
         start = end + 1;
     }
