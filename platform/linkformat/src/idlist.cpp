@@ -144,6 +144,18 @@ const std::u16string& FileEntryDisplayName(const FileEntryItem& entry, const std
     return hasLongName ? *entry.extension->longName : shortName;
 }
 
+const std::u16string& FileEntryShortName(const FileEntryItem& entry, const std::u16string& shortName, UINT codePage,
+                                         std::u16string& scratch)
+{
+    if (codePage == AnsiCodePage)
+        return shortName;
+    std::optional<std::u16string> decoded = entry.shortName.Terminated(codePage);
+    if (!decoded)
+        return shortName;
+    scratch = std::move(*decoded);
+    return scratch;
+}
+
 std::optional<DelegateParts> ReadDelegateParts(const IdListItem& item)
 {
     if (item.Type() != DelegateItemType || item.bytes.U32(DelegateSignatureOffset) != DelegateSignature)

@@ -56,7 +56,8 @@ void GatherItems(const LinkFileSections& sections, InspectFacts& facts)
         IdListItemFacts fact{{item.item.offset, item.item.bytes.size()}};
         if (const FileEntryShellItem* file = std::get_if<FileEntryShellItem>(&item.contents)) {
             fact.fileEntry = true;
-            fact.shortName = file->entry.shortName.Terminated(facts.codePage).value_or(file->shortName);
+            std::u16string scratch;
+            fact.shortName = FileEntryShortName(file->entry, file->shortName, facts.codePage, scratch);
             if (file->entry.extension && file->entry.extension->longName)
                 fact.longName = *file->entry.extension->longName;
         }

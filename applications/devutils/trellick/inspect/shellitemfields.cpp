@@ -26,7 +26,8 @@ void KeyFolderName(FieldSink& sink, const GUID& folder)
 void WriteFileEntryFields(FieldSink& sink, const FileEntryItem& entry, const std::u16string& shortName)
 {
     const FileEntryItem::Extension* extension = entry.extension ? &*entry.extension : nullptr;
-    KeyText(sink, "short_name", entry.shortName.Terminated(sink.CodePage()).value_or(shortName));
+    std::u16string scratch;
+    KeyText(sink, "short_name", FileEntryShortName(entry, shortName, sink.CodePage(), scratch));
     KeyTextOrNull(sink, "long_name", extension ? extension->longName : std::nullopt);
     sink.Key("localized_name");
     if (extension && extension->localizedName)

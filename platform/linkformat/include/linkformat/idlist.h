@@ -117,6 +117,12 @@ struct FileEntryItem {
 // one (a reference to one of the two).
 const std::u16string& FileEntryDisplayName(const FileEntryItem& entry, const std::u16string& shortName);
 
+// A file entry's primary name in `codePage`: `shortName`, the item's own
+// decoding in the default code page, when that is the one asked for; else
+// decoded anew into `scratch` (or `shortName` when it has no end).
+const std::u16string& FileEntryShortName(const FileEntryItem& entry, const std::u16string& shortName, UINT codePage,
+                                         std::u16string& scratch);
+
 // A delegate item (0x74): an item that a delegate folder keeps, led by
 // "CFSF"; after it the delegate's CLSID and the CLSID of the item's folder.
 struct DelegateParts {
