@@ -267,6 +267,29 @@ TEST(ShellLinkObject, ListWithoutEndMarkerIsHandedOutWithOne)
 
 // ---------------------------------------------------------------- setters and getters
 
+// A loaded link remembers its ID list's path; a new target, set by path or
+// by list, is what GetPath gives after.
+TEST(ShellLinkObject, LoadedPathFollowsANewTarget)
+{
+    TempDir dir;
+    Ref<IShellLinkW> made = NewLink();
+    ASSERT_EQ(made->SetPath(u"C:\\Old\\old.exe"), S_OK);
+    ASSERT_EQ(SaveFile(made.get(), dir / "a.lnk"), S_OK);
+    Ref<IShellLinkW> link = NewLink();
+    ASSERT_EQ(LoadFile(link.get(), dir / "a.lnk"), S_OK);
+    EXPECT_EQ(Path(link.get(), 0), u"C:\\Old\\old.exe");
+
+    ASSERT_EQ(link->SetPath(u"D:\\New\\new.exe"), S_OK);
+    EXPECT_EQ(Path(link.get(), 0), u"D:\\New\\new.exe");
+
+    ASSERT_EQ(LoadFile(link.get(), dir / "a.lnk"), S_OK);
+    PIDLIST_ABSOLUTE list = nullptr;
+    ASSERT_EQ(SHILCreateFromPath(u"E:\\Other\\other.exe", &list, nullptr), S_OK);
+    ASSERT_EQ(link->SetIDList(list), S_OK);
+    ILFree(list);
+    EXPECT_EQ(Path(link.get(), 0), u"E:\\Other\\other.exe");
+}
+
 TEST(ShellLinkObject, SettersSurviveASaveAndALoad)
 {
     TempDir dir;

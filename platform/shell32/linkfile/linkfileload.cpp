@@ -6,6 +6,7 @@
 
 #include "host/allocationfailure.h"
 #include "shell32linkfile.h"
+#include "target/linktarget.h"
 #include "platform/shlwapi.h"
 #include "shlwapi/boundedstream.h"
 #include "shlwapi/streambytesleft.h"
@@ -45,8 +46,10 @@ void BuildLinkFile(Bytes& file, const linkformat::LinkFileSections& sections, Li
     link.header = *sections.header;
     const DWORD flags = link.HeldFlags();
     link.hasIDList = (flags & SLDF_HAS_ID_LIST) != 0;
-    if (sections.idList)
+    if (sections.idList) {
         link.idList = Copy(sections.idList->Bytes());
+        link.idListPath = PathFromIDListItems(*sections.idList, sections.items, false);
+    }
     link.hasLinkInfo = (flags & SLDF_HAS_LINK_INFO) != 0;
     link.linkInfo = Copy(sections.linkInfoBytes);
     link.unicodeStrings = (flags & SLDF_UNICODE) != 0;

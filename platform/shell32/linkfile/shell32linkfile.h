@@ -56,6 +56,9 @@ struct LinkFile {
     linkformat::SHELL_LINK_HEADER header = linkformat::NewHeader();  // as held; the presence bits are recomputed on save
     bool hasIDList = false;
     Bytes idList;  // the list's bytes as stored, without their 16-bit size
+    // The list's path (long names) found when it was loaded from items decoded
+    // already, so that it is not decoded again; dropped when the list changes.
+    std::optional<std::u16string> idListPath;
     bool hasLinkInfo = false;
     Bytes linkInfo;  // the whole structure, its size field included
     std::array<LinkString, LinkStringCount> strings;

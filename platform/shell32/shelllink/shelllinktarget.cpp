@@ -38,8 +38,11 @@ std::u16string ShellLink::TargetPath(DWORD flags) const
     // A raw path from a block that holds none falls back to the target.
     if ((flags & SLGP_RAWPATH) && hasEnvironment && (link_.HeldFlags() & SLDF_HAS_EXP_SZ))
         path = EnvironmentPath(*environment);
-    if (path.empty() && link_.hasIDList)
-        path = PathFromIDList(link_.idList.data(), link_.idList.size(), (flags & SLGP_SHORTPATH) != 0);
+    if (path.empty() && link_.hasIDList) {
+        const bool shortNames = (flags & SLGP_SHORTPATH) != 0;
+        path = !shortNames && link_.idListPath ? *link_.idListPath
+                                               : PathFromIDList(link_.idList.data(), link_.idList.size(), shortNames);
+    }
     if (path.empty() && link_.hasLinkInfo)
         path = PathFromLinkInfo(link_.linkInfo.data(), link_.linkInfo.size());
     if (path.empty() && hasEnvironment)
@@ -77,6 +80,7 @@ HRESULT ShellLink::SetPath(LPCWSTR file)
     // Moving the built target in cannot fail.
     link_.hasIDList = true;
     link_.idList = std::move(target.idList);
+    link_.idListPath.reset();
     link_.hasLinkInfo = !target.linkInfo.empty();
     link_.linkInfo = std::move(target.linkInfo);
     dirty_ = true;
@@ -119,6 +123,7 @@ HRESULT ShellLink::SetIDList(PCIDLIST_ABSOLUTE list)
         return result;
     link_.hasIDList = list != nullptr;
     link_.idList = std::move(copy);
+    link_.idListPath.reset();
     link_.hasLinkInfo = false;
     link_.linkInfo.clear();
     dirty_ = true;

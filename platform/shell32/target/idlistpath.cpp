@@ -94,6 +94,11 @@ std::u16string PathFromIDList(const BYTE* list, SIZE_T size, bool shortNames)
     return PathFromShellItems(linkformat::DecodeShellItems(view), shortNames);
 }
 
+std::u16string PathFromIDListItems(const IdListView& list, std::span<const ShellItem> items, bool shortNames)
+{
+    return ItemsFit(list) ? PathFromShellItems(items, shortNames) : std::u16string();
+}
+
 std::u16string PathFromShellItems(std::span<const ShellItem> items, bool shortNames)
 {
     // An item shorter than its header is not understood.

@@ -2,9 +2,12 @@
 // the LinkInfo structure that the shell writes for a path, and the way back.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "linkformat/shellitem.h"
 
 #include "platform/types.h"
 
@@ -45,6 +48,9 @@ Bytes BuildSimpleIDList(std::u16string_view path);
 // A namespace target (GUID items alone: This PC, Network, an app, a control
 // panel) has no file-system path.
 std::u16string PathFromIDList(const BYTE* list, SIZE_T size, bool shortNames);
+// The same for a list whose items are decoded already (linkformat::DecodeShellItems of `list`).
+std::u16string PathFromIDListItems(const linkformat::IdListView& list, std::span<const linkformat::ShellItem> items,
+                                   bool shortNames);
 
 // The path that a LinkInfo structure of `size` bytes names; empty when none.
 // A local path (LocalBasePath and CommonPathSuffix) wins over a network one
