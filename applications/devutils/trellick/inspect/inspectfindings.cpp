@@ -353,8 +353,9 @@ bool IsTargetsOwnIcon(std::u16string_view icon, std::u16string_view target, std:
 Findings IconMasquerade(const InspectFacts& facts)
 {
     Findings findings;
-    const std::optional<std::u16string> interpreter = InterpreterTarget(facts);
     const auto icon = IconPath(facts);
+    // The target is looked at only for a link that names an icon.
+    const std::optional<std::u16string> interpreter = icon ? InterpreterTarget(facts) : std::nullopt;
     const StringSectionFacts* arguments = facts.String(linkformat::ArgumentsString);
     if (interpreter && icon &&
         !IsTargetsOwnIcon(icon->first, facts.targetPath.empty() ? *interpreter : facts.targetPath,
