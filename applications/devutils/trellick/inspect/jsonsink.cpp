@@ -18,9 +18,12 @@ void JsonSink::BeginRecord()
 
 void JsonSink::EndRecord() { Put('\n'); }
 
+// The text doubles from a small size: in a buffer that held a record before,
+// it grows within its room, and what it fills ahead is never more than the
+// record itself.
 void JsonSink::Grow(std::size_t count)
 {
-    constexpr std::size_t FirstSize = 8 * 1024;  // most records fit
+    constexpr std::size_t FirstSize = 1024;
     record_.resize(std::max({FirstSize, 2 * record_.size(), used_ + count}));
 }
 
