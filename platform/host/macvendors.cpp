@@ -1,5 +1,7 @@
 #include "host/macvendors.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <new>
 #include <string_view>
@@ -26,12 +28,18 @@ class CsvRows {
 public:
     explicit CsvRows(std::string_view csv) : csv_(csv) {}
 
-    bool Next(std::vector<FieldSpan>& fields)
+    // The row's first `most` fields (all of them by default); the rest of
+    // the row is passed over.
+    bool Next(std::vector<FieldSpan>& fields, std::size_t most = SIZE_MAX)
     {
         fields.clear();
         if (at_ >= csv_.size())
             return false;
         for (;;) {
+            if (fields.size() == most) {
+                SkipRestOfRow();
+                return true;
+            }
             const std::size_t start = at_;
             if (at_ < csv_.size() && csv_[at_] == '"')
                 SkipQuoted();
@@ -49,6 +57,25 @@ public:
     }
 
 private:
+    // Moves past the end of the row at a search's speed: only a quote that
+    // opens a field can hide a line break.
+    void SkipRestOfRow()
+    {
+        for (;;) {
+            const std::size_t end = std::min(csv_.find('\n', at_), csv_.size());
+            const std::size_t quote = csv_.substr(0, end).find('"', at_);
+            if (quote == std::string_view::npos) {
+                at_ = std::min(end + 1, csv_.size());
+                return;
+            }
+            at_ = quote;
+            if (quote > 0 && csv_[quote - 1] == ',')
+                SkipQuoted();
+            else
+                ++at_;
+        }
+    }
+
     // Moves past a quoted field's closing quote; doubled quotes are inside it.
     void SkipQuoted()
     {
@@ -116,19 +143,27 @@ std::u16string TrimmedUtf16(const std::string& text)
     return wide;
 }
 
+// The file is read into memory mapped whole at once: touching some 4 MiB of
+// fresh memory a page at a time costs a fault a page, which is most of the
+// time the registry takes.
 OuiRegistry ReadSystemRegistry()
 {
     HostFile file;
     HostFileStatus status;
-    if (FAILED(file.Open(SystemOuiRegistryPath, FileOpening{}, status)) || status.identity.size > MaxRegistrySize)
+    if (FAILED(file.Open(SystemOuiRegistryPath, FileOpening{}, status)) || status.identity.size > MaxRegistrySize ||
+        status.identity.size == 0)
+        return {};
+    const std::size_t size = static_cast<std::size_t>(status.identity.size);
+    void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped == MAP_FAILED)
         return {};
     try {
-        std::string csv(static_cast<std::size_t>(status.identity.size), '\0');
+        std::shared_ptr<const char> text(static_cast<const char*>(mapped),
+                                         [size](const char* bytes) { munmap(const_cast<char*>(bytes), size); });
         std::size_t read = 0;
-        if (FAILED(file.ReadAt(0, reinterpret_cast<BYTE*>(csv.data()), csv.size(), read)))
+        if (FAILED(file.ReadAt(0, static_cast<BYTE*>(mapped), size, read)))
             return {};
-        csv.resize(read);
-        return OuiRegistry::FromCsv(std::move(csv));
+        return OuiRegistry::FromText(std::move(text), read);
     } catch (const std::bad_alloc&) {
         return {};
     }
@@ -138,8 +173,17 @@ OuiRegistry ReadSystemRegistry()
 
 OuiRegistry OuiRegistry::FromCsv(std::string csv)
 {
+    const auto owned = std::make_shared<const std::string>(std::move(csv));
+    return FromText(std::shared_ptr<const char>(owned, owned->data()), owned->size());
+}
+
+OuiRegistry OuiRegistry::FromText(std::shared_ptr<const char> storage, std::size_t size)
+{
     OuiRegistry registry;
-    registry.csv_ = std::move(csv);
+    if (size > UINT32_MAX)
+        return registry;
+    registry.csv_ = std::string_view(storage.get(), size);
+    registry.storage_ = std::move(storage);
     const std::string_view text = registry.csv_;
     CsvRows rows(text);
     std::vector<FieldSpan> fields;
@@ -155,13 +199,17 @@ OuiRegistry OuiRegistry::FromCsv(std::string csv)
     }
     if (assignment == fields.size() || organisation == fields.size())
         return registry;
-    while (rows.Next(fields)) {
+    // A row is split only as far as the columns wanted.
+    const std::size_t wanted = std::max(assignment, organisation) + 1;
+    registry.entries_.reserve(text.size() / 64);
+    while (rows.Next(fields, wanted)) {
         std::uint32_t block;
         if (fields.size() <= std::max(assignment, organisation) ||
             !ParseBlock(FieldText(text.substr(fields[assignment].start, fields[assignment].end - fields[assignment].start)),
                         block))
             continue;
-        registry.entries_.push_back({block, fields[organisation].start, fields[organisation].end});
+        registry.entries_.push_back({block, static_cast<std::uint32_t>(fields[organisation].start),
+                                     static_cast<std::uint32_t>(fields[organisation].end)});
     }
     // A stable sort keeps the first row of a block listed twice in front.
     std::stable_sort(registry.entries_.begin(), registry.entries_.end(),
@@ -179,7 +227,7 @@ std::optional<std::u16string> OuiRegistry::Vendor(const BYTE (&address)[6]) cons
                                         [](const Entry& e, std::uint32_t value) { return e.block < value; });
     if (entry == entries_.end() || entry->block != block)
         return std::nullopt;
-    return TrimmedUtf16(FieldText(std::string_view(csv_).substr(entry->nameStart, entry->nameEnd - entry->nameStart)));
+    return TrimmedUtf16(FieldText(csv_.substr(entry->nameStart, entry->nameEnd - entry->nameStart)));
 }
 
 const OuiRegistry& SystemOuiRegistry()

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/types.h"
@@ -29,13 +31,18 @@ public:
     // octet), since such an address belongs to no registered block.
     std::optional<std::u16string> Vendor(const BYTE (&address)[6]) const;
 
+    // The same for text held by `storage` (of `size` bytes), which the
+    // registry keeps; text of 4 GiB or more gives an empty registry.
+    static OuiRegistry FromText(std::shared_ptr<const char> storage, std::size_t size);
+
 private:
     struct Entry {
         std::uint32_t block;
-        std::size_t nameStart;  // the name's field in the text, quotes and all
-        std::size_t nameEnd;
+        std::uint32_t nameStart;  // the name's field in the text, quotes and all
+        std::uint32_t nameEnd;
     };
-    std::string csv_;
+    std::shared_ptr<const char> storage_;
+    std::string_view csv_;
     std::vector<Entry> entries_;  // by block, in the order of their rows
 };
 
