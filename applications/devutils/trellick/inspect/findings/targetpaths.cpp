@@ -247,8 +247,10 @@ PathComparison ComparePaths(const ComponentPath& first, const ComponentPath& sec
 bool IsUnderSystemRoot(const ComponentPath& path)
 {
     static const ComponentPath systemRoot = ComponentsOf(u"%SystemRoot%");
-    for (const Reading& reading : ReadingsOf(path).All())
-        for (const Reading& root : ReadingsOf(systemRoot).All()) {
+    const Readings readings = ReadingsOf(path);
+    const Readings roots = ReadingsOf(systemRoot);
+    for (const Reading& reading : readings.All())
+        for (const Reading& root : roots.All()) {
             if (reading.Size() <= root.Size() || !ReadingStartsWith(reading, root))
                 continue;
             bool leadsOut = false;
