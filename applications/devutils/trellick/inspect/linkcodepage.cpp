@@ -1,5 +1,7 @@
 #include "linkcodepage.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,10 @@ std::optional<std::string> NarrowBytes(const TextAt& text, std::size_t maxBytes 
 {
     if (text.encoding != TextEncoding::Ansi)
         return std::nullopt;
-    std::string bytes;
-    for (std::optional<BYTE> byte; bytes.size() < maxBytes && (byte = text.bytes.Byte(bytes.size())) && *byte != 0;)
-        bytes.push_back(static_cast<char>(*byte));
-    return bytes;
+    const std::size_t most = std::min(maxBytes, text.bytes.size());
+    const char* start = reinterpret_cast<const char*>(text.bytes.data());
+    const void* nul = most == 0 ? nullptr : std::memchr(start, 0, most);
+    return std::string(start, nul ? static_cast<const char*>(nul) : start + most);
 }
 
 // The pairs of texts that the link holds twice, each narrow one beside its
