@@ -35,6 +35,9 @@ TEST_P(TargetPathComparison, NamesOneTargetOrTwo)
     const ComparisonCase& c = GetParam();
     EXPECT_EQ(ComparePaths(c.first, c.second, c.mapping), c.expected);
     EXPECT_EQ(ComparePaths(c.second, c.first, c.mapping), c.expected);
+    const ComponentPath pair[] = {c.first, c.second};
+    const auto different = FirstDifferentPaths(pair, c.mapping);
+    EXPECT_EQ(different.has_value(), c.expected == PathComparison::Different);
 }
 
 ComponentPath Text(std::u16string_view path) { return ComponentsOf(path); }
@@ -102,6 +105,21 @@ INSTANTIATE_TEST_SUITE_P(
         ComparisonCase{"PercentInAFolderNameOfAnotherFile", Text(u"C:\\100%\\a.exe"), Text(u"C:\\100%\\b.exe"), {}, Different},
         ComparisonCase{"TwoPercentSignsTogether", Text(u"C:\\a%%b\\x.exe"), Text(u"C:\\a%%b\\y.exe"), {}, Different}),
     testsupport::CaseName());
+
+using PathPair = std::pair<std::size_t, std::size_t>;
+
+// Pairs are taken in order, the first path with each after it; paths that
+// are not compared (relative, another variable) pair with none.
+TEST(TargetPathPairs, FirstDifferentPairInOrder)
+{
+    const ComponentPath paths[] = {ComponentsOf(u".\\a.exe"), ComponentsOf(u"C:\\a.exe"), ComponentsOf(u"%TEMP%\\a.exe"),
+                                   ComponentsOf(u"c:\\A.EXE"), ComponentsOf(u"D:\\a.exe"), ComponentsOf(u"E:\\a.exe")};
+    EXPECT_EQ(FirstDifferentPaths(paths, std::nullopt), PathPair(1, 4));
+    EXPECT_EQ(FirstDifferentPaths(std::span(paths).first(4), std::nullopt), std::nullopt);
+    const ComponentPath mapped[] = {ComponentsOf(u"Z:\\dir\\a.exe"), ComponentsOf(u"\\\\server\\share\\dir\\a.exe"),
+                                    ComponentsOf(u"\\\\server\\other\\dir\\a.exe")};
+    EXPECT_EQ(FirstDifferentPaths(mapped, ShareOnZ), PathPair(0, 2));
+}
 
 class UnderSystemRoot : public inspecttest::TextRuleTest {};
 

@@ -122,14 +122,13 @@ Findings TargetMismatch(const InspectFacts& facts)
     paths.reserve(facts.sources.size());
     for (const TargetSource& source : facts.sources)
         paths.push_back(SourceComponents(facts, source));
-    for (std::size_t first = 0; first < paths.size(); ++first)
-        for (std::size_t second = first + 1; second < paths.size(); ++second)
-            if (ComparePaths(paths[first], paths[second], facts.mappedShare) == PathComparison::Different)
-                return {{DetailSentence({"The", SourceName(facts.sources[first].from), "target",
-                                         Quoted{facts.sources[first].path}, "differs from the",
-                                         SourceName(facts.sources[second].from), "target",
-                                         Quoted{facts.sources[second].path}})}};
-    return {};
+    const auto pair = FirstDifferentPaths(paths, facts.mappedShare);
+    if (!pair)
+        return {};
+    const TargetSource& first = facts.sources[pair->first];
+    const TargetSource& second = facts.sources[pair->second];
+    return {{DetailSentence({"The", SourceName(first.from), "target", Quoted{first.path}, "differs from the",
+                             SourceName(second.from), "target", Quoted{second.path}})}};
 }
 
 Findings EnvironmentMismatch(const InspectFacts& facts)

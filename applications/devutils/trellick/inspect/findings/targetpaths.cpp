@@ -113,18 +113,29 @@ bool StartsWith(const ComponentPath& path, const ComponentPath& prefix)
     return true;
 }
 
+// The share's components and the device's, when a path under the one is the
+// same path under the other.
+struct DeviceMapping {
+    ComponentPath share;
+    ComponentPath device;
+
+    explicit DeviceMapping(const std::optional<MappedShare>& mapping)
+    {
+        if (mapping && !mapping->share.empty() && IsDrive(mapping->device)) {
+            share = ComponentsOf(mapping->share);
+            device = ComponentsOf(mapping->device);
+        }
+    }
+};
+
 // The path under the mapped device in place of the share, made in `mapped`;
 // the path itself when it is not under the share.
-const ComponentPath& UnderDevice(const ComponentPath& path, const std::optional<MappedShare>& mapping,
-                                 ComponentPath& mapped)
+const ComponentPath& UnderDevice(const ComponentPath& path, const DeviceMapping& mapping, ComponentPath& mapped)
 {
-    if (!mapping || mapping->share.empty() || !IsDrive(mapping->device))
+    if (mapping.share.empty() || !StartsWith(path, mapping.share))
         return path;
-    const ComponentPath share = ComponentsOf(mapping->share);
-    if (!StartsWith(path, share))
-        return path;
-    mapped = ComponentsOf(mapping->device);
-    mapped.insert(mapped.end(), path.begin() + static_cast<std::ptrdiff_t>(share.size()), path.end());
+    mapped = mapping.device;
+    mapped.insert(mapped.end(), path.begin() + static_cast<std::ptrdiff_t>(mapping.share.size()), path.end());
     return mapped;
 }
 
@@ -179,6 +190,17 @@ bool SameReading(const Reading& first, const Reading& second)
     return first.Size() == second.Size() && ReadingStartsWith(first, second);
 }
 
+PathComparison Compare(const Readings& first, const Readings& second)
+{
+    if (first.count == 0 || second.count == 0)
+        return PathComparison::NotCompared;
+    for (const Reading& a : first.All())
+        for (const Reading& b : second.All())
+            if (SameReading(a, b))
+                return PathComparison::Same;
+    return PathComparison::Different;
+}
+
 }  // namespace
 
 std::u16string NormalisedPath(std::u16string_view path)
@@ -231,17 +253,28 @@ void AppendItem(ComponentPath& path, std::u16string_view name, std::u16string_vi
 PathComparison ComparePaths(const ComponentPath& first, const ComponentPath& second,
                             const std::optional<MappedShare>& mapping)
 {
+    const DeviceMapping device(mapping);
     ComponentPath firstMapped;
     ComponentPath secondMapped;
-    const Readings firstReadings = ReadingsOf(UnderDevice(first, mapping, firstMapped));
-    const Readings secondReadings = ReadingsOf(UnderDevice(second, mapping, secondMapped));
-    if (firstReadings.count == 0 || secondReadings.count == 0)
-        return PathComparison::NotCompared;
-    for (const Reading& a : firstReadings.All())
-        for (const Reading& b : secondReadings.All())
-            if (SameReading(a, b))
-                return PathComparison::Same;
-    return PathComparison::Different;
+    return Compare(ReadingsOf(UnderDevice(first, device, firstMapped)),
+                   ReadingsOf(UnderDevice(second, device, secondMapped)));
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> FirstDifferentPaths(std::span<const ComponentPath> paths,
+                                                                        const std::optional<MappedShare>& mapping)
+{
+    // Each path is read once; its readings refer to it or to its mapped form.
+    const DeviceMapping device(mapping);
+    std::vector<ComponentPath> mapped(paths.size());
+    std::vector<Readings> readings;
+    readings.reserve(paths.size());
+    for (std::size_t index = 0; index < paths.size(); ++index)
+        readings.push_back(ReadingsOf(UnderDevice(paths[index], device, mapped[index])));
+    for (std::size_t first = 0; first < paths.size(); ++first)
+        for (std::size_t second = first + 1; second < paths.size(); ++second)
+            if (Compare(readings[first], readings[second]) == PathComparison::Different)
+                return std::pair(first, second);
+    return std::nullopt;
 }
 
 bool IsUnderSystemRoot(const ComponentPath& path)

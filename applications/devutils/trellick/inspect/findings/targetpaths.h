@@ -5,8 +5,10 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // One component of a path: its name and, for a shell item, the 8.3 alias the
@@ -47,6 +49,11 @@ void AppendItem(ComponentPath& path, std::u16string_view name, std::u16string_vi
 // holding any other variable (%NAME%) is not compared.
 PathComparison ComparePaths(const ComponentPath& first, const ComponentPath& second,
                             const std::optional<MappedShare>& mapping = std::nullopt);
+
+// Of paths compared pairwise in order (the first with each after it, then
+// the second...), the first pair that names different paths.
+std::optional<std::pair<std::size_t, std::size_t>> FirstDifferentPaths(std::span<const ComponentPath> paths,
+                                                                        const std::optional<MappedShare>& mapping);
 
 // Whether the path names a file under the Windows folder (%SystemRoot%, or
 // "X:\Windows" or "X:\WINNT" on any drive) that no "." or ".." leads out of.
