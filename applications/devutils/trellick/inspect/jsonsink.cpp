@@ -45,7 +45,8 @@ void JsonSink::Key(std::string_view name)
     if (comma)
         *at++ = ',';
     *at++ = '"';
-    at += name.copy(at, name.size());
+    CopyText(name, at);
+    at += name.size();
     at[0] = '"';
     at[1] = ':';
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <charconv>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -56,7 +57,23 @@ private:
     }
     void Grow(std::size_t count);
     void Put(char c) { *Extend(1) = c; }
-    void Put(std::string_view text) { text.copy(Extend(text.size()), text.size()); }
+    void Put(std::string_view text) { CopyText(text, Extend(text.size())); }
+    // Short text (keys, numbers, names) is copied by fixed-size moves, two
+    // that overlap when its length is not theirs, rather than by a call.
+    static void CopyText(std::string_view text, char* to)
+    {
+        const char* from = text.data();
+        const std::size_t size = text.size();
+        if (size >= 8 && size <= 16) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + size - 8, from + size - 8, 8);
+        } else if (size >= 4 && size < 8) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + size - 4, from + size - 4, 4);
+        } else {
+            std::memcpy(to, from, size);
+        }
+    }
     // A number's digits, formatted where they go.
     template <typename Number>
     void PutNumber(Number value)
