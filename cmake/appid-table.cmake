@@ -1,8 +1,10 @@
 # Writes the C++ table of AppIDs and application names from the TSV file
 # INPUT to OUTPUT. Lines starting with # are comments; every other line must be
 # 16 lower-case hexadecimal digits, a tab and a name, or the build stops. The
-# text is rewritten as a whole, never split into a CMake list, so that a
-# semicolon or a bracket in a name stays as it is.
+# text is handled as a whole, never split into a CMake list, so that a
+# semicolon or a bracket in a name stays as it is, and the table is those
+# lines as one raw string: a table without pointers, which the program need
+# not relocate when it starts.
 #   cmake -DINPUT=appids.tsv -DOUTPUT=appidtable.cpp -P appid-table.cmake
 file(READ ${INPUT} text)
 string(REPLACE "\r\n" "\n" text "${text}")
@@ -16,9 +18,7 @@ if(text MATCHES "\\)appid\"")
 endif()
 set(hex "[0-9a-f]")
 set(id "${hex}${hex}${hex}${hex}${hex}${hex}${hex}${hex}${hex}${hex}${hex}${hex}${hex}${hex}${hex}${hex}")
-# Each name as a raw string, so that no character in it needs an escape.
-string(REGEX REPLACE "(${id})\t([^\t\n]+)\n" "    {\"\\1\", R\"appid(\\2)appid\"},\n" rows "${text}")
-string(REGEX REPLACE "    {\"${id}\", R\"appid\\([^\n]*\\)appid\"},\n" "" left "${rows}")
+string(REGEX REPLACE "${id}\t[^\t\n]+\n" "" left "${text}")
 if(NOT left STREQUAL "")
   string(REGEX MATCH "[^\n]*" first "${left}")
   message(FATAL_ERROR "${INPUT}: not an AppID, a tab and a name: ${first}")
@@ -30,9 +30,8 @@ file(WRITE ${OUTPUT}.new "// Generated from ${source} by cmake/appid-table.cmake
 
 namespace linkformat {
 
-const AppIdRow AppIdRows[] = {
-${rows}};
-const std::size_t AppIdRowCount = sizeof AppIdRows / sizeof AppIdRows[0];
+const char AppIdLines[] = R\"appid(${text})appid\";
+const std::size_t AppIdLinesSize = sizeof AppIdLines - 1;
 
 }  // namespace linkformat
 ")

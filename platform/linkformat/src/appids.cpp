@@ -1,5 +1,6 @@
 #include "linkformat/appids.h"
 
+#include <algorithm>
 #include <string>
 
 #include "appidtable.h"
@@ -17,9 +18,15 @@ std::optional<std::string_view> AppIdName(std::string_view appId)
         else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
             return std::nullopt;
     }
-    for (std::size_t index = 0; index < AppIdRowCount; ++index)
-        if (key == AppIdRows[index].appId)
-            return AppIdRows[index].name;
+    constexpr std::size_t IdLength = 16;
+    const std::string_view lines(AppIdLines, AppIdLinesSize);
+    for (std::size_t start = 0; start < lines.size();) {
+        const std::size_t end = std::min(lines.find('\n', start), lines.size());
+        const std::string_view line = lines.substr(start, end - start);
+        if (line.size() > IdLength && line.substr(0, IdLength) == key)
+            return line.substr(IdLength + 1);
+        start = end + 1;
+    }
     return std::nullopt;
 }
 

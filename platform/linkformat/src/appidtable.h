@@ -6,12 +6,8 @@
 
 namespace linkformat {
 
-struct AppIdRow {
-    const char* appId;  // 16 lower-case hexadecimal digits
-    const char* name;
-};
-
-extern const AppIdRow AppIdRows[];
-extern const std::size_t AppIdRowCount;
+// The table's lines: 16 lower-case hexadecimal digits, a tab, the name and a line break.
+extern const char AppIdLines[];
+extern const std::size_t AppIdLinesSize;
 
 }  // namespace linkformat
