@@ -44,7 +44,13 @@ Bytes ReadBytes(const fs::path& file)
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + file.string());
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // A chunk at a time: byte by byte, a link of 50 MB takes seconds in the
+    // sanitizer build, whose test code is not optimised.
+    Bytes bytes;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0)
+        bytes.insert(bytes.end(), chunk, chunk + in.gcount());
+    return bytes;
 }
 
 void WriteBytes(const fs::path& file, const Bytes& bytes)
