@@ -21,7 +21,7 @@ const Row* Find(const Row (&table)[Count], const Key& key)
 }
 
 template <class Row, std::size_t Count, class Key>
-auto Lookup(const Row (&table)[Count], const Key& key) -> decltype(table[0].name)
+const char* Lookup(const Row (&table)[Count], const Key& key)
 {
     const Row* row = Find(table, key);
     return row ? row->name : nullptr;
@@ -31,26 +31,31 @@ template <class Row, std::size_t Count, class Key>
 const char* LocationOf(const Row (&table)[Count], const Key& key)
 {
     const Row* row = Find(table, key);
-    return row ? row->location : nullptr;
+    return row && row->location[0] != 0 ? row->location : nullptr;
 }
 
-// A folder's default location, written with environment variables; null for a
-// virtual folder, or one whose default differs between versions of Windows.
+// The rows hold their texts rather than pointers to them: a table of
+// pointers is relocated, page by page, each time the program starts.
+constexpr std::size_t MostNameBytes = 32;
+constexpr std::size_t MostLocationBytes = 80;
+
+// A folder's default location, written with environment variables; empty for
+// a virtual folder, or one whose default differs between versions of Windows.
 struct KnownFolderRow {
     GUID key;
-    const char* name;
-    const char* location;
+    char name[MostNameBytes];
+    char location[MostLocationBytes];
 };
 
 struct CsidlRow {
     DWORD key;
-    const char* name;
-    const char* location;
+    char name[MostNameBytes];
+    char location[MostLocationBytes];
 };
 
 struct NumberName {
     DWORD key;
-    const char* name;
+    char name[MostNameBytes];
 };
 
 constexpr KnownFolderRow KnownFolders[] = {
@@ -67,7 +72,7 @@ constexpr KnownFolderRow KnownFolders[] = {
     {{0xF7F1ED05, 0x9F6D, 0x47A2, {0xAA, 0xAE, 0x29, 0xD3, 0x17, 0xC6, 0xF0, 0x66}}, "ProgramFilesCommon", "%ProgramFiles%\\Common Files"},
     {{0xF38BF404, 0x1D43, 0x42F2, {0x93, 0x05, 0x67, 0xDE, 0x0B, 0x28, 0xFC, 0x23}}, "Windows", "%SystemRoot%"},
     {{0x1AC14E77, 0x02E7, 0x4E5D, {0xB7, 0x44, 0x2E, 0xB1, 0xAE, 0x51, 0x98, 0xB7}}, "System", "%SystemRoot%\\System32"},
-    {{0xD65231B0, 0xB2F1, 0x4857, {0xA4, 0xCE, 0xA8, 0xE7, 0xC6, 0xEA, 0x7D, 0x27}}, "SystemX86", nullptr},
+    {{0xD65231B0, 0xB2F1, 0x4857, {0xA4, 0xCE, 0xA8, 0xE7, 0xC6, 0xEA, 0x7D, 0x27}}, "SystemX86", ""},
     {{0xA77F5D77, 0x2E2B, 0x44C3, {0xA6, 0xA2, 0xAB, 0xA6, 0x01, 0x05, 0x4A, 0x51}}, "Programs", "%APPDATA%\\Microsoft\\Windows\\Start Menu\\Programs"},
     {{0x0139D44E, 0x6AFE, 0x49F2, {0x86, 0x90, 0x3D, 0xAF, 0xCA, 0xE6, 0xFF, 0xB8}}, "Common Programs", "%ProgramData%\\Microsoft\\Windows\\Start Menu\\Programs"},
     {{0x625B53C3, 0xAB48, 0x4EC1, {0xBA, 0x1F, 0xA1, 0xEF, 0x41, 0x46, 0xFC, 0x19}}, "Start Menu", "%APPDATA%\\Microsoft\\Windows\\Start Menu"},
@@ -85,18 +90,18 @@ constexpr KnownFolderRow KnownFolders[] = {
     {{0x1777F761, 0x68AD, 0x4D8A, {0x87, 0xBD, 0x30, 0xB7, 0x59, 0xFA, 0x33, 0xDD}}, "Favorites", "%USERPROFILE%\\Favorites"},
     {{0x8983036C, 0x27C0, 0x404B, {0x8F, 0x08, 0x10, 0x2D, 0x10, 0xDC, 0xFD, 0x74}}, "SendTo", "%APPDATA%\\Microsoft\\Windows\\SendTo"},
     {{0x0762D272, 0xC50A, 0x4BB0, {0xA3, 0x82, 0x69, 0x7D, 0xCD, 0x72, 0x9B, 0x80}}, "UserProfiles", "%SystemDrive%\\Users"},
-    {{0xF3CE0F7C, 0x4901, 0x4ACC, {0x86, 0x48, 0xD5, 0xD4, 0x4B, 0x04, 0xEF, 0x8F}}, "UsersFilesFolder", nullptr},
-    {{0x0AC0837C, 0xBBF8, 0x452A, {0x85, 0x0D, 0x79, 0xD0, 0x8E, 0x66, 0x7C, 0xA7}}, "MyComputerFolder", nullptr},
-    {{0xD20BEEC4, 0x5CA8, 0x4905, {0xAE, 0x3B, 0xBF, 0x25, 0x1E, 0xA0, 0x9B, 0x53}}, "NetworkPlacesFolder", nullptr},
-    {{0x82A74AEB, 0xAEB4, 0x465C, {0xA0, 0x14, 0xD0, 0x97, 0xEE, 0x34, 0x6D, 0x63}}, "ControlPanelFolder", nullptr},
-    {{0xB7534046, 0x3ECB, 0x4C18, {0xBE, 0x4E, 0x64, 0xCD, 0x4C, 0xB7, 0xD6, 0xAC}}, "RecycleBinFolder", nullptr},
+    {{0xF3CE0F7C, 0x4901, 0x4ACC, {0x86, 0x48, 0xD5, 0xD4, 0x4B, 0x04, 0xEF, 0x8F}}, "UsersFilesFolder", ""},
+    {{0x0AC0837C, 0xBBF8, 0x452A, {0x85, 0x0D, 0x79, 0xD0, 0x8E, 0x66, 0x7C, 0xA7}}, "MyComputerFolder", ""},
+    {{0xD20BEEC4, 0x5CA8, 0x4905, {0xAE, 0x3B, 0xBF, 0x25, 0x1E, 0xA0, 0x9B, 0x53}}, "NetworkPlacesFolder", ""},
+    {{0x82A74AEB, 0xAEB4, 0x465C, {0xA0, 0x14, 0xD0, 0x97, 0xEE, 0x34, 0x6D, 0x63}}, "ControlPanelFolder", ""},
+    {{0xB7534046, 0x3ECB, 0x4C18, {0xBE, 0x4E, 0x64, 0xCD, 0x4C, 0xB7, 0xD6, 0xAC}}, "RecycleBinFolder", ""},
     {{0x52A4F021, 0x7B75, 0x48A9, {0x9F, 0x6B, 0x4B, 0x87, 0xA2, 0x10, 0xBC, 0x8F}}, "Quick Launch", "%APPDATA%\\Microsoft\\Internet Explorer\\Quick Launch"},
     {{0x9E3995AB, 0x1F9C, 0x4F13, {0xB8, 0x27, 0x48, 0xB2, 0x4B, 0x6C, 0x71, 0x74}}, "User Pinned", "%APPDATA%\\Microsoft\\Internet Explorer\\Quick Launch\\User Pinned"},
     {{0xBFB9D5E0, 0xC6A9, 0x404C, {0xB2, 0xB2, 0xAE, 0x6D, 0xB6, 0xAF, 0x49, 0x68}}, "Links", "%USERPROFILE%\\Links"},
     {{0xAE50C081, 0xEBD2, 0x438A, {0x86, 0x55, 0x8A, 0x09, 0x2E, 0x34, 0x98, 0x7A}}, "Recent", "%APPDATA%\\Microsoft\\Windows\\Recent"},
     {{0x4C5C32FF, 0xBB9D, 0x43B0, {0xB5, 0xB4, 0x2D, 0x72, 0xE5, 0x4E, 0xAA, 0xA4}}, "SavedGames", "%USERPROFILE%\\Saved Games"},
     {{0xA63293E8, 0x664E, 0x48DB, {0xA0, 0x79, 0xDF, 0x75, 0x9E, 0x05, 0x09, 0xF7}}, "Templates", "%APPDATA%\\Microsoft\\Windows\\Templates"},
-    {{0x1E87508D, 0x89C2, 0x42F0, {0x8A, 0x7E, 0x64, 0x5A, 0x0F, 0x50, 0xCA, 0x58}}, "AppsFolder", nullptr},
+    {{0x1E87508D, 0x89C2, 0x42F0, {0x8A, 0x7E, 0x64, 0x5A, 0x0F, 0x50, 0xCA, 0x58}}, "AppsFolder", ""},
 };
 
 // A table row of a constant and its own name.
@@ -105,22 +110,22 @@ constexpr KnownFolderRow KnownFolders[] = {
 
 constexpr CsidlRow Csidls[] = {
     FOLDER(CSIDL_DESKTOP, "%USERPROFILE%\\Desktop"),
-    FOLDER(CSIDL_INTERNET, nullptr),
+    FOLDER(CSIDL_INTERNET, ""),
     FOLDER(CSIDL_PROGRAMS, "%APPDATA%\\Microsoft\\Windows\\Start Menu\\Programs"),
-    FOLDER(CSIDL_CONTROLS, nullptr),
-    FOLDER(CSIDL_PRINTERS, nullptr),
+    FOLDER(CSIDL_CONTROLS, ""),
+    FOLDER(CSIDL_PRINTERS, ""),
     FOLDER(CSIDL_PERSONAL, "%USERPROFILE%\\Documents"),
     FOLDER(CSIDL_FAVORITES, "%USERPROFILE%\\Favorites"),
     FOLDER(CSIDL_STARTUP, "%APPDATA%\\Microsoft\\Windows\\Start Menu\\Programs\\Startup"),
     FOLDER(CSIDL_RECENT, "%APPDATA%\\Microsoft\\Windows\\Recent"),
     FOLDER(CSIDL_SENDTO, "%APPDATA%\\Microsoft\\Windows\\SendTo"),
-    FOLDER(CSIDL_BITBUCKET, nullptr),
+    FOLDER(CSIDL_BITBUCKET, ""),
     FOLDER(CSIDL_STARTMENU, "%APPDATA%\\Microsoft\\Windows\\Start Menu"),
     FOLDER(CSIDL_MYMUSIC, "%USERPROFILE%\\Music"),
     FOLDER(CSIDL_MYVIDEO, "%USERPROFILE%\\Videos"),
     FOLDER(CSIDL_DESKTOPDIRECTORY, "%USERPROFILE%\\Desktop"),
-    FOLDER(CSIDL_DRIVES, nullptr),
-    FOLDER(CSIDL_NETWORK, nullptr),
+    FOLDER(CSIDL_DRIVES, ""),
+    FOLDER(CSIDL_NETWORK, ""),
     FOLDER(CSIDL_NETHOOD, "%APPDATA%\\Microsoft\\Windows\\Network Shortcuts"),
     FOLDER(CSIDL_FONTS, "%SystemRoot%\\Fonts"),
     FOLDER(CSIDL_TEMPLATES, "%APPDATA%\\Microsoft\\Windows\\Templates"),
@@ -131,19 +136,19 @@ constexpr CsidlRow Csidls[] = {
     FOLDER(CSIDL_APPDATA, "%APPDATA%"),
     FOLDER(CSIDL_PRINTHOOD, "%APPDATA%\\Microsoft\\Windows\\Printer Shortcuts"),
     FOLDER(CSIDL_LOCAL_APPDATA, "%LOCALAPPDATA%"),
-    FOLDER(CSIDL_ALTSTARTUP, nullptr),
-    FOLDER(CSIDL_COMMON_ALTSTARTUP, nullptr),
-    FOLDER(CSIDL_COMMON_FAVORITES, nullptr),
-    FOLDER(CSIDL_INTERNET_CACHE, nullptr),
-    FOLDER(CSIDL_COOKIES, nullptr),
-    FOLDER(CSIDL_HISTORY, nullptr),
+    FOLDER(CSIDL_ALTSTARTUP, ""),
+    FOLDER(CSIDL_COMMON_ALTSTARTUP, ""),
+    FOLDER(CSIDL_COMMON_FAVORITES, ""),
+    FOLDER(CSIDL_INTERNET_CACHE, ""),
+    FOLDER(CSIDL_COOKIES, ""),
+    FOLDER(CSIDL_HISTORY, ""),
     FOLDER(CSIDL_COMMON_APPDATA, "%ProgramData%"),
     FOLDER(CSIDL_WINDOWS, "%SystemRoot%"),
     FOLDER(CSIDL_SYSTEM, "%SystemRoot%\\System32"),
     FOLDER(CSIDL_PROGRAM_FILES, "%ProgramFiles%"),
     FOLDER(CSIDL_MYPICTURES, "%USERPROFILE%\\Pictures"),
     FOLDER(CSIDL_PROFILE, "%USERPROFILE%"),
-    FOLDER(CSIDL_SYSTEMX86, nullptr),
+    FOLDER(CSIDL_SYSTEMX86, ""),
     FOLDER(CSIDL_PROGRAM_FILESX86, "%ProgramFiles(x86)%"),
     FOLDER(CSIDL_PROGRAM_FILES_COMMON, "%ProgramFiles%\\Common Files"),
     FOLDER(CSIDL_PROGRAM_FILES_COMMONX86, "%ProgramFiles(x86)%\\Common Files"),
@@ -151,15 +156,15 @@ constexpr CsidlRow Csidls[] = {
     FOLDER(CSIDL_COMMON_DOCUMENTS, "%PUBLIC%\\Documents"),
     FOLDER(CSIDL_COMMON_ADMINTOOLS, "%ProgramData%\\Microsoft\\Windows\\Start Menu\\Programs\\Administrative Tools"),
     FOLDER(CSIDL_ADMINTOOLS, "%APPDATA%\\Microsoft\\Windows\\Start Menu\\Programs\\Administrative Tools"),
-    FOLDER(CSIDL_CONNECTIONS, nullptr),
+    FOLDER(CSIDL_CONNECTIONS, ""),
     FOLDER(CSIDL_COMMON_MUSIC, "%PUBLIC%\\Music"),
     FOLDER(CSIDL_COMMON_PICTURES, "%PUBLIC%\\Pictures"),
     FOLDER(CSIDL_COMMON_VIDEO, "%PUBLIC%\\Videos"),
     FOLDER(CSIDL_RESOURCES, "%SystemRoot%\\Resources"),
-    FOLDER(CSIDL_RESOURCES_LOCALIZED, nullptr),
-    FOLDER(CSIDL_COMMON_OEM_LINKS, nullptr),
-    FOLDER(CSIDL_CDBURN_AREA, nullptr),
-    FOLDER(CSIDL_COMPUTERSNEARME, nullptr),
+    FOLDER(CSIDL_RESOURCES_LOCALIZED, ""),
+    FOLDER(CSIDL_COMMON_OEM_LINKS, ""),
+    FOLDER(CSIDL_CDBURN_AREA, ""),
+    FOLDER(CSIDL_COMPUTERSNEARME, ""),
 };
 
 constexpr NumberName ShowCommands[] = {NAMED(SW_SHOWNORMAL), NAMED(SW_SHOWMAXIMIZED), NAMED(SW_SHOWMINNOACTIVE)};
