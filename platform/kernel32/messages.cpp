@@ -8,9 +8,13 @@
 
 namespace {
 
+// The rows hold their texts rather than pointers to them, which the program
+// would relocate each time it starts.
+constexpr std::size_t MostMessageUnits = 112;
+
 struct Message {
     DWORD code;
-    const WCHAR* text;
+    WCHAR text[MostMessageUnits];
 };
 
 // Each message ends with a line break, as the platform's do.

@@ -5,9 +5,11 @@
 
 #include "platform/kernel32.h"
 
+// A row holds its name rather than a pointer to it, which the program would
+// relocate each time it starts.
 struct NumberName {
     unsigned int Value;
-    const char* Name;
+    char Name[48];
 };
 
 extern const NumberName DataBlockNames[7];

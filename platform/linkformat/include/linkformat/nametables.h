@@ -32,9 +32,11 @@ const char* ShowCommandName(DWORD command);
 const char* DriveTypeName(DWORD type);
 const char* NetworkProviderName(DWORD type);
 
+// A row holds its name rather than a pointer to it, which the program would
+// relocate each time it starts.
 struct FileAttributeName {
     DWORD value;
-    const char* name;
+    char name[32];
 };
 extern const FileAttributeName FileAttributeNames[20];
 
