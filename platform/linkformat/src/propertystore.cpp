@@ -17,9 +17,11 @@ constexpr WORD VT_EMPTY = 0, VT_NULL = 1, VT_I2 = 2, VT_I4 = 3, VT_BSTR = 8, VT_
                VT_UI2 = 18, VT_UI4 = 19, VT_I8 = 20, VT_UI8 = 21, VT_INT = 22, VT_UINT = 23, VT_LPSTR = 30,
                VT_LPWSTR = 31, VT_FILETIME = 64, VT_CLSID = 72, VT_VECTOR = 0x1000;
 
+// A row holds its name rather than a pointer to it, which the program would
+// relocate each time it starts.
 struct TypeName {
     WORD type;
-    const char* name;
+    char name[24];
 };
 
 constexpr TypeName TypeNames[] = {
