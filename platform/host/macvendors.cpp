@@ -143,9 +143,9 @@ std::u16string TrimmedUtf16(const std::string& text)
     return wide;
 }
 
-// The file is read into memory mapped whole at once: touching some 4 MiB of
-// fresh memory a page at a time costs a fault a page, which is most of the
-// time the registry takes.
+// The file is read into memory whose pages are all made at once
+// (MAP_POPULATE): touching some 4 MiB of fresh memory a page at a time costs
+// a fault a page, which was most of the time the registry took.
 OuiRegistry ReadSystemRegistry()
 {
     HostFile file;
