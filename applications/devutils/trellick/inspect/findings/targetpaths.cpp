@@ -68,11 +68,33 @@ struct Readings {
     std::span<const Reading> All() const { return {each.data(), count}; }
 };
 
-// Whether NormalisedPath leaves the path as it is.
-bool IsNormalised(std::u16string_view path)
+// The path normalised as NormalisedPath says: the path itself or a part of it
+// when that is all it takes, else the text made in `storage`.
+std::u16string_view Normalise(std::u16string_view path, std::u16string& storage)
 {
-    return path.find(u'/') == std::u16string_view::npos && !path.starts_with(u"\\\\?\\") &&
-           !StartsWithIgnoringCase(path, u"\\\\.\\UNC\\") && !path.ends_with(Separator);
+    std::u16string_view text = path;
+    bool copied = false;
+    auto copy = [&] {
+        if (!copied)
+            storage.assign(text);
+        copied = true;
+    };
+    if (text.find(u'/') != std::u16string_view::npos) {
+        copy();
+        std::replace(storage.begin(), storage.end(), u'/', Separator);
+        text = storage;
+    }
+    for (std::u16string_view device : {u"\\\\?\\UNC\\", u"\\\\.\\UNC\\"})
+        if (StartsWithIgnoringCase(text, device)) {
+            copy();
+            storage.replace(0, device.size(), u"\\\\");
+            text = storage;
+        }
+    if (text.starts_with(u"\\\\?\\"))
+        text.remove_prefix(4);
+    if (text.ends_with(Separator))
+        text.remove_suffix(1);
+    return text;
 }
 
 bool IsDrive(std::u16string_view name)
@@ -205,18 +227,8 @@ PathComparison Compare(const Readings& first, const Readings& second)
 
 std::u16string NormalisedPath(std::u16string_view path)
 {
-    std::u16string text(path);
-    for (char16_t& c : text)
-        if (c == u'/')
-            c = Separator;
-    for (std::u16string_view device : {u"\\\\?\\UNC\\", u"\\\\.\\UNC\\"})
-        if (StartsWithIgnoringCase(text, device))
-            text.replace(0, device.size(), u"\\\\");
-    if (text.starts_with(u"\\\\?\\"))
-        text.erase(0, 4);
-    if (text.ends_with(Separator))
-        text.pop_back();
-    return text;
+    std::u16string storage;
+    return std::u16string(Normalise(path, storage));
 }
 
 ComponentPath ComponentsOf(std::u16string_view path)
@@ -229,12 +241,8 @@ ComponentPath ComponentsOf(std::u16string_view path)
 void AppendItem(ComponentPath& path, std::u16string_view name, std::u16string_view alias)
 {
     // Most names need no change, and are split where they are.
-    std::u16string normalised;
-    std::u16string_view text = name;
-    if (!IsNormalised(name)) {
-        normalised = NormalisedPath(name);
-        text = normalised;
-    }
+    std::u16string storage;
+    const std::u16string_view text = Normalise(name, storage);
     const std::size_t first = path.size();
     const std::size_t needed = first + 1 + static_cast<std::size_t>(std::count(text.begin(), text.end(), Separator));
     if (needed > path.capacity())
