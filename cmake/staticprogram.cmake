@@ -7,10 +7,28 @@
 # 24 bytes a relocation to a few bits. The flags go with the libraries, after
 # the -pie that the position-independent build adds, which would otherwise
 # win. The sanitizer builds keep dynamic linking, which their runtimes need.
+#
+# Where lld links for the machine, it also places the functions that
+# cmake/function-order.txt names first and together (tools/function-order
+# writes the list: what a Dump and the other verbs run on one link). The
+# kernel maps a program's code 16 pages around each page first touched: with
+# that code spread over the whole program, a run on one link mapped most of
+# it. Ordered, a Dump takes 0.95x the time where the program's pages were
+# cached as it was written, and 0.85x where they were read back from disk.
 include(CheckCXXSourceCompiles)
 
 function(trellick_link_static_program target)
   if(TRELLICK_SANITIZE OR TRELLICK_FUZZ)
+    return()
+  endif()
+  set(order ${PROJECT_SOURCE_DIR}/cmake/function-order.txt)
+  set(ordered -fuse-ld=lld -static-pie -Wl,--pack-dyn-relocs=relr -Wl,--symbol-ordering-file=${order}
+              -Wl,--no-warn-symbol-ordering -Wl,-z,separate-loadable-segments)
+  set(CMAKE_REQUIRED_LINK_OPTIONS ${ordered})
+  check_cxx_source_compiles("int main() { return 0; }" TRELLICK_HAVE_ORDERED_LINK)
+  if(TRELLICK_HAVE_ORDERED_LINK)
+    target_link_libraries(${target} PRIVATE ${ordered})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${order})
     return()
   endif()
   set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)

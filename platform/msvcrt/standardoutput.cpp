@@ -17,13 +17,14 @@ namespace {
 
 constexpr SIZE_T OutputCapacity = 64 * 1024;
 
-// The buffer and its state; every use holds `lock`.
+// The buffer and its state; every use holds `lock`. The state comes first, so
+// that a short output touches one page of this memory, not also its last.
 struct StandardOutput {
     std::mutex lock;
-    char bytes[OutputCapacity];
     SIZE_T used = 0;
     bool failed = false;      // a write failed since the last wprintf began
     bool everFailed = false;  // some output was lost since the process began
+    char bytes[OutputCapacity];
 };
 StandardOutput output;
 

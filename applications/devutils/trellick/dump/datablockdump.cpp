@@ -23,11 +23,11 @@ using linkformat::DataBlock;
 const char* CommandLineWord(DWORD signature)
 {
     const linkformat::DataBlockSpelling* spelling = linkformat::FindDataBlockSpelling(signature);
-    return spelling ? spelling->word : nullptr;
+    return spelling ? spelling->Word() : nullptr;
 }
 
 // The name of a block that is decoded.
-const char* DumpName(DWORD signature) { return linkformat::FindDataBlockSpelling(signature)->dumpName; }
+const char* DumpName(DWORD signature) { return linkformat::FindDataBlockSpelling(signature)->DumpName(); }
 
 void PrintNameLine(const char* name)
 {

@@ -100,7 +100,7 @@ struct ContentsWriter {
 bool WriteDataBlockFields(FieldSink& sink, const DataBlock& block, const BlockContents& contents)
 {
     const DataBlockSpelling* spelling = FindDataBlockSpelling(block.signature);
-    KeyAsciiOrNull(sink, "name", spelling ? spelling->inspectName : nullptr);
+    KeyAsciiOrNull(sink, "name", spelling ? spelling->InspectName() : nullptr);
     if (std::holds_alternative<std::monostate>(contents))
         WriteData(sink, block);
     return std::visit(ContentsWriter{sink, block.signature}, contents);

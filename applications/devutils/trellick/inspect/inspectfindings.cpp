@@ -47,7 +47,7 @@ const char* SourceName(std::string_view from)
     return "target's";
 }
 
-const char* BlockName(DWORD signature) { return linkformat::FindDataBlockSpelling(signature)->inspectName; }
+const char* BlockName(DWORD signature) { return linkformat::FindDataBlockSpelling(signature)->InspectName(); }
 
 // The components of the ID list's path, each file entry's 8.3 name beside its
 // long name: the file entries that end the list are the path's last components.

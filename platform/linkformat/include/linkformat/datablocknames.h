@@ -6,11 +6,20 @@
 
 namespace linkformat {
 
+// The texts are held in the row, so that the table has no pointers to
+// relocate when the program starts; an empty text is none.
 struct DataBlockSpelling {
     DWORD signature;
-    const char* word;         // the command line's, or null
-    const char* dumpName;     // Dump's for a block it decodes, or null
-    const char* inspectName;  // Inspect's
+    char word[16];         // the command line's
+    char dumpName[20];     // Dump's for a block it decodes
+    char inspectName[16];  // Inspect's
+
+    const char* Word() const { return OrNull(word); }
+    const char* DumpName() const { return OrNull(dumpName); }
+    const char* InspectName() const { return OrNull(inspectName); }
+
+private:
+    static const char* OrNull(const char* text) { return text[0] != 0 ? text : nullptr; }
 };
 
 inline constexpr DataBlockSpelling DataBlockSpellings[] = {

@@ -7,10 +7,11 @@ using namespace recordfields;
 namespace {
 
 // The name of a time by the end of its JSON pointer ("*": any index); the
-// first that matches.
+// first that matches. The texts are held in the row: no pointers to relocate
+// when the program starts.
 struct TimeName {
-    std::string_view pattern;
-    std::string_view name;
+    char pattern[32];
+    char name[28];
 };
 constexpr TimeName TimeNames[] = {
     {"header/creation_time", "Target Created"},
