@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -53,12 +54,18 @@ public:
     bool Put(const WCHAR* units, std::size_t count) override
     {
         for (std::size_t index = 0; index < count;) {
-            // Most output is ASCII: straight into the buffer, as far as it holds.
+            // Most output is ASCII: straight into the buffer, as far as it
+            // holds, eight units at a time while all eight are ASCII.
             if (pendingHigh_ == 0) {
                 const SIZE_T room = OutputCapacity - output.used;
                 const std::size_t end = count - index < room ? count : index + room;
                 char* out = output.bytes + output.used - index;
                 const std::size_t start = index;
+                while (end - index >= 8 && AllAscii(units + index)) {
+                    for (std::size_t part = 0; part < 8; ++part)
+                        out[index + part] = static_cast<char>(units[index + part]);
+                    index += 8;
+                }
                 while (index < end && units[index] < 0x80) {
                     out[index] = static_cast<char>(units[index]);
                     ++index;
@@ -80,6 +87,15 @@ public:
     }
 
 private:
+    // Whether the eight units from `units` on are all below 0x80: no unit has
+    // a bit above the lowest seven, whichever the byte order.
+    static bool AllAscii(const WCHAR* units)
+    {
+        std::uint64_t first, second;
+        std::memcpy(&first, units, sizeof first);
+        std::memcpy(&second, units + 4, sizeof second);
+        return ((first | second) & 0xFF80FF80FF80FF80u) == 0;
+    }
     void PutUnit(WCHAR unit)
     {
         if (pendingHigh_ != 0) {

@@ -39,7 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputCase{"a lone high surrogate", std::u16string{u'a', 0xD800, u'b'}, "a\xEF\xBF\xBD" "b"},
                       OutputCase{"a high surrogate at the end", std::u16string{u'a', 0xD83D}, "a\xEF\xBF\xBD"},
                       OutputCase{"two high surrogates then a low",
-                                 std::u16string{0xD83D, 0xD83D, 0xDE00}, "\xEF\xBF\xBD\xF0\x9F\x98\x80"}));
+                                 std::u16string{0xD83D, 0xD83D, 0xDE00}, "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
+                      // ASCII is taken eight units at a time: one unit of more
+                      // bytes among eight, and a pair across two eights.
+                      OutputCase{"two-byte among eight", u"abcdefg\u00E9hijklmnop", "abcdefg\xC3\xA9hijklmnop"},
+                      OutputCase{"a pair across eights", u"abcdefg\U0001F600abcdefgh",
+                                 "abcdefg\xF0\x9F\x98\x80" "abcdefgh"}));
 
 // A surrogate pair split between two runs of one call (two arguments, an
 // argument and the format's text) is one character; a high surrogate that a run
