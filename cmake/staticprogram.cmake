@@ -15,6 +15,8 @@
 # that code spread over the whole program, a run on one link mapped most of
 # it. Ordered, a Dump takes 0.95x the time where the program's pages were
 # cached as it was written, and 0.85x where they were read back from disk.
+# The segments start on pages of their own, so that the data relocated at
+# start spans one page fewer.
 include(CheckCXXSourceCompiles)
 
 function(trellick_link_static_program target)
